@@ -1,0 +1,57 @@
+#ifndef TALLYVANE_FRAMEWORK_EDIT_MASK_H_
+#define TALLYVANE_FRAMEWORK_EDIT_MASK_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/number.h"
+
+namespace tv {
+
+// One item placed under an edit mask: a string or a number.
+class MaskItem {
+ public:
+  MaskItem(std::string_view s) : is_string_(true), s_(s) {}  // NOLINT: implicit by design
+  MaskItem(const char* s) : is_string_(true), s_(s) {}       // NOLINT
+  MaskItem(const std::string& s) : is_string_(true), s_(s) {}  // NOLINT
+  MaskItem(const Number& n) : is_string_(false), n_(n) {}     // NOLINT
+  bool is_string() const { return is_string_; }
+  std::string_view string_value() const { return s_; }
+  const Number& number_value() const { return n_; }
+
+ private:
+  bool is_string_;
+  std::string_view s_;
+  Number n_;
+};
+
+// An edit mask compiled once and reused for every line it lays out. String fields: "/.../"
+// (fixed width, both slashes counted), "!" (first character), "&" (whole string); numeric
+// fields: a run of "#" with an optional "." and "#" run for decimals; "\" makes the next
+// character literal. An empty mask raises "UN".
+class EditMask {
+ public:
+  explicit EditMask(std::string_view mask);
+
+  // Appends to `out` the text of `items` laid out under the mask: literal text, fields,
+  // overflow as "%" and the plain number text, the restart at the mask's start, and after the
+  // last item the literal text up to the next field or the end of the mask. Raises "NN" for a
+  // number item when the mask holds no numeric field, "NS" likewise for strings. Adds no line
+  // end.
+  void format(const MaskItem* items, size_t count, std::string& out) const;
+  void format(std::initializer_list<MaskItem> items, std::string& out) const {
+    format(items.begin(), items.size(), out);
+  }
+
+  const std::string& text() const { return mask_; }
+
+ private:
+  struct Piece;
+  std::string mask_;
+  std::vector<Piece> pieces_;
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_EDIT_MASK_H_

@@ -1,0 +1,43 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_CONSOLE_H_
+#define TALLYVANE_FRAMEWORK_HOST_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+#include "framework/host/byte_sink.h"
+#include "framework/host/screen.h"
+#include "framework/host/terminal.h"
+
+namespace tv {
+
+// The DOS console: the screen with its teletype output, line input with echo and editing,
+// keystrokes without echo. It is also the byte sink of the console device of the output
+// facility.
+class Console : public ByteSink {
+ public:
+  static constexpr int kMaxLine = 254;
+
+  Console(VirtualScreen& screen, Terminal& terminal) : screen_(screen), terminal_(terminal) {}
+
+  // ByteSink: teletype output onto the screen.
+  void write(std::string_view bytes) override;
+
+  // Reads a line with echo and Backspace editing, at most 254 characters; Enter ends it and a
+  // line end (CR LF) is echoed. Throws InputEnded when input ends.
+  std::string read_line();
+  // One keystroke without echo (Enter is 13). Throws InputEnded when input ends.
+  int read_key();
+
+  VirtualScreen& screen() { return screen_; }
+  Terminal& terminal() { return terminal_; }
+  // Tells the terminal that the screen changed (after direct BIOS-style writes).
+  void changed() { terminal_.screen_changed(screen_); }
+
+ private:
+  VirtualScreen& screen_;
+  Terminal& terminal_;
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_CONSOLE_H_

@@ -1,0 +1,40 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_PRINTER_H_
+#define TALLYVANE_FRAMEWORK_HOST_PRINTER_H_
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "framework/host/byte_sink.h"
+
+namespace tv {
+
+// The printer: opened at the run's first printer byte. Targets: a file path (appended to,
+// created if missing), "-" for standard output, "|COMMAND" piped to /bin/sh -c COMMAND. Bytes
+// pass unchanged. A target that cannot be opened or written, or a command that fails, throws
+// HostError with a clear message.
+class PrinterSink : public ByteSink {
+ public:
+  explicit PrinterSink(std::string target) : target_(std::move(target)) {}
+  ~PrinterSink() override;
+  PrinterSink(const PrinterSink&) = delete;
+  PrinterSink& operator=(const PrinterSink&) = delete;
+
+  void write(std::string_view bytes) override;
+  void flush() override;
+  // Flushes and closes; for a command, waits for it and throws HostError if it failed.
+  void close();
+  bool opened() const { return file_ != nullptr; }
+
+ private:
+  void open();
+
+  std::string target_;
+  FILE* file_ = nullptr;
+  bool is_pipe_ = false;
+  bool is_stdout_ = false;
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_PRINTER_H_

@@ -1,0 +1,37 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_SETTINGS_H_
+#define TALLYVANE_FRAMEWORK_HOST_SETTINGS_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tv {
+
+// The scramble addend of the password file when nothing else is set.
+inline constexpr int kDefaultPasswordAddend = 77;
+
+// What the host is told by options and the settings file; the same for all three programs.
+struct HostSettings {
+  std::string printer = "PRINTER.PRN";   // file path, "-" or "|COMMAND"
+  std::string screen = "-";              // script-mode snapshots: file path, "-" or "none"
+  std::array<std::string, 8> drives{};   // directories of drives A to H; empty when unmapped
+  int password_addend = kDefaultPasswordAddend;
+  bool show_help = false;
+  bool show_version = false;
+};
+
+// Reads the options (--printer, --screen, --drive X=DIR, --settings FILE, --help, --version)
+// and the settings file (the --settings file, or tallyvane.cfg in the current directory when
+// present). Options override the file. Throws HostError naming the option, or the file and
+// line, on anything malformed or unknown; refuses printer and screen both "-".
+HostSettings parse_settings(const std::vector<std::string>& args);
+
+// Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
+void apply_settings_text(const std::string& text, const std::string& file_name,
+                         HostSettings& settings);
+
+std::string usage_text(const std::string& program);
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_SETTINGS_H_

@@ -1,0 +1,86 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_TERMINAL_H_
+#define TALLYVANE_FRAMEWORK_HOST_TERMINAL_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/host/screen.h"
+
+namespace tv {
+
+// A keystroke value that means standard input has ended.
+inline constexpr int kEndOfInput = -1;
+inline constexpr int kEnter = 13;
+
+// The operator's side of the screen and keyboard: shows the virtual screen and delivers
+// keystrokes. Implemented by the script mode (standard input is not a terminal) and the
+// terminal mode (ncurses); tests use a scripted one.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // The screen changed; cheap, may redraw at most every ~30 ms.
+  virtual void screen_changed(const VirtualScreen& screen) = 0;
+  // The program is about to wait for input: show the screen now (script mode: a snapshot if
+  // the screen changed since the last one).
+  virtual void before_input(const VirtualScreen& screen) = 0;
+  // One keystroke: a byte; Enter gives 13; function and cursor keys give their second PC code.
+  // kEndOfInput when input has ended.
+  virtual int next_key() = 0;
+  // The run ends: last snapshot, terminal restored. Safe to call more than once.
+  virtual void finish(const VirtualScreen& screen) = 0;
+};
+
+// Script mode: keystrokes are the bytes of `keys` (CR, LF and CR LF each one Enter), and every
+// wait for input (and the end) writes a snapshot to `snapshots` when the screen changed: the 25
+// rows without trailing spaces, each followed by LF, then a line holding only a form feed.
+// `snapshots` may be null ("none").
+class ScriptTerminal : public Terminal {
+ public:
+  // Reads from the file descriptor `keys_fd`; snapshots go to `snapshot_fd` (-1 for none).
+  ScriptTerminal(int keys_fd, int snapshot_fd);
+  void screen_changed(const VirtualScreen& screen) override;
+  void before_input(const VirtualScreen& screen) override;
+  int next_key() override;
+  void finish(const VirtualScreen& screen) override;
+
+  static std::string snapshot_text(const VirtualScreen& screen);
+
+ private:
+  int read_byte();
+  void snapshot_if_changed(const VirtualScreen& screen);
+
+  int keys_fd_;
+  int snapshot_fd_;
+  uint64_t last_version_ = ~uint64_t{0};
+  bool pending_lf_skip_ = false;
+  std::vector<char> buffer_;
+  size_t buffer_pos_ = 0;
+  bool ended_ = false;
+};
+
+// Keystrokes from a string, no display: for tests of the framework and the reports. Records
+// every snapshot-worthy screen like the script mode does.
+class ScriptedKeys : public Terminal {
+ public:
+  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
+  void screen_changed(const VirtualScreen&) override {}
+  void before_input(const VirtualScreen& screen) override;
+  int next_key() override;
+  void finish(const VirtualScreen& screen) override { before_input(screen); }
+  // Every screen shown at a wait for input, as script-mode snapshot text.
+  const std::vector<std::string>& snapshots() const { return snapshots_; }
+
+ private:
+  std::string keys_;
+  size_t pos_ = 0;
+  uint64_t last_version_ = ~uint64_t{0};
+  std::vector<std::string> snapshots_;
+};
+
+// The ncurses terminal mode. Throws HostError when the terminal is smaller than 80x25.
+std::unique_ptr<Terminal> make_curses_terminal();
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_TERMINAL_H_

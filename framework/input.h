@@ -1,0 +1,48 @@
+#ifndef TALLYVANE_FRAMEWORK_INPUT_H_
+#define TALLYVANE_FRAMEWORK_INPUT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/number.h"
+#include "framework/run_state.h"
+
+namespace tv {
+
+// One field of an ask() answer.
+struct AskField {
+  std::string text;
+  Number number() const { return Number::parse(text); }
+};
+
+// Prints the prompt and one space, reads a line and splits it into `field_count` fields
+// (commas, quotes); a line that does not split so prints "improper input - reenter" and is
+// read again without the prompt.
+std::vector<AskField> ask(Run& run, std::string_view prompt, int field_count);
+// ask(run, prompt, 1)[0].text
+std::string ask_text(Run& run, std::string_view prompt);
+// ask(run, prompt, 1)[0].number()
+Number ask_number(Run& run, std::string_view prompt);
+// Prints the prompt and one space and returns the whole line as typed.
+std::string ask_line(Run& run, std::string_view prompt);
+
+// Screen positions here are 1-based.
+void position_cursor(Run& run, int row, int col);
+void draw_labelled_field(Run& run, int row, int col, int width, std::string_view label);
+void draw_field(Run& run, int row, int col, int width, std::string_view text);
+std::string input_field(Run& run, int row, int col, int width, std::string_view list,
+                        std::string_view default_text);
+Number input_number_in_range(Run& run, int row, int col, int width, const Number& minimum,
+                             const Number& maximum, const Number& value);
+
+// Writes `text` in `attr` at 1-based (row, col) through the screen, not the output facility.
+void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr);
+
+// The list test of input_field: does "*" + answer + "*" fit somewhere in `list` under the
+// pattern rules ("?" any character, "#" a digit, "!" a letter, "\" literal next)?
+bool list_accepts(std::string_view list, std::string_view upper_answer);
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_INPUT_H_

@@ -1,0 +1,124 @@
+#ifndef TALLYVANE_FRAMEWORK_RECORD_FILE_H_
+#define TALLYVANE_FRAMEWORK_RECORD_FILE_H_
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/host/file_system.h"
+#include "framework/number.h"
+
+namespace tv {
+
+// Where one field of a record read goes: a string, a number or an integer, or nowhere (the
+// field is read by its rule and dropped).
+class Field {
+ public:
+  enum class Kind { kString, kNumber, kInteger };
+  static Field str(std::string& s) { return Field(Kind::kString, &s, nullptr); }
+  static Field num(Number& n) { return Field(Kind::kNumber, nullptr, &n); }
+  static Field integer(Number& n) { return Field(Kind::kInteger, nullptr, &n); }
+  static Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
+  static Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
+
+  Kind kind() const { return kind_; }
+  std::string* string_target() const { return s_; }
+  Number* number_target() const { return n_; }
+
+ private:
+  Field(Kind k, std::string* s, Number* n) : kind_(k), s_(s), n_(n) {}
+  Kind kind_;
+  std::string* s_;
+  Number* n_;
+};
+
+// One value of a record write: a string (written quoted) or a number (plain field text).
+class Value {
+ public:
+  Value(std::string_view s) : is_string_(true), s_(s) {}  // NOLINT: implicit by design
+  Value(const char* s) : is_string_(true), s_(s) {}       // NOLINT
+  Value(const Number& n) : is_string_(false), n_(n) {}     // NOLINT
+  bool is_string() const { return is_string_; }
+  std::string_view string_value() const { return s_; }
+  const Number& number_value() const { return n_; }
+
+ private:
+  bool is_string_;
+  std::string_view s_;
+  Number n_;
+};
+
+// The system's record files: plain text, fixed-length records of comma-separated fields ended
+// by CR LF, opened under file numbers 1 to 20. Every failure is a run-time error with its code:
+// "OE" missing file at open with no end handler, "EF" end of file with no end handler, "RE" a
+// line feed among the fields of a fixed-length record, "ER" a record too long to write, "FU"
+// reading or writing a number that is not open, "CU" closing one that is not open, "RI" record
+// number 0 or below, "NF" a file number outside 1 to 20.
+//
+// A read goes straight to the record's bytes by offset (no stream); sequential reads are
+// served from a read-ahead window, random ones read little more than the record.
+class RecordFiles {
+ public:
+  static constexpr int kMaxFiles = 20;
+
+  explicit RecordFiles(FileSystem& fs);
+  ~RecordFiles();
+  RecordFiles(const RecordFiles&) = delete;
+  RecordFiles& operator=(const RecordFiles&) = delete;
+
+  // With an end handler registered for `n`, a missing file at open() and the end of file in
+  // read() are answered with false instead of raising "OE" / "EF". Stays until replaced or the
+  // number is closed.
+  void set_end_handler(int n, bool registered);
+
+  // Opens `name` (a DOS name, optionally with a drive prefix; small letters are looked up as
+  // the host file system allows) with record length `record_length`. True when opened.
+  bool open(int n, std::string_view name, int record_length);
+  // Opens for sequential reading: records are lines ended by CR LF.
+  bool open_sequential(int n, std::string_view name);
+
+  // Reads the listed fields of record `r` (1-based). False when the end of file was met and an
+  // end handler is registered.
+  bool read(int n, int64_t r, std::initializer_list<Field> fields);
+  bool read(int n, int64_t r, const Field* fields, size_t count);
+  // Sequential reading: the listed fields of the next line.
+  bool read_next(int n, std::initializer_list<Field> fields);
+
+  // Writes record `r` as the listed values: strings quoted, numbers as field text, commas
+  // between, spaces and CR LF up to the record length. The record is written whole at its
+  // offset and flushed; a host failure throws HostError and leaves the file as it was.
+  void write(int n, int64_t r, std::initializer_list<Value> values);
+
+  void close(int n);
+  void close_all();  // closes 1 to 20, skipping those not open; never fails
+  bool is_open(int n) const;
+  int record_length(int n) const;
+  // How many whole records of its length the open file holds (its size / record length,
+  // counting a last partial record too). Sizes tables by what the file can really hold.
+  int64_t record_capacity(int n) const;
+
+  // The record's bytes as they stand, from its first byte to its CR LF or the record length
+  // (for the books tool's dump).
+  std::string raw_record(int n, int64_t r);
+
+ private:
+  struct OpenFile;
+  OpenFile& file_for_io(int n);
+
+  FileSystem& fs_;
+  std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
+  std::array<bool, kMaxFiles + 1> end_handler_{};
+};
+
+// The byte layout of a record written with `values` and length `record_length` (raises "ER"
+// when it does not fit). Shared with the books tool that writes test and demo books.
+std::string format_record(std::initializer_list<Value> values, int record_length);
+std::string format_record(const std::vector<Value>& values, int record_length);
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_RECORD_FILE_H_
