@@ -1,0 +1,14 @@
+#ifndef TALLYVANE_SPREAD3_MENU_H_
+#define TALLYVANE_SPREAD3_MENU_H_
+
+#include "framework/run_state.h"
+
+namespace tv::spread3 {
+
+// The program's own part after the session date: its function menu, its questions, its report
+// and its end of job. Ends the job by throwing JobEnd (end_of_job / abnormal_end).
+void run_function_menu(Run& run);
+
+}  // namespace tv::spread3
+
+#endif  // TALLYVANE_SPREAD3_MENU_H_
