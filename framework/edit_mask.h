@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_FRAMEWORK_EDIT_MASK_H_
 #define TALLYVANE_FRAMEWORK_EDIT_MASK_H_
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +14,10 @@ namespace tv {
 // One item placed under an edit mask: a string or a number.
 class MaskItem {
  public:
-  MaskItem(std::string_view s) : is_string_(true), s_(s) {}  // NOLINT: implicit by design
-  MaskItem(const char* s) : is_string_(true), s_(s) {}       // NOLINT
+  MaskItem(std::string_view s) : is_string_(true), s_(s) {}    // NOLINT: implicit by design
+  MaskItem(const char* s) : is_string_(true), s_(s) {}         // NOLINT
   MaskItem(const std::string& s) : is_string_(true), s_(s) {}  // NOLINT
-  MaskItem(const Number& n) : is_string_(false), n_(n) {}     // NOLINT
+  MaskItem(const Number& n) : is_string_(false), n_(n) {}      // NOLINT
   bool is_string() const { return is_string_; }
   std::string_view string_value() const { return s_; }
   const Number& number_value() const { return n_; }
@@ -33,6 +35,12 @@ class MaskItem {
 class EditMask {
  public:
   explicit EditMask(std::string_view mask);
+  // Out of line: the compiled form is private to edit_mask.cc.
+  EditMask(const EditMask& other);
+  EditMask& operator=(const EditMask& other);
+  EditMask(EditMask&& other) noexcept;
+  EditMask& operator=(EditMask&& other) noexcept;
+  ~EditMask();
 
   // Appends to `out` the text of `items` laid out under the mask: literal text, fields,
   // overflow as "%" and the plain number text, the restart at the mask's start, and after the
@@ -48,8 +56,12 @@ class EditMask {
 
  private:
   struct Piece;
+  struct State;
   std::string mask_;
-  std::vector<Piece> pieces_;
+  // One entry per position where scanning can resume (the start and the end of every field
+  // reached from it); each holds the piece for a number item, for a string item, and the
+  // literal text that closes the line there.
+  std::vector<State> states_;
 };
 
 }  // namespace tv

@@ -1,0 +1,286 @@
+#include "framework/edit_mask.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+#include "framework/error.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kEmptyMaskCode = "UN";
+constexpr std::string_view kNoNumericFieldCode = "NN";
+constexpr std::string_view kNoStringFieldCode = "NS";
+
+// Printed in place of a number too wide for its field, before its plain number text.
+constexpr char kOverflowMark = '%';
+
+// Characters of the mask language.
+constexpr char kEscape = '\\';
+constexpr char kSlash = '/';
+constexpr char kFirstCharacter = '!';
+constexpr char kWholeString = '&';
+constexpr char kDigit = '#';
+constexpr char kPoint = '.';
+
+enum class ItemKind { kNumber, kString };
+
+enum class FieldKind {
+  kNone,         // the mask holds no field for this kind of item
+  kFixedString,  // "/.../": left-justified, cut or padded to the width
+  kFirstChar,    // "!"
+  kWholeString,  // "&"
+  kNumeric,      // "###.##"
+};
+
+struct Field {
+  FieldKind kind = FieldKind::kNone;
+  int width = 0;          // kFixedString: slash to slash, both included
+  int int_positions = 0;  // kNumeric: the "#" before the point
+  int decimals = 0;       // kNumeric: the "#" after the point
+};
+
+// One step of scanning the mask for one kind of item: either one literal character (an
+// escaped character stands for itself) or a whole field.
+struct Token {
+  bool is_field = false;
+  char literal = 0;
+  Field field;
+  size_t end = 0;  // where scanning goes on
+};
+
+// What the scan for a string item sees at `pos`: "/.../", "!" and "&" are fields; every other
+// character, "#" included, is literal text.
+Token string_token(std::string_view mask, size_t pos) {
+  Token t;
+  const char c = mask[pos];
+  t.end = pos + 1;
+  if (c == kEscape && pos + 1 < mask.size()) {
+    t.literal = mask[pos + 1];
+    t.end = pos + 2;
+  } else if (c == kSlash) {
+    const size_t close = mask.find(kSlash, pos + 1);
+    if (close == std::string_view::npos) {
+      t.literal = c;  // an unclosed slash is plain text
+    } else {
+      t.is_field = true;
+      t.field.kind = FieldKind::kFixedString;
+      t.field.width = static_cast<int>(close - pos + 1);
+      t.end = close + 1;
+    }
+  } else if (c == kFirstCharacter) {
+    t.is_field = true;
+    t.field.kind = FieldKind::kFirstChar;
+  } else if (c == kWholeString) {
+    t.is_field = true;
+    t.field.kind = FieldKind::kWholeString;
+  } else {
+    t.literal = c;
+  }
+  return t;
+}
+
+size_t count_digits(std::string_view mask, size_t pos) {
+  size_t n = 0;
+  while (pos + n < mask.size() && mask[pos + n] == kDigit) ++n;
+  return n;
+}
+
+// What the scan for a number item sees at `pos`: a run of "#", optionally followed by "." and
+// a run of "#", or "." and a run of "#" alone, is a field; "/", "!", "&", a lone "." and
+// everything else is literal text.
+Token number_token(std::string_view mask, size_t pos) {
+  Token t;
+  const char c = mask[pos];
+  t.end = pos + 1;
+  const bool point_then_digit = c == kPoint && pos + 1 < mask.size() && mask[pos + 1] == kDigit;
+  if (c == kEscape && pos + 1 < mask.size()) {
+    t.literal = mask[pos + 1];
+    t.end = pos + 2;
+  } else if (c == kDigit || point_then_digit) {
+    t.is_field = true;
+    t.field.kind = FieldKind::kNumeric;
+    size_t at = pos;
+    const size_t int_positions = count_digits(mask, at);
+    at += int_positions;
+    if (at + 1 < mask.size() && mask[at] == kPoint && mask[at + 1] == kDigit) {
+      const size_t decimals = count_digits(mask, at + 1);
+      t.field.decimals = static_cast<int>(decimals);
+      at += 1 + decimals;
+    }
+    t.field.int_positions = static_cast<int>(int_positions);
+    t.end = at;
+  } else {
+    t.literal = c;
+  }
+  return t;
+}
+
+Token token_for(ItemKind kind, std::string_view mask, size_t pos) {
+  return kind == ItemKind::kNumber ? number_token(mask, pos) : string_token(mask, pos);
+}
+
+}  // namespace
+
+// From one scanning position, for one kind of item: the literal text copied on the way to the
+// next field of that kind, the field, and the state where scanning resumes after it.
+struct EditMask::Piece {
+  std::string literal;
+  Field field;
+  size_t next_state = 0;
+};
+
+struct EditMask::State {
+  Piece number;
+  Piece string;
+  std::string closing;  // literal text up to the next field of either kind, or the mask's end
+};
+
+EditMask::EditMask(std::string_view mask) : mask_(mask) {
+  if (mask_.empty()) raise_error(kEmptyMaskCode);
+
+  const std::string_view m = mask_;
+  std::map<size_t, size_t> state_at;  // scanning position -> index in states_
+  std::vector<size_t> positions;
+  auto state_for = [&](size_t pos) {
+    const auto [it, added] = state_at.emplace(pos, positions.size());
+    if (added) positions.push_back(pos);
+    return it->second;
+  };
+  state_for(0);
+
+  // Scans forward from `from` to the next field of `kind`, restarting once at the mask's
+  // start; leaves the field kind kNone when the mask holds no such field.
+  auto find_field = [&](ItemKind kind, size_t from) {
+    Piece piece;
+    auto scan_from = [&](size_t start) {
+      for (size_t pos = start; pos < m.size();) {
+        const Token t = token_for(kind, m, pos);
+        if (t.is_field) {
+          piece.field = t.field;
+          piece.next_state = state_for(t.end);
+          return true;
+        }
+        piece.literal.push_back(t.literal);
+        pos = t.end;
+      }
+      return false;
+    };
+    if (!scan_from(from) && (from == 0 || !scan_from(0))) piece = Piece{};
+    return piece;
+  };
+
+  auto closing_text = [&](size_t from) {
+    std::string text;
+    for (size_t pos = from; pos < m.size();) {
+      const Token as_number = number_token(m, pos);
+      const Token as_string = string_token(m, pos);
+      if (as_number.is_field || as_string.is_field) break;
+      text.push_back(as_number.literal);
+      pos = as_number.end;
+    }
+    return text;
+  };
+
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const size_t pos = positions[i];
+    State state;
+    state.number = find_field(ItemKind::kNumber, pos);
+    state.string = find_field(ItemKind::kString, pos);
+    state.closing = closing_text(pos);
+    states_.push_back(std::move(state));
+  }
+}
+
+EditMask::EditMask(const EditMask& other) = default;
+EditMask& EditMask::operator=(const EditMask& other) = default;
+EditMask::EditMask(EditMask&& other) noexcept = default;
+EditMask& EditMask::operator=(EditMask&& other) noexcept = default;
+EditMask::~EditMask() = default;
+
+namespace {
+
+void place_string(const Field& field, std::string_view s, std::string& out) {
+  switch (field.kind) {
+    case FieldKind::kFixedString: {
+      const size_t width = static_cast<size_t>(field.width);
+      if (s.size() >= width) {
+        out.append(s.substr(0, width));
+      } else {
+        out.append(s);
+        out.append(width - s.size(), ' ');
+      }
+      break;
+    }
+    case FieldKind::kFirstChar:
+      // The field is one column wide; an empty string leaves it blank.
+      out.push_back(s.empty() ? ' ' : s.front());
+      break;
+    default:
+      out.append(s);
+      break;
+  }
+}
+
+// Digits of the widest number (63 integer digits) with room for the decimals of any field
+// this system prints; wider requests use a heap buffer.
+constexpr size_t kDigitBuffer = 128;
+constexpr size_t kMostIntegerDigits = 64;
+
+void place_number(const Field& field, const Number& n, std::string& out) {
+  std::array<char, kDigitBuffer> local;
+  std::string wide;
+  char* digits = local.data();
+  const size_t needed_buffer = kMostIntegerDigits + static_cast<size_t>(field.decimals) + 8;
+  if (needed_buffer > local.size()) {
+    wide.resize(needed_buffer);
+    digits = wide.data();
+  }
+  int total_length = 0;
+  bool negative = false;
+  int int_digits = n.fixed_digits(field.decimals, digits, &total_length, &negative);
+  // A field with no integer positions shows a fraction without its leading "0".
+  if (field.int_positions == 0 && int_digits == 1 && digits[0] == '0') {
+    ++digits;
+    int_digits = 0;
+  }
+  const int positions = int_digits + (negative ? 1 : 0);
+  if (positions > field.int_positions) {
+    out.push_back(kOverflowMark);
+    out.append(n.plain_text());
+    return;
+  }
+  out.append(static_cast<size_t>(field.int_positions - positions), ' ');
+  if (negative) out.push_back('-');
+  out.append(digits, static_cast<size_t>(int_digits));
+  if (field.decimals > 0) {
+    out.push_back(kPoint);
+    out.append(digits + int_digits, static_cast<size_t>(field.decimals));
+  }
+}
+
+}  // namespace
+
+void EditMask::format(const MaskItem* items, size_t count, std::string& out) const {
+  size_t state = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const MaskItem& item = items[i];
+    const State& here = states_[state];
+    const Piece& piece = item.is_string() ? here.string : here.number;
+    if (piece.field.kind == FieldKind::kNone) {
+      raise_error(item.is_string() ? kNoStringFieldCode : kNoNumericFieldCode);
+    }
+    out.append(piece.literal);
+    if (item.is_string()) {
+      place_string(piece.field, item.string_value(), out);
+    } else {
+      place_number(piece.field, item.number_value(), out);
+    }
+    state = piece.next_state;
+  }
+  out.append(states_[state].closing);
+}
+
+}  // namespace tv

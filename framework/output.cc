@@ -1,0 +1,109 @@
+#include "framework/output.h"
+
+#include "framework/error.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBadTabCode = "TL";
+
+// The "," separator moves to the next print zone: columns 20, 40, 60, ...
+constexpr int kZoneWidth = 20;
+constexpr int kHighestTab = 255;
+
+}  // namespace
+
+void Output::send(std::string_view bytes) {
+  if (bytes.empty()) return;
+  current().write(bytes);
+  column_ += static_cast<int>(bytes.size());
+}
+
+void Output::text(std::string_view s) {
+  send(s);
+}
+
+void Output::number(const Number& n) {
+  scratch_ = n.plain_text();
+  scratch_.push_back(' ');
+  send(scratch_);
+}
+
+void Output::number_last(const Number& n) {
+  send(n.plain_text());
+}
+
+void Output::zone() {
+  const int remainder = column_ % kZoneWidth;
+  if (remainder == 0) return;
+  scratch_.assign(static_cast<size_t>(kZoneWidth - remainder), ' ');
+  send(scratch_);
+}
+
+void Output::tab(int n) {
+  if (n < 1 || n > kHighestTab) raise_error(kBadTabCode);
+  if (column_ == n) return;
+  if (column_ < n) {
+    scratch_.assign(static_cast<size_t>(n - column_), ' ');
+  } else {
+    // Past the tab stop: the rest goes on a new line, so the line end and the spaces leave
+    // together.
+    scratch_.assign(kLineEnd);
+    scratch_.append(static_cast<size_t>(n - 1), ' ');
+    current().write(scratch_);
+    column_ = n;
+    return;
+  }
+  send(scratch_);
+}
+
+void Output::end_line() {
+  current().write(kLineEnd);
+  column_ = 1;
+}
+
+void Output::line(std::string_view s) {
+  scratch_.assign(s);
+  scratch_.append(kLineEnd);
+  current().write(scratch_);
+  column_ = 1;
+}
+
+void Output::masked(const EditMask& mask, std::initializer_list<MaskItem> items,
+                    bool stay_on_line) {
+  masked(mask, items.begin(), items.size(), stay_on_line);
+}
+
+void Output::masked(const EditMask& mask, const MaskItem* items, size_t count, bool stay_on_line) {
+  // A report line is laid out in the one reused buffer and leaves in one write.
+  scratch_.clear();
+  mask.format(items, count, scratch_);
+  if (stay_on_line) {
+    send(scratch_);
+    return;
+  }
+  scratch_.append(kLineEnd);
+  current().write(scratch_);
+  column_ = 1;
+}
+
+void Output::select_console() {
+  if (device_ == Device::kConsole) return;
+  if (column_ != 1) end_line();
+  device_ = Device::kConsole;
+}
+
+void Output::select_printer() {
+  if (device_ == Device::kPrinter) return;
+  if (column_ != 1) end_line();
+  device_ = Device::kPrinter;
+}
+
+void Output::flush() {
+  console_.flush();
+  printer_.flush();
+}
+
+}  // namespace tv
