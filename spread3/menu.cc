@@ -1,0 +1,233 @@
+#include "spread3/menu.h"
+
+#include <optional>
+#include <string>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/output.h"
+#include "framework/startup.h"
+#include "ledger/master_file.h"
+#include "spread3/three_month_report.h"
+#include "spread3/window_pass.h"
+
+namespace tv::spread3 {
+
+namespace {
+
+// The function menu, each line from column 13.
+constexpr std::string_view kMenuTitle = "          FUNCTION   MENU";
+constexpr std::string_view kMenuRelease = "            Release 1.2";
+constexpr std::string_view kMenuAllAccounts = "1=Spreadsheet to include all accounts";
+constexpr std::string_view kMenuDebitOnly = "2=Spreadsheet to include only Debit accounts";
+constexpr std::string_view kMenuExit = "E=Exit to end of job.";
+constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
+constexpr std::string_view kExitReply = "E";
+constexpr std::string_view kTryAgain = "Error, try again ";
+
+constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
+
+// Run questions.
+constexpr std::string_view kWindowHeading = "3 month report 'window' selection:";
+constexpr std::string_view kWindowListEquals = "= ";
+constexpr std::string_view kWindowPrompt = "Enter the month for beginning of report (1-10) ";
+constexpr int kLastWindowStart = 10;
+constexpr std::string_view kBalancePrompt =
+    "Do you want All balances or Plan only on spread sheet? A/P ";
+constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
+constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is ready ";
+constexpr int kPrinterPageSize = 48;
+constexpr int kScreenPageSize = 20;
+
+constexpr int kStepMenu = 3010;
+constexpr int kStepMenuReply = 3020;
+constexpr int kStepOpenMaster = 3030;
+constexpr int kStepMasterHeader = 3040;
+constexpr int kStepCompanies = 3050;
+constexpr int kStepBuild = 3060;
+constexpr int kStepSort = 3070;
+constexpr int kStepWindow = 3100;
+constexpr int kStepBalances = 3110;
+constexpr int kStepHardCopy = 3120;
+constexpr int kStepPrinterReady = 3130;
+constexpr int kStepPass = 3200;
+constexpr int kStepFinish = 3900;
+
+constexpr int kMasterFile = ledger::kMasterFileNumber;
+constexpr int kControlFile = 1;
+
+void clear_screen(Run& run) {
+  run.screen.clear_screen();
+  run.console.changed();
+}
+
+// Upper-cases the letters a to z only, as the replies to the menu and the A/P and Y/N
+// questions are compared.
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+void print_menu(Run& run) {
+  run.step = kStepMenu;
+  clear_screen(run);
+  Output& out = run.out;
+  const auto menu_line = [&out](std::string_view text) {
+    out.tab(13);
+    out.line(text);
+  };
+  menu_line(kMenuTitle);
+  menu_line(kMenuRelease);
+  out.end_line();
+  menu_line(kMenuAllAccounts);
+  out.end_line();
+  menu_line(kMenuDebitOnly);
+  out.end_line();
+  menu_line(kMenuExit);
+  out.end_line();
+  out.end_line();
+}
+
+// The menu reply: the account scope, or nothing for "E".
+std::optional<AccountScope> show_three_month_menu(Run& run) {
+  print_menu(run);
+  for (;;) {
+    run.step = kStepMenuReply;
+    const std::string reply = upper_case(ask_text(run, kMenuPrompt));
+    if (reply == kExitReply) return std::nullopt;
+    const Number choice = Number::parse(reply);
+    if (choice == Number::from_int(1)) return AccountScope::kAll;
+    if (choice == Number::from_int(2)) return AccountScope::kDebitOnly;
+    run.out.line(kTryAgain);
+  }
+}
+
+// Prints "End of job" on the current device, closes the files that were opened and ends the
+// job with `status`.
+[[noreturn]] void finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
+  run.step = kStepFinish;
+  if (report.master_open && run.files.is_open(kMasterFile)) run.files.close(kMasterFile);
+  if (run.control_open && run.files.is_open(kControlFile)) {
+    run.files.close(kControlFile);
+    run.control_open = false;
+  }
+  // "End of job" goes to the device that printed the report; its line end leaves the printer
+  // at column 1, so making the console current afterwards sends nothing more to it.
+  end_of_job(run, status);
+}
+
+int ask_window(Run& run, const ThreeMonthReport& report) {
+  run.step = kStepWindow;
+  clear_screen(run);
+  Output& out = run.out;
+  out.tab(15);
+  out.line(kWindowHeading);
+  out.end_line();
+  for (int i = 1; i <= 12; ++i) {
+    out.tab(28);
+    out.number(Number::from_int(i));
+    out.tab(32);
+    out.text(kWindowListEquals);
+    out.line(report.month_heading[i - 1]);
+  }
+  out.end_line();
+  for (;;) {
+    run.step = kStepWindow;
+    const Number m = ask_number(run, kWindowPrompt);
+    if (m < Number::from_int(1)) {
+      out.line(kTryAgain);
+      continue;
+    }
+    if (m > Number::from_int(kLastWindowStart)) return kLastWindowStart;
+    // Between 1 and 10: rounded halves away from zero, so never outside 1 to 10.
+    return static_cast<int>(m.to_whole());
+  }
+}
+
+BalanceMode ask_balance_mode(Run& run) {
+  for (;;) {
+    run.step = kStepBalances;
+    clear_screen(run);
+    const std::string reply = upper_case(ask_text(run, kBalancePrompt));
+    if (reply == "A") return BalanceMode::kAllBalances;
+    if (reply == "P") return BalanceMode::kPlanOnly;
+    run.out.line(kTryAgain);
+  }
+}
+
+bool ask_hard_copy(Run& run) {
+  for (;;) {
+    run.step = kStepHardCopy;
+    const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
+    if (reply == "Y" || reply == "N") {
+      run.hard_copy = reply;
+      return reply == "Y";
+    }
+    run.out.line(kTryAgain);
+  }
+}
+
+// The run questions, asked once between the reading of the first record and its handling,
+// then the report's fresh start and, for hard copy, the printer-ready pause.
+void ask_run_questions(Run& run, ThreeMonthReport& report) {
+  report.window_start = ask_window(run, report);
+  report.balance_mode = ask_balance_mode(run);
+  report.hard_copy = ask_hard_copy(run);
+  report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
+
+  report.page_number = 0;
+  report.first_account = true;
+  report.previous_company.clear();
+  report.previous_center.clear();
+  report.totals = {};
+  clear_screen(run);
+
+  if (report.hard_copy) {
+    run.step = kStepPrinterReady;
+    run.out.select_printer();
+    run.out.end_line();
+    run.out.select_console();
+    ask_line(run, kPrinterReadyPrompt);
+  }
+}
+
+}  // namespace
+
+void run_function_menu(Run& run) {
+  ThreeMonthReport report;
+  const std::optional<AccountScope> scope = show_three_month_menu(run);
+  if (!scope) finish_three_month_job(run, report, kExitNormal);
+  report.account_scope = *scope;
+
+  run.step = kStepOpenMaster;
+  run.out.end_line();
+  if (!ledger::open_master_file(run)) finish_three_month_job(run, report, kExitAbnormal);
+  report.master_open = true;
+
+  run.step = kStepOpenMaster;
+  run.out.end_line();
+  run.out.tab(10);
+  run.out.line(kProcessInProgress);
+
+  report.month_heading = fiscal_month_names(run.control.first_month);
+  run.step = kStepMasterHeader;
+  const Number record_count = ledger::read_master_header(run);
+  run.step = kStepCompanies;
+  report.companies.load(run);
+  run.step = kStepBuild;
+  report.sequence.build(run, three_month_screen(), record_count);
+  run.step = kStepSort;
+  report.sequence.sort(run, three_month_screen());
+
+  next_sorted_account(run, report);
+  ask_run_questions(run, report);
+
+  run.step = kStepPass;
+  run_window_pass(run, report);
+  finish_three_month_job(run, report, kExitNormal);
+}
+
+}  // namespace tv::spread3

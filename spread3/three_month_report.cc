@@ -1,0 +1,63 @@
+#include "spread3/three_month_report.h"
+
+namespace tv::spread3 {
+
+namespace {
+
+constexpr std::string_view kBuildBanner = "******************Process in Progress******************";
+constexpr std::string_view kProgressSuffix = " into memory.";
+
+constexpr int kStepNextSorted = 3300;
+
+}  // namespace
+
+const ledger::SequenceScreen& three_month_screen() {
+  static const ledger::SequenceScreen kScreen = [] {
+    ledger::SequenceScreen s;
+    s.build_banner_row = 10;
+    s.build_banner_col = 6;
+    s.build_banner = kBuildBanner;
+    s.read_row = 12;
+    s.read_col = 10;
+    s.sorting_row = 14;
+    s.sorting_col = 10;
+    s.stand_by_col = 13;
+    s.clear_after_sort = false;
+    s.progress_row = 23;
+    s.progress_col = 8;
+    s.progress_suffix = kProgressSuffix;
+    return s;
+  }();
+  return kScreen;
+}
+
+bool next_sorted_account(Run& run, ThreeMonthReport& report) {
+  run.step = kStepNextSorted;
+  // The progress line stays on the screen while the report goes to the printer, and before
+  // the hard-copy question has been answered.
+  const bool show_progress = run.hard_copy != "N";
+  report.has_account =
+      report.sequence.next(run, three_month_screen(), show_progress, report.account);
+  if (report.has_account) {
+    report.company_name = std::string(report.companies.name_of(report.account.company_no));
+  }
+  return report.has_account;
+}
+
+WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start) {
+  WindowAmounts a;
+  for (int k = 0; k < kWindowMonths; ++k) {
+    const int period = window_start - 1 + k;
+    a.plan[k] = account.plan[period];
+    a.encumbrance[k] = account.encumbrance[period];
+    a.actual[k] = account.actual[period];
+    a.variance[k] = account.encumbrance[period] + account.actual[period] - account.plan[period];
+    a.plan[kSumColumn] += a.plan[k];
+    a.encumbrance[kSumColumn] += a.encumbrance[k];
+    a.actual[kSumColumn] += a.actual[k];
+    a.variance[kSumColumn] += a.variance[k];
+  }
+  return a;
+}
+
+}  // namespace tv::spread3

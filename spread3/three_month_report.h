@@ -1,0 +1,90 @@
+#ifndef TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+#define TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "framework/number.h"
+#include "framework/run_state.h"
+#include "ledger/account_sequence.h"
+#include "ledger/master_file.h"
+
+namespace tv::spread3 {
+
+// Which accounts the report takes: menu choice 1 or 2.
+enum class AccountScope { kAll, kDebitOnly };
+// "A": plan, encumbrance, actual and variance; "P": plan only.
+enum class BalanceMode { kAllBalances, kPlanOnly };
+// The three levels of totals, in the order they close at the end of the report.
+enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
+
+// One row of window values: window months 1, 2 and 3, then their three-month sum.
+using WindowRow = std::array<Number, 4>;
+inline constexpr int kWindowMonths = 3;
+inline constexpr int kSumColumn = 3;
+
+// The four rows of an account block or of a totals block, held exact (rounded only when
+// printed).
+struct WindowAmounts {
+  WindowRow plan{};
+  WindowRow encumbrance{};
+  WindowRow actual{};
+  WindowRow variance{};
+};
+
+// Everything the three-month report keeps for its one run: the options chosen at the menu and
+// in the run questions, the page, the three levels of totals, the pass's break state and the
+// ledger pieces it walks. One instance per run, passed explicitly.
+struct ThreeMonthReport {
+  // Options.
+  AccountScope account_scope = AccountScope::kAll;
+  int window_start = 1;  // fiscal month of window month 1 (1 to 10)
+  BalanceMode balance_mode = BalanceMode::kAllBalances;
+  bool hard_copy = false;  // the printer ("Y") or the screen ("N")
+  int page_size = 0;       // 48 on the printer, 20 on the screen
+  std::array<std::string_view, 12> month_heading{};
+
+  // Page.
+  int page_number = 0;
+  int line_count = 0;
+
+  // Totals by level (TotalsLevel as index).
+  std::array<WindowAmounts, 3> totals{};
+
+  // Break state of the account pass.
+  std::string previous_company;
+  std::string previous_center;
+  bool first_account = true;
+  bool end_reached = false;
+  std::string last_company_no;  // of the last account whose block was printed
+  std::string last_company_name;
+
+  // The books.
+  bool master_open = false;
+  ledger::CompanyTable companies;
+  ledger::AccountSequence sequence;
+  ledger::AccountRecord account;  // the current account of the sorted pass
+  std::string company_name;       // its company's name
+  bool has_account = false;       // false once the sorted pass ran out of records
+
+  bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
+  bool page_full() const { return line_count > page_size; }
+  WindowAmounts& level(TotalsLevel l) { return totals[static_cast<int>(l)]; }
+};
+
+// Where spread3 shows its build, sort and progress lines.
+const ledger::SequenceScreen& three_month_screen();
+
+// The sorted pass's next record into report.account with its company name looked up; the
+// progress line is shown only while the hard-copy choice is not "N". Sets has_account and
+// returns it: false when the key table ran out before an end record.
+bool next_sorted_account(Run& run, ThreeMonthReport& report);
+
+// The window values of the current account: plan, encumbrance and actual of fiscal months
+// window_start to window_start + 2, variance = encumbrance + actual - plan, and each row's sum.
+WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start);
+
+}  // namespace tv::spread3
+
+#endif  // TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_

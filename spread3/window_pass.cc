@@ -1,0 +1,146 @@
+#include "spread3/window_pass.h"
+
+#include <string>
+
+#include "framework/output.h"
+#include "spread3/window_layout.h"
+
+namespace tv::spread3 {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kLevelLabels{" Center", "Company", "  Grand"};
+constexpr std::string_view kLeftOutCenter = "0000000";
+constexpr std::string_view kCreditFlag = "C";
+constexpr std::string_view kEndOfReport = "End of Report";
+// Sent to the printer after the last line of the report.
+constexpr std::string_view kReportEndBytes = "\x1b\x36\x41";
+constexpr std::string_view kNoEndRecordNote =
+    "Note: the Master file ended without its end record; the report stops here.";
+
+constexpr int kStepAccount = 3500;
+constexpr int kStepTotals = 3510;
+constexpr int kStepEndOfReport = 3520;
+
+bool left_out(const ThreeMonthReport& report) {
+  const ledger::AccountRecord& a = report.account;
+  return a.is_blank() || a.center == kLeftOutCenter ||
+         (report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag);
+}
+
+// A new page for a totals block shows the company of the last account printed.
+void new_page_for_totals(Run& run, ThreeMonthReport& report) {
+  end_window_page(run, report);
+  start_window_page(run, report, report.last_company_no, report.last_company_name);
+}
+
+void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level) {
+  if (report.page_full()) new_page_for_totals(run, report);
+  print_window_totals(run, report, level);
+}
+
+void add_row(WindowRow& sum, const WindowRow& row) {
+  for (int k = 0; k < 4; ++k) sum[k] += row[k];
+}
+
+// One account that goes into the report: the totals its change of center or company calls
+// for, then its sums and its block.
+void account_into_report(Run& run, ThreeMonthReport& report) {
+  run.step = kStepAccount;
+  ledger::AccountRecord& a = report.account;
+  if (report.first_account) {
+    start_window_page(run, report, a.company_no, report.company_name);
+  } else if (a.company_no != report.previous_company || a.center != report.previous_center) {
+    totals_on_room(run, report, TotalsLevel::kCenter);
+    if (a.company_no != report.previous_company) {
+      if (report.page_full()) new_page_for_totals(run, report);
+      // Every company after the first begins on exactly one new page, so the company totals
+      // leave out their own closing page check.
+      print_window_totals(run, report, TotalsLevel::kCompany, false);
+      end_window_page(run, report);
+      start_window_page(run, report, a.company_no, report.company_name);
+    }
+  }
+  run.step = kStepAccount;
+  add_to_window_totals(report, window_amounts(a, report.window_start));
+  report.previous_company = a.company_no;
+  report.previous_center = a.center;
+  report.first_account = false;
+
+  print_window_block(run, report);
+  report.last_company_no = a.company_no;
+  report.last_company_name = report.company_name;
+}
+
+void end_of_pass(Run& run, ThreeMonthReport& report) {
+  run.step = kStepEndOfReport;
+  report.end_reached = true;
+  // With no account in the report no page has begun: the totals of zero still get one page
+  // header, with no company.
+  if (report.page_number == 0) start_window_page(run, report, "", "");
+  totals_on_room(run, report, TotalsLevel::kCenter);
+  totals_on_room(run, report, TotalsLevel::kCompany);
+  // The grand totals begin a new page already when the page holds exactly page_size lines.
+  if (report.line_count >= report.page_size) new_page_for_totals(run, report);
+  print_window_totals(run, report, TotalsLevel::kGrand);
+
+  run.step = kStepEndOfReport;
+  run.out.line(kEndOfReport);
+  if (!report.has_account) run.out.line(kNoEndRecordNote);
+  if (report.hard_copy) {
+    run.out.raw(kReportEndBytes);
+    run.out.end_line();
+  }
+}
+
+}  // namespace
+
+void add_to_window_totals(ThreeMonthReport& report, const WindowAmounts& amounts) {
+  for (WindowAmounts& level : report.totals) {
+    add_row(level.plan, amounts.plan);
+    if (!report.all_balances()) continue;
+    add_row(level.encumbrance, amounts.encumbrance);
+    add_row(level.actual, amounts.actual);
+    add_row(level.variance, amounts.variance);
+  }
+}
+
+void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
+                         bool closing_check) {
+  run.step = kStepTotals;
+  Output& out = run.out;
+  const WindowMasks& masks = window_masks();
+  WindowAmounts& t = report.level(level);
+  const WindowRow& plan = t.plan;
+
+  out.end_line();
+  out.masked(masks.totals_plan,
+             {kLevelLabels[static_cast<int>(level)], plan[0], plan[1], plan[2], plan[kSumColumn]});
+  out.line(kTotalsSeparator);
+  if (report.all_balances()) {
+    for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &t.encumbrance},
+                                    std::pair{&masks.totals_actual, &t.actual},
+                                    std::pair{&masks.totals_variance, &t.variance}}) {
+      out.masked(*mask, {(*row)[0], (*row)[1], (*row)[2], (*row)[kSumColumn]});
+      out.line(kTotalsSeparator);
+    }
+    report.line_count += 9;
+  } else {
+    report.line_count += 3;
+  }
+  if (closing_check && report.page_full()) new_page_for_totals(run, report);
+  t = WindowAmounts{};
+}
+
+void run_window_pass(Run& run, ThreeMonthReport& report) {
+  for (;;) {
+    run.step = kStepAccount;
+    if (report.hard_copy) run.out.select_printer();
+    if (!report.has_account || report.account.is_end()) break;
+    if (!left_out(report)) account_into_report(run, report);
+    next_sorted_account(run, report);
+  }
+  end_of_pass(run, report);
+}
+
+}  // namespace tv::spread3
