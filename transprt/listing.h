@@ -1,0 +1,35 @@
+#ifndef TALLYVANE_TRANSPRT_LISTING_H_
+#define TALLYVANE_TRANSPRT_LISTING_H_
+
+#include <string>
+
+#include "framework/run_state.h"
+
+namespace tv::transprt {
+
+// What the selection hands to the listing, besides the open transaction file and the run
+// values (run date, system year, system ID).
+struct ListingChoices {
+  std::string month;             // the month's abbreviation as listed ("Jan"), may be empty
+  std::string file_number_text;  // the monthly file number as plain text ("3")
+  bool hard_copy = false;        // the listing goes to the printer, else to the screen
+  bool entry_dates = false;      // print entry dates where a record holds one
+};
+
+// Texts printed instead of a missing end or header record, just before the grand totals, when
+// the transaction file ends early.
+inline constexpr std::string_view kNoEndRecordNote = "End of file reached without an end record";
+inline constexpr std::string_view kNoHeaderRecordNote =
+    "End of file reached without a header record";
+
+// Lists the transaction file open under file number 3 (record length 87) with page headers,
+// detail lines, center, company and grand totals, and "End of Report", on the printer when
+// `choices.hard_copy` (the printer must already be the current device) or else on the screen
+// with its pauses. Closes the transaction file, sets run.hard_copy to "N" and leaves the
+// console current. A file that ends without an end record (or without a header record) is
+// listed up to its end, the note above is printed and the grand totals follow.
+void run_listing(Run& run, const ListingChoices& choices);
+
+}  // namespace tv::transprt
+
+#endif  // TALLYVANE_TRANSPRT_LISTING_H_

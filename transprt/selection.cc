@@ -1,0 +1,185 @@
+#include "transprt/selection.h"
+
+#include <cstdint>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/opener.h"
+#include "transprt/text.h"
+#include "transprt/transaction_file.h"
+
+namespace tv::transprt {
+namespace {
+
+constexpr std::array<std::string_view, 12> kCalendarAbbreviations = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The selection menu.
+constexpr std::string_view kSelectionTitle = "      Select Transaction File Menu";
+constexpr std::string_view kTransactionFileFor = "= Transaction file for ";
+constexpr std::string_view kExitToMainMenu = "E = Exit to main menu ";
+constexpr int kTitleColumn = 6;
+constexpr int kPositionColumn = 12;
+constexpr int kMonthTextColumn = 16;
+constexpr int kExitColumn = 14;
+constexpr int kMonthsInYear = 12;
+
+constexpr std::string_view kFileSelectionPrompt = "Enter file selection to Sort/Print ";
+constexpr std::string_view kFileNumberPrompt =
+    "Enter the number file this is for this month (1-9) ";
+constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
+constexpr std::string_view kEntryDateQuestion = "Do you want to print the transaction ";
+constexpr std::string_view kEntryDatePrompt = "entry date (overlays last of description)? Y/N ";
+constexpr std::string_view kPrinterReadyPrompt = "Press `return' when printer is ready ";
+constexpr std::string_view kTryAgain = "Error, try again ";
+constexpr std::string_view kExitAnswer = "E";
+constexpr std::string_view kYes = "Y";
+constexpr std::string_view kNo = "N";
+
+// A monthly file number is 1 or more and below this.
+constexpr int kFileNumberLimit = 10;
+
+// Steps of the selection.
+constexpr int kStepSelectionMenu = 4100;
+constexpr int kStepMonth = 4110;
+constexpr int kStepFileNumber = 4120;
+constexpr int kStepOpen = 4130;
+constexpr int kStepNotFound = 4135;
+constexpr int kStepHardCopy = 4140;
+constexpr int kStepEntryDate = 4150;
+constexpr int kStepPrinterReady = 4160;
+
+void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
+  run.step = kStepSelectionMenu;
+  Output& out = run.out;
+  // The menu's columns count from a fresh line: finish the line the function menu's field
+  // left before the screen is cleared.
+  if (out.column() != 1) out.end_line();
+  run.screen.clear_screen();
+  run.console.changed();
+  out.tab(kTitleColumn);
+  out.line(kSelectionTitle);
+  out.end_line();
+  for (int position = 1; position <= kMonthsInYear; ++position) {
+    out.tab(kPositionColumn);
+    out.number(Number::from_int(position));
+    out.tab(kMonthTextColumn);
+    out.text(kTransactionFileFor);
+    out.line(months[position]);
+  }
+  out.tab(kExitColumn);
+  out.line(kExitToMainMenu);
+  out.end_line();
+}
+
+// The month position chosen, or std::nullopt for E. A reply above 0 and below 0.5 rounds to
+// position 0, which holds no month.
+std::optional<int> ask_month_position(Run& run) {
+  const Number highest = Number::from_int(kMonthsInYear);
+  for (;;) {
+    run.step = kStepMonth;
+    const std::string reply = ask_text(run, kFileSelectionPrompt);
+    if (upper_case(reply) == kExitAnswer) return std::nullopt;
+    const Number value = Number::parse(reply);
+    if (value > highest || value <= Number()) {
+      run.out.line(kTryAgain);
+      continue;
+    }
+    return static_cast<int>(value.to_whole());
+  }
+}
+
+std::string ask_file_number_text(Run& run) {
+  const Number lowest = Number::from_int(1);
+  const Number limit = Number::from_int(kFileNumberLimit);
+  for (;;) {
+    run.step = kStepFileNumber;
+    const Number number = ask_number(run, kFileNumberPrompt);
+    if (number < lowest || number >= limit) {
+      run.out.line(kTryAgain);
+      continue;
+    }
+    return number.bare_text();
+  }
+}
+
+// "Y" or "N", asked until it is one of them (either case).
+std::string ask_yes_no(Run& run, std::string_view prompt) {
+  for (;;) {
+    const std::string answer = upper_case(ask_text(run, prompt));
+    if (answer == kYes || answer == kNo) return answer;
+    run.out.line(kTryAgain);
+  }
+}
+
+}  // namespace
+
+std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
+  std::array<std::string, 13> months;
+  // Books whose first month lies outside 1 to 12 still get a whole year: the month wraps
+  // round the calendar.
+  const int64_t first = first_month.to_whole() % kMonthsInYear;
+  for (int position = 1; position <= kMonthsInYear; ++position) {
+    const int64_t calendar =
+        ((first + kMonthsInYear + position - 2) % kMonthsInYear + kMonthsInYear) % kMonthsInYear;
+    months[position] = kCalendarAbbreviations[calendar];
+  }
+  return months;
+}
+
+std::string transaction_file_name(std::string_view month, std::string_view year_text,
+                                  std::string_view system_id, std::string_view file_number_text) {
+  std::string name = upper_case(month);
+  name += year_text;
+  name += system_id;
+  name += file_number_text;
+  return name;
+}
+
+std::optional<ListingChoices> select_transaction_file(Run& run) {
+  const std::array<std::string, 13> months = fiscal_month_list(run.control.first_month);
+  show_selection_menu(run, months);
+  const std::optional<int> position = ask_month_position(run);
+  if (!position) return std::nullopt;
+
+  ListingChoices choices;
+  choices.month = months[*position];
+  choices.file_number_text = ask_file_number_text(run);
+
+  run.step = kStepOpen;
+  const std::string name =
+      transaction_file_name(choices.month, run.year_text, run.system_id, choices.file_number_text);
+  if (!open_on_drives(run, kTransactionFileNumber, kTransactionRecordLength, name)) {
+    run.step = kStepNotFound;
+    end_of_job(run, kExitAbnormal);
+  }
+
+  run.step = kStepHardCopy;
+  run.hard_copy = ask_yes_no(run, kHardCopyPrompt);
+  choices.hard_copy = run.hard_copy == kYes;
+
+  std::string entry_dates;
+  for (;;) {
+    run.step = kStepEntryDate;
+    run.out.end_line();
+    run.out.line(kEntryDateQuestion);
+    entry_dates = upper_case(ask_text(run, kEntryDatePrompt));
+    if (entry_dates == kYes || entry_dates == kNo) break;
+    run.out.line(kTryAgain);
+  }
+  choices.entry_dates = entry_dates == kYes;
+
+  if (choices.hard_copy) {
+    // The printout begins with an empty line; the question itself stays on the screen.
+    run.step = kStepPrinterReady;
+    run.out.select_printer();
+    run.out.end_line();
+    run.out.select_console();
+    ask_line(run, kPrinterReadyPrompt);
+    run.out.select_printer();
+  }
+  return choices;
+}
+
+}  // namespace tv::transprt

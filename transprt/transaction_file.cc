@@ -1,0 +1,83 @@
+#include "transprt/transaction_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/host/screen.h"
+#include "framework/input.h"
+
+namespace tv::transprt {
+namespace {
+
+// The reading note on row 22 while the listing goes to the printer.
+constexpr std::string_view kReadRecordNote = "  Read record ";
+constexpr std::string_view kIntoMemoryNote = "into memory.                  ";
+constexpr int kNoteRow = 22;
+constexpr int kNoteTextColumn = 11;
+constexpr int kNoteNumberColumn = 25;
+constexpr int kNoteNumberWidth = 4;
+constexpr int kNoteWordsColumn = 31;
+
+// Steps of the transaction file reader.
+constexpr int kStepReadingNote = 4400;
+constexpr int kStepReadHeader = 4410;
+constexpr int kStepReadRecord = 4420;
+
+}  // namespace
+
+RecordKind classify(const TransactionRecord& record) {
+  if (record.description == kEndDescription) return RecordKind::kEnd;
+  if (record.company_number.empty()) return RecordKind::kSkipped;
+  return RecordKind::kTransaction;
+}
+
+TransactionReader::TransactionReader(Run& run, bool reading_note)
+    : run_(run), reading_note_(reading_note), fields_{Field::str(record_.entry_type),
+                                                      Field::skip_num(),
+                                                      Field::str(record_.account_number),
+                                                      Field::num(record_.amount),
+                                                      Field::str(record_.description),
+                                                      Field::str(record_.center),
+                                                      Field::str(record_.company_number),
+                                                      Field::str(record_.dr_cr),
+                                                      Field::str(record_.posting_code),
+                                                      Field::str(record_.date),
+                                                      Field::str(record_.entry_date)} {
+  // The end of the file is a state of the listing, not a run-time error.
+  run_.files.set_end_handler(kTransactionFileNumber, true);
+}
+
+bool TransactionReader::read_header() {
+  run_.step = kStepReadHeader;
+  record_number_ = 1;
+  return run_.files.read(kTransactionFileNumber, 1,
+                         {Field::skip_str(), Field::skip_str(), Field::skip_str(),
+                          Field::skip_str(), Field::skip_num(), Field::skip_num()});
+}
+
+RecordKind TransactionReader::next_record() {
+  ++record_number_;
+  if (reading_note_) show_reading_note();
+  run_.step = kStepReadRecord;
+  if (!run_.files.read(kTransactionFileNumber, record_number_, fields_.data(), fields_.size())) {
+    return RecordKind::kEndOfFile;
+  }
+  return classify(record_);
+}
+
+void TransactionReader::show_reading_note() {
+  run_.step = kStepReadingNote;
+  run_.screen.clear_screen();
+  run_.out.select_console();
+  print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
+  // The note's field holds four digits; a longer record number is shown whole, without fill,
+  // and the words after it move right so that they never cover its last digits.
+  const std::string number = std::to_string(record_number_);
+  const int length = static_cast<int>(number.size());
+  draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
+  const int words_column = std::max(kNoteWordsColumn, kNoteNumberColumn + length + 1);
+  print_at(run_, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
+  run_.out.select_printer();
+}
+
+}  // namespace tv::transprt

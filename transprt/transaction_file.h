@@ -1,0 +1,83 @@
+#ifndef TALLYVANE_TRANSPRT_TRANSACTION_FILE_H_
+#define TALLYVANE_TRANSPRT_TRANSACTION_FILE_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "framework/number.h"
+#include "framework/record_file.h"
+#include "framework/run_state.h"
+
+namespace tv::transprt {
+
+// The month's transaction file is opened under this number, with records of this length.
+inline constexpr int kTransactionFileNumber = 3;
+inline constexpr int kTransactionRecordLength = 87;
+
+// The description that marks the end record of a transaction file.
+inline constexpr std::string_view kEndDescription = "ZZZZZZZZ";
+
+// The fields of one transaction record that the listing uses (the second field is read and
+// dropped).
+struct TransactionRecord {
+  std::string entry_type;  // "E" encumbrance or "A" actual
+  std::string account_number;
+  Number amount;
+  std::string description;
+  std::string center;
+  std::string company_number;
+  std::string dr_cr;  // "D" debit or "C" credit
+  std::string posting_code;
+  std::string date;
+  std::string entry_date;
+};
+
+enum class RecordKind {
+  kTransaction,  // printed and totalled
+  kSkipped,      // empty company number: no trace on the listing
+  kEnd,          // description exactly "ZZZZZZZZ": ends the listing, its amount still counts
+  kEndOfFile,    // the file ended before an end record (damaged or cut-off books)
+};
+
+// The kind of a record that was read whole: end record first, then skipped, else transaction.
+RecordKind classify(const TransactionRecord& record);
+
+// Reads the transaction file open under kTransactionFileNumber one record at a time, in
+// record-number order; only the record just read is held, so memory does not grow with the
+// file. The end handler of the file number is registered, so the end of the file is reported
+// as kEndOfFile / false rather than as a run-time error; a record with too few fields still
+// raises "RE" and any other file fault its own code.
+class TransactionReader {
+ public:
+  // `reading_note`: show the "Read record" note on the screen before every read (the listing
+  // goes to the printer, so the operator sees the progress). `run` must outlive the reader.
+  TransactionReader(Run& run, bool reading_note);
+  TransactionReader(const TransactionReader&) = delete;
+  TransactionReader& operator=(const TransactionReader&) = delete;
+
+  // Reads record 1, the header: four text fields and two numbers, none of them used. False
+  // when the file ends before a whole header record.
+  bool read_header();
+
+  // Advances to the next record number (the first call reads record 2), shows the reading
+  // note when asked for, reads the record's eleven fields and says which kind it is. After
+  // kEndOfFile the record's fields are not meaningful.
+  RecordKind next_record();
+
+  int64_t record_number() const { return record_number_; }
+  const TransactionRecord& record() const { return record_; }
+
+ private:
+  void show_reading_note();
+
+  Run& run_;
+  const bool reading_note_;
+  int64_t record_number_ = 1;
+  TransactionRecord record_;
+  std::array<Field, 11> fields_;
+};
+
+}  // namespace tv::transprt
+
+#endif  // TALLYVANE_TRANSPRT_TRANSACTION_FILE_H_
