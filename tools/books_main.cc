@@ -1,0 +1,204 @@
+// tvbooks: writes demo and generated books, and dumps a record file to check its condition.
+// A host-side tool: it uses the host's files directly.
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/error.h"
+#include "tools/books.h"
+#include "tools/dump.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: tvbooks dump FILE LENGTH [FIRST [LAST]]\n"
+    "       tvbooks demo DIR\n"
+    "       tvbooks master N DIR\n"
+    "       tvbooks transactions N DIR NAME\n"
+    "       tvbooks --help\n";
+
+constexpr std::string_view kHelp =
+    "\n"
+    "  dump FILE LENGTH [FIRST [LAST]]\n"
+    "      Shows the records of FILE, taken as records of LENGTH bytes (SOFFSET 100,\n"
+    "      TLYPASS 29, GCTL 95, GLMS 576, transaction files 87), field by field, and marks\n"
+    "      with \"!\" every fault: records that end early, a missing or misplaced CR LF,\n"
+    "      Ctrl-Z, NUL and binary bytes, unclosed quotes. FIRST and LAST limit the dump\n"
+    "      to those record numbers.\n"
+    "  demo DIR\n"
+    "      Writes a small set of books for system AB, year 86 into DIR: SOFFSET (password\n"
+    "      gate off, highest drive C), TLYPASS, GCTL86AB, GLMS86AB, JAN86AB1, FEB86AB1.\n"
+    "  master N DIR\n"
+    "      Writes GLMS86AB with N generated accounts and an end record, its GCTL86AB and\n"
+    "      SOFFSET into DIR.\n"
+    "  transactions N DIR NAME\n"
+    "      Writes the transaction file NAME (up to 8 letters and digits, e.g. JAN86AB1)\n"
+    "      with N generated transactions and an end record into DIR.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n";
+
+constexpr int kExitDone = 0;
+constexpr int kExitIo = 1;
+constexpr int kExitUsage = 2;
+
+constexpr int64_t kMaxCount = 1'000'000'000;
+constexpr int64_t kMaxRecordLength = 1'000'000;
+// The dump reads the file this many bytes at a time (whole records).
+constexpr int64_t kDumpChunkBytes = int64_t{1} << 20;
+
+struct UsageError {
+  std::string message;
+};
+
+struct IoError {
+  std::string message;
+};
+
+// A whole number from `low` to `high`, digits only.
+int64_t parse_count(std::string_view text, std::string_view what, int64_t low, int64_t high) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end ||
+      value < low || value > high) {
+    throw UsageError{std::string(what) + " must be a whole number from " + std::to_string(low) +
+                     " to " + std::to_string(high) + ", not \"" + std::string(text) + "\""};
+  }
+  return value;
+}
+
+// Transaction file names are DOS names: 1 to 8 letters and digits.
+void check_file_name(std::string_view name) {
+  bool sound = !name.empty() && name.size() <= 8;
+  for (char c : name) {
+    const bool letter_or_digit =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    sound = sound && letter_or_digit;
+  }
+  if (!sound) {
+    throw UsageError{"NAME must be 1 to 8 letters and digits (e.g. JAN86AB1), not \"" +
+                     std::string(name) + "\""};
+  }
+}
+
+void write_out(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    throw IoError{std::string("cannot write the dump: ") + std::strerror(errno)};
+  }
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+int run_dump(const std::vector<std::string>& args) {
+  if (args.size() < 3 || args.size() > 5) throw UsageError{"dump takes FILE LENGTH [FIRST [LAST]]"};
+  const std::string& path = args[1];
+  const int64_t length = parse_count(args[2], "LENGTH", 1, kMaxRecordLength);
+  const int64_t first = args.size() > 3 ? parse_count(args[3], "FIRST", 1, INT64_MAX / length) : 1;
+  const int64_t last =
+      args.size() > 4 ? parse_count(args[4], "LAST", first, INT64_MAX / length) : INT64_MAX;
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw IoError{"cannot open " + path + ": " + std::strerror(errno)};
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+    throw IoError{"cannot read " + path + ": " + std::strerror(errno)};
+  }
+  const int64_t size = std::ftell(file.get());
+  if (size < 0) throw IoError{"cannot read " + path + ": " + std::strerror(errno)};
+  write_out(tv::books::dump_summary(size, static_cast<int>(length)));
+
+  int64_t offset = (first - 1) * length;
+  int64_t number = first;
+  if (offset >= size) return kExitDone;
+  if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    throw IoError{"cannot read " + path + ": " + std::strerror(errno)};
+  }
+  const int64_t records_per_chunk = std::max<int64_t>(kDumpChunkBytes / length, 1);
+  std::string chunk(static_cast<size_t>(records_per_chunk * length), '\0');
+  while (offset < size && number <= last) {
+    const size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    if (got == 0) {
+      if (std::ferror(file.get())) {
+        throw IoError{"cannot read " + path + ": " + std::strerror(errno)};
+      }
+      break;  // the file shrank while it was read
+    }
+    const std::string_view bytes(chunk.data(), got);
+    for (size_t at = 0; at < got && number <= last; at += static_cast<size_t>(length)) {
+      write_out(tv::books::dump_record(bytes.substr(at, static_cast<size_t>(length)), number,
+                                       offset, static_cast<int>(length)));
+      offset += length;
+      ++number;
+    }
+  }
+  return kExitDone;
+}
+
+int run_command(const std::vector<std::string>& args) {
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    write_out(kUsage);
+    write_out(kHelp);
+    return kExitDone;
+  }
+  if (command == "dump") return run_dump(args);
+  if (command == "demo") {
+    if (args.size() != 2) throw UsageError{"demo takes DIR"};
+    tv::books::write_demo(args[1]);
+    return kExitDone;
+  }
+  if (command == "master") {
+    if (args.size() != 3) throw UsageError{"master takes N DIR"};
+    const int64_t n = parse_count(args[1], "N", 0, kMaxCount);
+    tv::books::write_generated_master(n, args[2]);
+    return kExitDone;
+  }
+  if (command == "transactions") {
+    if (args.size() != 4) throw UsageError{"transactions takes N DIR NAME"};
+    const int64_t n = parse_count(args[1], "N", 0, kMaxCount);
+    check_file_name(args[3]);
+    tv::books::write_generated_transactions(n, args[2], args[3]);
+    return kExitDone;
+  }
+  throw UsageError{"unknown command \"" + command + "\""};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.empty()) throw UsageError{"no command given"};
+    const int status = run_command(args);
+    if (std::fflush(stdout) != 0) {
+      throw IoError{std::string("cannot write the output: ") + std::strerror(errno)};
+    }
+    return status;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "tvbooks: %s\n%.*s", e.message.c_str(), static_cast<int>(kUsage.size()),
+                 kUsage.data());
+    return kExitUsage;
+  } catch (const IoError& e) {
+    std::fprintf(stderr, "tvbooks: %s\n", e.message.c_str());
+    return kExitIo;
+  } catch (const tv::books::WriteError& e) {
+    std::fprintf(stderr, "tvbooks: %s\n", e.what());
+    return kExitIo;
+  } catch (const tv::RunError& e) {
+    std::fprintf(stderr, "tvbooks: a record could not be built (error %s)\n", e.what());
+    return kExitIo;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tvbooks: %s\n", e.what());
+    return kExitIo;
+  }
+}

@@ -1,0 +1,256 @@
+#include "tools/dump.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::books {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1A';
+constexpr char kQuote = '"';
+constexpr size_t kShownBytes = 200;
+
+bool is_binary(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 0x20 || code >= 0x7F;
+}
+
+void append_escaped_byte(std::string& out, char c) {
+  switch (c) {
+    case kCr:
+      out += "\\r";
+      return;
+    case kLf:
+      out += "\\n";
+      return;
+    case kCtrlZ:
+      out += "^Z";
+      return;
+    case '\0':
+      out += "\\0";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    default:
+      break;
+  }
+  if (!is_binary(c)) {
+    out += c;
+    return;
+  }
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto code = static_cast<unsigned char>(c);
+  out += "\\x";
+  out += kHex[code >> 4];
+  out += kHex[code & 0xF];
+}
+
+// `bytes` escaped, cut after kShownBytes with the count of the bytes left out.
+std::string shown(std::string_view bytes) {
+  std::string out;
+  const size_t n = std::min(bytes.size(), kShownBytes);
+  for (size_t i = 0; i < n; ++i) append_escaped_byte(out, bytes[i]);
+  if (bytes.size() > n) out += "... (" + std::to_string(bytes.size() - n) + " more bytes)";
+  return out;
+}
+
+// One kind of byte fault in a record: how many and where the first one stands.
+struct ByteFault {
+  int64_t count = 0;
+  int64_t first = -1;
+  void add(int64_t offset) {
+    if (count++ == 0) first = offset;
+  }
+};
+
+void report(std::string& out, const ByteFault& fault, std::string_view what,
+            std::string_view consequence) {
+  if (fault.count == 0) return;
+  out += "  ! ";
+  if (fault.count == 1) {
+    out += std::string(what) + " at offset " + std::to_string(fault.first);
+  } else {
+    out += std::to_string(fault.count) + " " + std::string(what) + "s, the first at offset " +
+           std::to_string(fault.first);
+  }
+  if (!consequence.empty()) out += ": " + std::string(consequence);
+  out += "\n";
+}
+
+// The fields of a record as the readers split them: a quoted string runs to its closing quote
+// (whatever it holds), anything else to the next comma; the fields end at a CR outside quotes.
+struct FieldSplit {
+  struct Piece {
+    size_t begin;
+    size_t end;
+    bool quoted;
+  };
+  std::vector<Piece> fields;
+  size_t cr = std::string_view::npos;  // the CR that ends the fields, if any
+  bool unclosed_quote = false;
+  ByteFault skipped_after_quote;  // non-space text between a closing quote and the comma
+  ByteFault binary_outside_quotes;
+};
+
+FieldSplit split_fields(std::string_view record, int64_t offset) {
+  FieldSplit split;
+  size_t p = 0;
+  const size_t n = record.size();
+  auto note_binary = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const char c = record[i];
+      // Ctrl-Z, NUL and LF have their own lines.
+      if (is_binary(c) && c != kCtrlZ && c != '\0' && c != kLf) {
+        split.binary_outside_quotes.add(offset + static_cast<int64_t>(i));
+      }
+    }
+  };
+  if (n > 0 && record[0] == kCr) {
+    split.cr = 0;
+    return split;
+  }
+  while (p < n) {
+    if (record[p] == kQuote) {
+      const size_t close = record.find(kQuote, p + 1);
+      if (close == std::string_view::npos) {
+        split.unclosed_quote = true;
+        split.fields.push_back({p, n, true});
+        return split;
+      }
+      split.fields.push_back({p, close + 1, true});
+      size_t q = close + 1;
+      while (q < n && record[q] != ',' && record[q] != kCr) {
+        if (record[q] != ' ') split.skipped_after_quote.add(offset + static_cast<int64_t>(q));
+        ++q;
+      }
+      note_binary(close + 1, q);
+      if (q >= n) return split;
+      if (record[q] == kCr) {
+        split.cr = q;
+        return split;
+      }
+      p = q + 1;
+    } else {
+      size_t q = p;
+      while (q < n && record[q] != ',' && record[q] != kCr) ++q;
+      split.fields.push_back({p, q, false});
+      note_binary(p, q);
+      if (q >= n) return split;
+      if (record[q] == kCr) {
+        split.cr = q;
+        return split;
+      }
+      p = q + 1;
+    }
+  }
+  // A record that ends right after a comma holds one more, empty field.
+  if (n > 0 && record[n - 1] == ',') split.fields.push_back({n, n, false});
+  return split;
+}
+
+}  // namespace
+
+std::string dump_summary(int64_t size, int record_length) {
+  const int64_t length = std::max(record_length, 1);
+  std::string out = std::to_string(size) + " bytes, record length " + std::to_string(length) +
+                    ": " + std::to_string(size / length) + " whole records";
+  if (size % length != 0) out += " and " + std::to_string(size % length) + " bytes more";
+  out += "\n";
+  return out;
+}
+
+std::string dump_record(std::string_view record, int64_t number, int64_t offset,
+                        int record_length) {
+  const size_t length = static_cast<size_t>(std::max(record_length, 1));
+  record = record.substr(0, length);
+  std::string out = "Record " + std::to_string(number) + ", offsets " + std::to_string(offset) +
+                    "-" + std::to_string(offset + static_cast<int64_t>(length) - 1) + ":\n";
+
+  // The DOS end-of-file mark after the last record.
+  if (record.size() < length && !record.empty() && record[0] == kCtrlZ) {
+    out += "  end-of-file mark (Ctrl-Z)\n";
+    if (record.size() > 1) {
+      out += "  ! " + std::to_string(record.size() - 1) +
+             " bytes after the end-of-file mark: " + shown(record.substr(1)) + "\n";
+    }
+    return out;
+  }
+
+  const FieldSplit split = split_fields(record, offset);
+  if (split.fields.empty()) out += "  (no fields)\n";
+  for (size_t k = 0; k < split.fields.size(); ++k) {
+    const FieldSplit::Piece& piece = split.fields[k];
+    std::string_view text = record.substr(piece.begin, piece.end - piece.begin);
+    // The spaces that fill the record after its last field are not part of the field.
+    if (!piece.quoted && k + 1 == split.fields.size()) {
+      const size_t last = text.find_last_not_of(' ');
+      text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    }
+    out += "  field " + std::to_string(k + 1) + ": " + shown(text) + "\n";
+  }
+
+  // Where the record ends.
+  const auto at = [&](size_t i) { return std::to_string(offset + static_cast<int64_t>(i)); };
+  size_t fields_end = record.size();  // bytes before this belong to the fields and the filling
+  if (record.size() < length) {
+    out += "  ! ends early: the file ends after " + std::to_string(record.size()) + " of " +
+           std::to_string(length) + " bytes\n";
+  }
+  if (split.cr == std::string_view::npos) {
+    if (record.size() == length) {
+      out +=
+          "  ! no CR LF: the fields run to the end of the record (a record too long, or the "
+          "wrong record length)\n";
+    }
+  } else if (split.cr + 1 >= record.size() || record[split.cr + 1] != kLf) {
+    out += "  ! CR at offset " + at(split.cr) + " is not followed by LF\n";
+    fields_end = split.cr;
+  } else {
+    fields_end = split.cr;
+    if (split.cr + 2 != length) {
+      out += "  ! CR LF at offsets " + at(split.cr) + "-" + at(split.cr + 1) + ", expected at " +
+             at(length - 2) + "-" + at(length - 1) + ": the record is " +
+             std::to_string(length - 2 - split.cr) +
+             " bytes short (or the record length is wrong)\n";
+      if (split.cr + 2 < record.size()) {
+        out += "  after CR LF: " + shown(record.substr(split.cr + 2)) + "\n";
+      }
+    }
+  }
+
+  // Bytes that stop or mislead the readers, before the record's end.
+  ByteFault ctrl_z;
+  ByteFault nul;
+  ByteFault line_feed;
+  for (size_t i = 0; i < fields_end; ++i) {
+    const int64_t where = offset + static_cast<int64_t>(i);
+    if (record[i] == kCtrlZ) ctrl_z.add(where);
+    if (record[i] == '\0') nul.add(where);
+    if (record[i] == kLf) line_feed.add(where);
+  }
+  report(out, ctrl_z, "Ctrl-Z", "readers take it as the end of the file");
+  report(out, nul, "NUL byte", "");
+  report(out, line_feed, "line feed", "among the fields, readers stop with a short record");
+  report(out, split.binary_outside_quotes, "binary byte outside quotes", "");
+  report(out, split.skipped_after_quote, "text after a closing quote", "readers skip it");
+  if (split.unclosed_quote) out += "  ! a quote that is never closed\n";
+  return out;
+}
+
+std::string dump(std::string_view bytes, int record_length) {
+  const size_t length = static_cast<size_t>(std::max(record_length, 1));
+  std::string out = dump_summary(static_cast<int64_t>(bytes.size()), record_length);
+  int64_t number = 1;
+  for (size_t offset = 0; offset < bytes.size(); offset += length, ++number) {
+    out += dump_record(bytes.substr(offset, length), number, static_cast<int64_t>(offset),
+                       record_length);
+  }
+  return out;
+}
+
+}  // namespace tv::books
