@@ -7,6 +7,23 @@
 
 namespace tv {
 
+// Step numbers. The trap reports the step of the main line that failed as its "line no.": every
+// significant step sets `run.step = N;` before it runs, and the number stays until the next step
+// sets its own. Each area numbers its steps in its own range so that a number names one place:
+//   framework 100-999, ledger 1000-1999, spread12 2000-2999, spread3 3000-3999,
+//   transprt 4000-4999.
+// Shared helpers that any step calls (the opener, prompted input and input fields) leave the
+// number alone, so that a failure inside them is reported with the step that called them.
+
+// The trap's advice lines as the two spreadsheet programs word them.
+inline constexpr std::string_view kTrapAdviceLine1 =
+    "Check the condition of your data files. Have any been improperly";
+inline constexpr std::string_view kTrapAdviceLine2 =
+    "terminated due to power failures or improper shut-downs etc.?";
+
+// The last line of a job, whichever way it ends normally.
+inline constexpr std::string_view kEndOfJobLine = "End of job";
+
 // Prints the program's trap report for a run-time error `code` on the current output device:
 // the empty line (not in spread3), "Error XX has occurred in line no. " with run.step in plain
 // output form, the two advice lines, an empty line and the support line.

@@ -8,9 +8,14 @@
 
 namespace tv {
 
+// The highest-drive question as spread12 and transprt word it.
+inline constexpr std::string_view kHighestDrivePrompt =
+    "Enter the highest disk drive in your system, A thru H ";
+
 // The steps of every program's start-up, in the order its main line calls them.
 
-// Finds "SOFFSET" through the opener and reads its six fields; abnormal end when not found.
+// Clears the screen, finds "SOFFSET" through the opener and reads its six fields; abnormal end when
+// not found.
 void read_parameter_record(Run& run);
 // The 63-column title box.
 void show_title_box(Run& run);

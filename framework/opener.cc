@@ -1,0 +1,110 @@
+#include "framework/opener.h"
+
+#include <array>
+#include <string>
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kNotFoundBefore = "File ";
+constexpr std::string_view kNotFoundAfter = " not found on your system drives.";
+constexpr std::string_view kOpenedBefore = "Opened file ";
+constexpr std::string_view kOpenedAfter = " successfully.";
+
+// The parameter and password files are opened without a word to the operator. The endings are
+// matched in exact case: all capitals or all small letters, never mixed.
+constexpr std::array<std::string_view, 6> kSilentEndings = {"OFFSETFL", "offsetfl", "OFFSET",
+                                                            "offset",   "PASS",     "pass"};
+
+bool opens_silently(std::string_view name) {
+  for (std::string_view ending : kSilentEndings) {
+    if (name.ends_with(ending)) return true;
+  }
+  return false;
+}
+
+// A bare name comes partly from what the operator typed or from a data file (a system ID). A
+// name that holds a drive colon or a path character could reach outside the drive it is tried
+// on, so it is never handed to the file system: every try with it simply finds nothing.
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == ':' || c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+// The last drive to try: the installation's highest drive, or H when it is unknown or no drive
+// letter at all.
+char last_drive(std::string_view highest_drive) {
+  if (highest_drive.size() == 1) {
+    char d = highest_drive[0];
+    if (d >= 'a' && d <= 'h') d = static_cast<char>(d - 'a' + 'A');
+    if (d >= 'A' && d <= 'H') return d;
+  }
+  return 'H';
+}
+
+bool try_open(Run& run, const std::string& name) {
+  return run.files.open(run.file_number, name, run.record_length);
+}
+
+}  // namespace
+
+void open_on_drives(Run& run) {
+  const std::string bare = run.file_name;
+  std::string opened_name;
+  bool found = false;
+  if (is_plain_file_name(bare)) {
+    // Each try that finds nothing is answered by the file number's end handler, so the search
+    // goes on to the next drive instead of stopping the run.
+    run.files.set_end_handler(run.file_number, true);
+    if (try_open(run, bare)) {
+      found = true;
+      opened_name = bare;
+    } else {
+      const char last = last_drive(run.highest_drive);
+      for (char drive = 'A'; drive <= last; ++drive) {
+        std::string name = std::string(1, drive) + ":" + bare;
+        if (try_open(run, name)) {
+          found = true;
+          opened_name = std::move(name);
+          break;
+        }
+      }
+    }
+    // Reads of the file meet its end as a run-time error again unless the caller says otherwise.
+    run.files.set_end_handler(run.file_number, false);
+  }
+
+  if (!found) {
+    run.out.text(kNotFoundBefore);
+    run.out.text(bare);
+    run.out.line(kNotFoundAfter);
+    run.open_found = "N";
+    return;
+  }
+
+  run.open_found = "Y";
+  run.file_name = opened_name;
+  // The success line belongs on the screen even while a report prints.
+  const bool printing = run.hard_copy == "Y";
+  if (printing) run.out.select_console();
+  if (!opens_silently(run.file_name) && run.open_messages_off != "Y") {
+    run.out.text(kOpenedBefore);
+    run.out.text(run.file_name);
+    run.out.line(kOpenedAfter);
+  }
+  if (printing) run.out.select_printer();
+}
+
+bool open_on_drives(Run& run, int file_number, int record_length, std::string_view bare_name) {
+  run.file_number = file_number;
+  run.record_length = record_length;
+  run.file_name = std::string(bare_name);
+  open_on_drives(run);
+  return run.open_found == "Y";
+}
+
+}  // namespace tv

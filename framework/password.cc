@@ -1,0 +1,228 @@
+#include "framework/password.h"
+
+#include <vector>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/opener.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kPasswordFile = "TLYPASS";
+constexpr int kPasswordFileNumber = 1;
+constexpr int kPasswordRecordLength = 29;
+constexpr int kMaxUsers = 100;
+constexpr size_t kEntryLength = 5;
+constexpr int kAttempts = 5;
+
+constexpr std::string_view kRenew = "RENEW";
+constexpr std::string_view kBypass = "BYPAS";
+
+constexpr std::string_view kEnterPassword = "Enter password";
+constexpr std::string_view kNoMoreTries = "That's all the tries you get!";
+constexpr std::string_view kMayChange =
+    "You may change your password. Enter your existing password:";
+constexpr std::string_view kEnteredExisting = "You entered the existing password for ";
+constexpr std::string_view kEnterNew = "Enter your new password or BYPAS to Bypass:";
+constexpr std::string_view kNoComma = "A comma is not a legal entry. Try again";
+constexpr std::string_view kNoQuote = "A quote is not a legal entry. Try again";
+constexpr std::string_view kSystemIdPrompt = "Enter the 2 char. system ID code ";
+constexpr std::string_view kIllegalSystemId = "This system ID is illegal for your password. ";
+
+// One user's record of the password file.
+struct PasswordRecord {
+  std::string scrambled_password;
+  std::string user_name;
+  std::string password_system_id;
+};
+
+enum class Status { kNone, kPass, kFail };
+
+// What the gate holds while it runs.
+struct Gate {
+  std::vector<PasswordRecord> table;
+  int matched = 0;  // the record number M of the password that matched
+  std::string entry;
+  Status status = Status::kNone;
+};
+
+// Overwrites a text that held a clear password before its memory is given back.
+void wipe(std::string& text) {
+  volatile char* bytes = text.data();
+  for (size_t i = 0; i < text.size(); ++i) bytes[i] = '\0';
+  text.clear();
+}
+
+void replace_entry(Gate& gate, std::string entry) {
+  wipe(gate.entry);
+  gate.entry = std::move(entry);
+}
+
+void read_password_table(Run& run, Gate& gate) {
+  run.step = 410;
+  // The file simply ends after its last user.
+  run.files.set_end_handler(kPasswordFileNumber, true);
+  for (int r = 1; r <= kMaxUsers; ++r) {
+    PasswordRecord record;
+    if (!run.files.read(kPasswordFileNumber, r,
+                        {Field::str(record.scrambled_password), Field::str(record.user_name),
+                         Field::str(record.password_system_id)})) {
+      break;
+    }
+    gate.table.push_back(std::move(record));
+  }
+  run.files.set_end_handler(kPasswordFileNumber, false);
+}
+
+bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
+  std::string clear = unscramble_password(record.scrambled_password, addend);
+  const bool same = clear == entry;
+  wipe(clear);
+  return same;
+}
+
+// Up to five attempts with the current entry and the ones read after it. Returns at once,
+// leaving the status as it was, when an entry is RENEW.
+void check_password(Run& run, Gate& gate) {
+  run.step = 420;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    if (gate.entry == kRenew) return;
+    for (size_t i = 0; i < gate.table.size(); ++i) {
+      if (matches(gate.table[i], gate.entry, run.settings.password_addend)) {
+        gate.matched = static_cast<int>(i) + 1;
+        gate.status = Status::kPass;
+        return;
+      }
+    }
+    replace_entry(gate, read_password_entry(run));
+  }
+  // The entry read after the last attempt is never compared; it only matters as RENEW.
+  run.out.line(kNoMoreTries);
+  gate.status = Status::kFail;
+}
+
+const PasswordRecord& matched_record(const Gate& gate) {
+  return gate.table[static_cast<size_t>(gate.matched - 1)];
+}
+
+// Stores the new password in record M of the file, and in the table once it is written.
+void write_new_password(Run& run, Gate& gate) {
+  run.step = 440;
+  const PasswordRecord& old_record = matched_record(gate);
+  std::string scrambled = scramble_password(gate.entry, run.settings.password_addend);
+  try {
+    run.files.write(kPasswordFileNumber, gate.matched,
+                    {std::string_view(scrambled), std::string_view(old_record.user_name),
+                     std::string_view(old_record.password_system_id)});
+  } catch (const HostError& e) {
+    throw HostError(std::string("the password file could not be written, the password is "
+                                "unchanged: ") +
+                    e.what());
+  }
+  gate.table[static_cast<size_t>(gate.matched - 1)].scrambled_password = std::move(scrambled);
+}
+
+// Returns when the password was changed or bypassed; ends the job when the existing password
+// is not confirmed.
+void change_password(Run& run, Gate& gate) {
+  run.step = 430;
+  run.out.line(kMayChange);
+  replace_entry(gate, read_password_entry(run));
+  gate.status = Status::kNone;
+  check_password(run, gate);
+  run.step = 431;
+  if (gate.status != Status::kPass) abnormal_end(run);
+
+  run.out.end_line();
+  run.out.text(kEnteredExisting);
+  run.out.line(matched_record(gate).user_name);
+  run.out.end_line();
+
+  for (;;) {
+    run.step = 432;
+    run.out.line(kEnterNew);
+    replace_entry(gate, read_password_entry(run));
+    if (gate.entry == kBypass) return;
+    // A comma or a quote would break the record's fields.
+    const size_t bad = gate.entry.find_first_of(",\"");
+    if (bad == std::string::npos) break;
+    run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+  }
+  write_new_password(run, gate);
+}
+
+void check_system_id(Run& run, const Gate& gate) {
+  run.step = 450;
+  std::string id = ask_text(run, kSystemIdPrompt);
+  for (char& c : id) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (id != matched_record(gate).password_system_id) {
+    run.out.line(kIllegalSystemId);
+    abnormal_end(run);
+  }
+  run.step = 451;
+  run.files.close(kPasswordFileNumber);
+  run.system_id = std::move(id);
+}
+
+}  // namespace
+
+void password_gate(Run& run) {
+  run.step = 400;
+  if (!open_on_drives(run, kPasswordFileNumber, kPasswordRecordLength, kPasswordFile)) {
+    abnormal_end(run);
+  }
+  Gate gate;
+  read_password_table(run, gate);
+
+  replace_entry(gate, read_password_entry(run));
+  if (gate.entry != kRenew) {
+    check_password(run, gate);
+  }
+  run.step = 401;
+  if (gate.entry == kRenew) {
+    change_password(run, gate);
+  } else if (gate.status != Status::kPass) {
+    run.files.close(kPasswordFileNumber);
+    abnormal_end(run);
+  }
+  wipe(gate.entry);
+  check_system_id(run, gate);
+}
+
+std::string read_password_entry(Run& run) {
+  run.out.line(kEnterPassword);
+  run.out.flush();
+  run.console.terminal().before_input(run.screen);
+  std::string entry;
+  while (entry.size() < kEntryLength) {
+    // Every keystroke is one character of the entry, Enter and Backspace included.
+    char c = static_cast<char>(run.console.read_key());
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    entry.push_back(c);
+  }
+  return entry;
+}
+
+std::string scramble_password(std::string_view clear, int addend) {
+  std::string stored(clear);
+  for (char& c : stored) {
+    c = static_cast<char>((static_cast<unsigned char>(c) - addend) & 0xFF);
+  }
+  return stored;
+}
+
+std::string unscramble_password(std::string_view stored, int addend) {
+  std::string clear(stored);
+  for (char& c : clear) {
+    c = static_cast<char>((static_cast<unsigned char>(c) + addend) & 0xFF);
+    // The file cannot hold a comma inside a field, so "#" stands for it.
+    if (c == '#') c = ',';
+  }
+  return clear;
+}
+
+}  // namespace tv

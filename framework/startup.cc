@@ -1,0 +1,324 @@
+#include "framework/startup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/opener.h"
+#include "framework/password.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kParameterFile = "SOFFSET";
+constexpr int kParameterRecordLength = 100;
+constexpr std::string_view kGateOff = "YES";
+
+constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
+constexpr std::string_view kPressReturn = "Press return to continue ";
+
+// The title box: 63 columns, the product's lines starting at column 15 between the borders.
+constexpr size_t kBoxWidth = 63;
+constexpr std::string_view kBoxBorder = "******";
+constexpr size_t kBoxTextIndent = 8;  // columns 7 to 14
+constexpr size_t kBoxTextWidth = 43;  // columns 15 to 57
+constexpr std::array<std::string_view, 12> kTitleLines = {
+    "            TALLYVANE G/L",
+    "",
+    "    The Departmental Accounting System",
+    "",
+    "",  // the two lines that always stay empty
+    "",
+    "       General Ledger Reporting",
+    "",
+    "   Twelve and three month spreadsheets",
+    "     and the transaction file listing",
+    "",
+    "           Release 1.21",
+};
+
+constexpr std::string_view kDescriptionHeading = "                        Tallyvane G/L";
+constexpr std::string_view kDescriptionSubheading =
+    "--------------The Departmental Accounting System-------------";
+constexpr int kDescriptionColumn = 2;
+
+constexpr std::string_view kErrorTryAgain = "Error, try again ";
+constexpr std::string_view kIllegalChars = "Illegal chars used, try again ";
+constexpr std::string_view kYearPrompt = "Enter the system year, 2 digit YY ";
+constexpr std::string_view kTwoDigitYear = "Must be 2 digit, use leading zero. ";
+constexpr std::string_view kSystemIdPrompt = "Enter 2 char. system ID code ";
+// Characters that would make a file name of the books unusable.
+constexpr std::string_view kIllegalIdChars = "<>.;:=?*[]";
+
+constexpr std::string_view kControlPrefix = "GCTL";
+constexpr int kControlRecordLength = 95;
+constexpr int kControlFile = 1;
+
+// The fill characters of the input fields, by line style 1 to 5.
+constexpr std::string_view kLineStyleChars = ".-_*=";
+constexpr size_t kFieldLineLength = 77;
+constexpr std::string_view kBell = "\a";
+
+constexpr std::string_view kSessionDateTitle = "A session date is required now: ";
+constexpr int kDateTitleRow = 10;
+constexpr int kDateTitleCol = 13;
+constexpr int kMonthRow = 12;
+constexpr int kDayRow = 13;
+constexpr int kYearRow = 14;
+constexpr int kDateFieldCol = 25;
+constexpr int kDateFieldWidth = 2;
+
+constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void clear_screen(Run& run) {
+  run.out.flush();
+  run.screen.clear_screen();
+  run.console.changed();
+}
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string trim_spaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool is_two_digits(std::string_view text) {
+  return text.size() == 2 && std::isdigit(static_cast<unsigned char>(text[0])) != 0 &&
+         std::isdigit(static_cast<unsigned char>(text[1])) != 0;
+}
+
+void ask_highest_drive(Run& run) {
+  for (;;) {
+    const std::string answer = ask_text(run, run.program.highest_drive_prompt);
+    const std::string upper = upper_case(answer);
+    if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'H') {
+      run.highest_drive = answer;
+      return;
+    }
+    run.out.line(kErrorTryAgain);
+  }
+}
+
+void ask_system_id(Run& run) {
+  for (;;) {
+    std::string answer = ask_text(run, kSystemIdPrompt);
+    if (answer.size() != 2) {
+      run.out.line(kErrorTryAgain);
+    } else if (answer.find_first_of(kIllegalIdChars) != std::string::npos) {
+      run.out.line(kIllegalChars);
+    } else {
+      run.system_id = std::move(answer);
+      return;
+    }
+  }
+}
+
+void ask_system_year(Run& run) {
+  for (;;) {
+    run.out.end_line();
+    const std::string answer = ask_text(run, kYearPrompt);
+    const Number year = Number::parse(answer);
+    if (year < Number::from_int(1) || year >= Number::from_int(100)) {
+      run.out.line(kErrorTryAgain);
+      continue;
+    }
+    std::string digits = trim_spaces(answer);
+    if (!is_two_digits(digits)) {
+      run.out.line(kTwoDigitYear);
+      continue;
+    }
+    run.system_year = year;
+    run.year_text = std::move(digits);
+    return;
+  }
+}
+
+// A printer control code as the one byte it is sent as: the text's number, rounded, kept
+// within a byte.
+int printer_code(std::string_view text) {
+  const Number code = Number::parse(text).round_to(0);
+  if (code < Number::from_int(0)) return 0;
+  if (code > Number::from_int(255)) return 255;
+  return static_cast<int>(code.to_whole());
+}
+
+void read_control_record(Run& run) {
+  ControlRecord& c = run.control;
+  run.step = 240;
+  if (run.program.control_fields >= 14) {
+    run.files.read(
+        kControlFile, 1,
+        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
+         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month),
+         Field::str(c.condensed_texts[0]), Field::str(c.condensed_texts[1]),
+         Field::str(c.condensed_texts[2]), Field::str(c.condensed_texts[3]),
+         Field::str(c.normal_texts[0]), Field::str(c.normal_texts[1]),
+         Field::str(c.normal_texts[2]), Field::str(c.normal_texts[3])});
+    run.step = 241;
+    for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
+      c.condensed_codes[i] = printer_code(c.condensed_texts[i]);
+      c.normal_codes[i] = printer_code(c.normal_texts[i]);
+    }
+  } else {
+    run.files.read(
+        kControlFile, 1,
+        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
+         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month)});
+  }
+  // The books' own ID names every data file from here on.
+  run.system_id = c.system_id;
+}
+
+void set_field_look(Run& run) {
+  run.step = 250;
+  // A style the books should not hold draws with the first style's dots.
+  const Number style = run.control.line_style.round_to(0);
+  size_t index = 0;
+  if (style >= Number::from_int(1) && style <= Number::from_int(5)) {
+    index = static_cast<size_t>(style.to_whole() - 1);
+  }
+  run.fill_line = std::string(kFieldLineLength, kLineStyleChars[index]);
+  run.blank_line = std::string(kFieldLineLength, ' ');
+  run.bell = std::string(kBell);
+  run.field_attribute = kAttrNormal;
+}
+
+}  // namespace
+
+void read_parameter_record(Run& run) {
+  run.step = 100;
+  clear_screen(run);
+  run.step = 110;
+  if (!open_on_drives(run, 1, kParameterRecordLength, kParameterFile)) abnormal_end(run);
+  run.step = 111;
+  run.files.read(
+      1, 1,
+      {Field::skip_num(), Field::skip_str(), Field::skip_str(), Field::str(run.highest_drive),
+       Field::str(run.password_gate_off), Field::str(run.open_messages_off)});
+  run.step = 112;
+  run.files.close(1);
+}
+
+void show_title_box(Run& run) {
+  run.step = 120;
+  const std::string full_row(kBoxWidth, '*');
+  for (int i = 0; i < 5; ++i) run.out.line(full_row);
+  for (std::string_view text : kTitleLines) {
+    std::string row(kBoxBorder);
+    row.append(kBoxTextIndent, ' ');
+    row.append(text.substr(0, kBoxTextWidth));
+    row.append(kBoxTextWidth - std::min(text.size(), kBoxTextWidth), ' ');
+    row.append(kBoxBorder);
+    run.out.line(row);
+  }
+  for (int i = 0; i < 2; ++i) run.out.line(full_row);
+  run.out.end_line();
+}
+
+void pass_gate_or_pause(Run& run) {
+  run.step = 130;
+  if (run.password_gate_off == kGateOff) {
+    ask_line(run, kPressReturnQuoted);
+  } else {
+    password_gate(run);
+  }
+}
+
+void show_description(Run& run) {
+  run.step = 140;
+  clear_screen(run);
+  run.out.end_line();
+  run.out.end_line();
+  const auto print_line = [&run](std::string_view text) {
+    if (!text.empty()) {
+      run.out.tab(kDescriptionColumn);
+      run.out.text(text);
+    }
+    run.out.end_line();
+  };
+  print_line(kDescriptionHeading);
+  print_line(kDescriptionSubheading);
+  print_line("");
+  for (std::string_view text : run.program.description) print_line(text);
+  if (run.program.pause_after_description) {
+    run.step = 141;
+    ask_line(run, kPressReturn);
+    clear_screen(run);
+    run.out.end_line();
+  }
+}
+
+void ask_setup(Run& run) {
+  if (run.highest_drive.empty()) {
+    run.step = 200;
+    ask_highest_drive(run);
+  }
+  if (run.password_gate_off == kGateOff) {
+    run.step = 210;
+    ask_system_id(run);
+  }
+  run.step = 220;
+  ask_system_year(run);
+
+  run.step = 230;
+  const std::string control_name = std::string(kControlPrefix) + run.year_text + run.system_id;
+  // Without the books' Control file there is nothing to report on.
+  if (!open_on_drives(run, kControlFile, kControlRecordLength, control_name)) {
+    end_of_job(run, kExitAbnormal);
+  }
+  run.control_open = true;
+  read_control_record(run);
+  set_field_look(run);
+}
+
+void ask_session_date(Run& run) {
+  run.step = 300;
+  clear_screen(run);
+  position_cursor(run, kDateTitleRow, kDateTitleCol);
+  run.out.line(kSessionDateTitle);
+  draw_labelled_field(run, kMonthRow, kDateFieldCol, kDateFieldWidth, "Month ");
+  run.out.end_line();
+  draw_labelled_field(run, kDayRow, kDateFieldCol, kDateFieldWidth, "Day   ");
+  run.out.end_line();
+  draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, "Year  ");
+  run.out.end_line();
+
+  run.step = 310;
+  run.run_month = input_number_in_range(run, kMonthRow, kDateFieldCol, kDateFieldWidth,
+                                        Number::from_int(1), Number::from_int(12), run.run_month);
+  run.step = 311;
+  run.run_day = input_number_in_range(run, kDayRow, kDateFieldCol, kDateFieldWidth,
+                                      Number::from_int(1), Number::from_int(31), run.run_day);
+  run.step = 312;
+  run.system_year =
+      input_number_in_range(run, kYearRow, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
+                            Number::from_int(99), run.system_year);
+  run.run_date =
+      run.run_month.bare_text() + "/" + run.run_day.bare_text() + "/" + run.system_year.bare_text();
+}
+
+std::array<std::string_view, 12> fiscal_month_names(const Number& first_month) {
+  // A first month outside 1 to 12 wraps round the calendar rather than reading past it.
+  const int64_t first = first_month.round_to(0).to_whole();
+  const int64_t offset = ((first - 1) % 12 + 12) % 12;
+  std::array<std::string_view, 12> names{};
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i] = kMonthNames[(static_cast<size_t>(offset) + i) % 12];
+  }
+  return names;
+}
+
+}  // namespace tv

@@ -1,0 +1,8 @@
+// spread12: the program's entry. The error trap is installed by run_program before the first step.
+#include "framework/program.h"
+#include "spread12/main_line.h"
+#include "spread12/profile.h"
+
+int main(int argc, char** argv) {
+  return tv::run_program(tv::spread12::profile(), argc, argv, tv::spread12::main_line);
+}

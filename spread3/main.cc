@@ -1,0 +1,8 @@
+// spread3: the program's entry. The error trap is installed by run_program before the first step.
+#include "framework/program.h"
+#include "spread3/main_line.h"
+#include "spread3/profile.h"
+
+int main(int argc, char** argv) {
+  return tv::run_program(tv::spread3::profile(), argc, argv, tv::spread3::main_line);
+}

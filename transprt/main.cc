@@ -1,0 +1,8 @@
+// transprt: the program's entry. The error trap is installed by run_program before the first step.
+#include "framework/program.h"
+#include "transprt/main_line.h"
+#include "transprt/profile.h"
+
+int main(int argc, char** argv) {
+  return tv::run_program(tv::transprt::profile(), argc, argv, tv::transprt::main_line);
+}
