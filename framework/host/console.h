@@ -23,7 +23,8 @@ class Console : public ByteSink {
   void write(std::string_view bytes) override;
 
   // Reads a line with echo and Backspace editing, at most 254 characters; Enter ends it and a
-  // line end (CR LF) is echoed. Throws InputEnded when input ends.
+  // line end (CR LF) is echoed. Backspace is 8 or 127; further characters past 254, control
+  // characters and function or cursor keys are ignored. Throws InputEnded when input ends.
   std::string read_line();
   // One keystroke without echo (Enter is 13). Throws InputEnded when input ends.
   int read_key();
@@ -34,6 +35,8 @@ class Console : public ByteSink {
   void changed() { terminal_.screen_changed(screen_); }
 
  private:
+  void erase_last_echo();
+
   VirtualScreen& screen_;
   Terminal& terminal_;
 };

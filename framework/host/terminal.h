@@ -12,6 +12,9 @@ namespace tv {
 // A keystroke value that means standard input has ended.
 inline constexpr int kEndOfInput = -1;
 inline constexpr int kEnter = 13;
+// Added by a terminal to the second PC code of a function or cursor key, so that line input can
+// tell it from a typed character; Console::read_key() delivers the second code alone.
+inline constexpr int kExtendedKey = 0x100;
 
 // The operator's side of the screen and keyboard: shows the virtual screen and delivers
 // keystrokes. Implemented by the script mode (standard input is not a terminal) and the
@@ -24,8 +27,8 @@ class Terminal {
   // The program is about to wait for input: show the screen now (script mode: a snapshot if
   // the screen changed since the last one).
   virtual void before_input(const VirtualScreen& screen) = 0;
-  // One keystroke: a byte; Enter gives 13; function and cursor keys give their second PC code.
-  // kEndOfInput when input has ended.
+  // One keystroke: a byte; Enter gives 13; function and cursor keys give their second PC code
+  // plus kExtendedKey. kEndOfInput when input has ended.
   virtual int next_key() = 0;
   // The run ends: last snapshot, terminal restored. Safe to call more than once.
   virtual void finish(const VirtualScreen& screen) = 0;

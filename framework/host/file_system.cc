@@ -1,0 +1,238 @@
+#include "framework/host/file_system.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+constexpr int kDriveCount = 8;
+
+std::string errno_text() {
+  return std::strerror(errno);
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) {
+             return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+           };
+           return lower(x) == lower(y);
+         });
+}
+
+// A bare name that could leave its directory or is no file name at all is never opened.
+bool bare_name_allowed(std::string_view name) {
+  if (name.empty()) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+  });
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+class HostFile : public RandomAccessFile {
+ public:
+  HostFile(int fd, std::string path, int64_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
+  ~HostFile() override { ::close(fd_); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  int64_t size() const override { return size_; }
+
+  size_t read_at(int64_t offset, char* buffer, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got =
+          ::pread(fd_, buffer + done, n - done, offset + static_cast<int64_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw HostError("cannot read " + path_ + ": " + errno_text());
+      }
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return done;
+  }
+
+  // The record goes down in one pwrite and is flushed to the disk before the call returns.
+  // When the write comes up short, the bytes that stood there before are put back, so no torn
+  // record stays behind.
+  bool write_at(int64_t offset, std::string_view bytes, std::string* error) override {
+    const auto fail = [&](const std::string& why) {
+      if (error != nullptr) *error = why;
+      return false;
+    };
+    const Descriptor out(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+    if (out.get() < 0) return fail("cannot open " + path_ + " for writing: " + errno_text());
+    std::string old(bytes.size(), '\0');
+    old.resize(read_at(offset, old.data(), old.size()));
+    const ssize_t written = ::pwrite(out.get(), bytes.data(), bytes.size(), offset);
+    if (written != static_cast<ssize_t>(bytes.size())) {
+      const std::string why = written < 0 ? errno_text() : "short write";
+      if (written > 0) restore(out.get(), offset, old, bytes.size());
+      return fail("cannot write " + path_ + ": " + why);
+    }
+    if (::fdatasync(out.get()) != 0) return fail("cannot flush " + path_ + ": " + errno_text());
+    size_ = std::max(size_, offset + static_cast<int64_t>(bytes.size()));
+    return true;
+  }
+
+ private:
+  void restore(int out, int64_t offset, const std::string& old, size_t attempted) {
+    if (!old.empty()) {
+      [[maybe_unused]] const ssize_t n = ::pwrite(out, old.data(), old.size(), offset);
+    }
+    if (offset + static_cast<int64_t>(attempted) > size_) {
+      [[maybe_unused]] const int r = ::ftruncate(out, size_);
+    }
+    ::fdatasync(out);
+  }
+
+  const int fd_;
+  const std::string path_;
+  int64_t size_;
+};
+
+// Opens `path` read-only when it is a regular file. nullptr when there is no such file (or it
+// is a directory, a FIFO or another non-file); HostError when it exists but cannot be read.
+std::unique_ptr<RandomAccessFile> open_regular(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO || errno == EISDIR) return nullptr;
+    throw HostError("cannot open " + path + ": " + errno_text());
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw HostError("cannot open " + path + ": " + errno_text());
+  if (!S_ISREG(st.st_mode)) return nullptr;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  const int raw = fd.release();
+  return std::make_unique<HostFile>(raw, path, static_cast<int64_t>(st.st_size));
+}
+
+// The names in `dir` that match `bare` without regard to case, in byte order.
+std::vector<std::string> case_insensitive_matches(const std::string& dir, std::string_view bare) {
+  std::vector<std::string> found;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return found;
+  while (const dirent* entry = ::readdir(d)) {
+    if (same_ignoring_case(entry->d_name, bare)) found.emplace_back(entry->d_name);
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> HostFileSystem::resolve(
+    std::string_view dos_name) const {
+  std::string dir = ".";
+  std::string_view bare = dos_name;
+  if (dos_name.size() >= 2 && dos_name[1] == ':') {
+    const char letter = dos_name[0];
+    const int drive = (letter >= 'a' && letter <= 'z')   ? letter - 'a'
+                      : (letter >= 'A' && letter <= 'Z') ? letter - 'A'
+                                                         : -1;
+    if (drive < 0 || drive >= kDriveCount || drives_[drive].empty()) return std::nullopt;
+    dir = drives_[drive];
+    bare = dos_name.substr(2);
+  }
+  if (!bare_name_allowed(bare)) return std::nullopt;
+  return std::make_pair(std::move(dir), std::string(bare));
+}
+
+std::unique_ptr<RandomAccessFile> HostFileSystem::open(std::string_view dos_name) {
+  const auto place = resolve(dos_name);
+  if (!place) return nullptr;
+  const auto& [dir, bare] = *place;
+  if (auto file = open_regular(dir + "/" + bare)) return file;
+  for (const std::string& name : case_insensitive_matches(dir, bare)) {
+    if (name == bare) continue;
+    if (auto file = open_regular(dir + "/" + name)) return file;
+  }
+  return nullptr;
+}
+
+namespace {
+
+class MemoryFile : public RandomAccessFile {
+ public:
+  MemoryFile(std::string& bytes, const bool& fail_writes)
+      : bytes_(bytes), fail_writes_(fail_writes) {}
+
+  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+
+  size_t read_at(int64_t offset, char* buffer, size_t n) override {
+    if (offset < 0 || offset >= size()) return 0;
+    const size_t count = std::min(n, bytes_.size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_.data() + offset, count);
+    return count;
+  }
+
+  bool write_at(int64_t offset, std::string_view bytes, std::string* error) override {
+    if (fail_writes_ || offset < 0) {
+      if (error != nullptr) *error = "the disk cannot be written";
+      return false;
+    }
+    const auto at = static_cast<size_t>(offset);
+    if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
+    bytes_.replace(at, bytes.size(), bytes);
+    return true;
+  }
+
+ private:
+  std::string& bytes_;
+  const bool& fail_writes_;
+};
+
+}  // namespace
+
+const std::string* MemoryFileSystem::get(std::string_view name) const {
+  if (const auto it = files_.find(name); it != files_.end()) return &it->second;
+  for (const auto& [key, bytes] : files_) {
+    if (same_ignoring_case(key, name)) return &bytes;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<RandomAccessFile> MemoryFileSystem::open(std::string_view dos_name) {
+  auto it = files_.find(dos_name);
+  if (it == files_.end()) {
+    it = std::find_if(files_.begin(), files_.end(),
+                      [&](const auto& entry) { return same_ignoring_case(entry.first, dos_name); });
+  }
+  if (it == files_.end()) return nullptr;
+  // The map owns the bytes; a file open on them sees later writes like a real one.
+  return std::make_unique<MemoryFile>(it->second, fail_writes_);
+}
+
+}  // namespace tv

@@ -1,0 +1,47 @@
+#include "framework/host/interrupt.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+// The one piece of state a signal handler may touch.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+constexpr const char* kInterruptedMessage = "interrupted by a signal";
+
+extern "C" void note_interrupt(int /*signal*/) {
+  g_interrupted = 1;
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+  struct sigaction action {};
+  action.sa_handler = note_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocking read returns EINTR
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool interrupted() {
+  return g_interrupted != 0;
+}
+
+void throw_if_interrupted() {
+  if (g_interrupted != 0) throw HostError(kInterruptedMessage);
+}
+
+void clear_interrupted() {
+  g_interrupted = 0;
+}
+
+}  // namespace tv

@@ -1,0 +1,24 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
+#define TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
+
+namespace tv {
+
+// Ctrl-C, SIGTERM and SIGHUP only set a flag; the console, the keyboard and the printer check
+// it and throw HostError, so the normal way out closes the files, flushes the printer and
+// restores the terminal. The handlers are installed without SA_RESTART, so a program waiting
+// for a key or a line wakes up too. SIGPIPE is ignored (a printer command that stops reading
+// shows as EPIPE on write).
+void install_interrupt_handlers();
+
+// True once one of those signals arrived.
+bool interrupted();
+
+// Throws HostError("interrupted by a signal") when interrupted().
+void throw_if_interrupted();
+
+// Clears the flag (for tests that raise a signal on purpose).
+void clear_interrupted();
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_

@@ -1,0 +1,212 @@
+#include "framework/host/file_system.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(RandomAccessFile& f) {
+  std::string bytes(static_cast<size_t>(f.size()), '\0');
+  bytes.resize(f.read_at(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+std::string file_bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put_file(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// A scratch directory with a current drive ("cur") and two drive directories.
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tv-fs-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ / "cur");
+    fs::create_directories(root_ / "b");
+    fs::create_directories(root_ / "c");
+    old_cwd_ = fs::current_path();
+    fs::current_path(root_ / "cur");
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    fs::remove_all(root_);
+  }
+  HostFileSystem make() {
+    std::array<std::string, 8> drives{};
+    drives[1] = (root_ / "b").string();
+    drives[2] = (root_ / "c").string();
+    return HostFileSystem(drives);
+  }
+
+  fs::path root_;
+  fs::path old_cwd_;
+};
+
+TEST_F(HostFileSystemTest, LooksUpNamesOnTheCurrentAndMappedDrives) {
+  put_file(root_ / "cur" / "SOFFSET", "current");
+  put_file(root_ / "b" / "GCTL86AB", "on b");
+  put_file(root_ / "c" / "glms86ab", "small letters on c");
+  put_file(root_ / "c" / "Mixed", "mixed");
+  HostFileSystem files = make();
+
+  struct Case {
+    const char* name;
+    const char* expected;  // nullptr: not found
+  } const cases[] = {
+      {"SOFFSET", "current"},
+      {"soffset", "current"},
+      {"B:GCTL86AB", "on b"},
+      {"b:gctl86ab", "on b"},
+      {"C:GLMS86AB", "small letters on c"},
+      {"C:MIXED", "mixed"},
+      {"GCTL86AB", nullptr},    // not on the current drive
+      {"A:GCTL86AB", nullptr},  // drive A is not mapped
+      {"D:GCTL86AB", nullptr},
+      {"Z:GCTL86AB", nullptr},  // beyond H
+      {"C:", nullptr},
+      {"", nullptr},
+      {"../b/GCTL86AB", nullptr},
+      {"..\\b\\GCTL86AB", nullptr},
+      {"B:/GCTL86AB", nullptr},
+      {"SOFF\tSET", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = files.open(c.name);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(file, nullptr);
+    } else {
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(read_all(*file), c.expected);
+    }
+  }
+  // The NUL inside a name is part of the name: never looked up as "SOFF".
+  EXPECT_EQ(files.open(std::string_view("SOFFSET\0X", 9)), nullptr);
+}
+
+TEST_F(HostFileSystemTest, ResolveSplitsTheDriveAndRefusesBadNames) {
+  const HostFileSystem files = make();
+  const auto b = files.resolve("b:NAME");
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->first, (root_ / "b").string());
+  EXPECT_EQ(b->second, "NAME");
+  const auto cur = files.resolve("NAME");
+  ASSERT_TRUE(cur.has_value());
+  EXPECT_EQ(cur->first, ".");
+  EXPECT_FALSE(files.resolve("A:NAME").has_value());
+  EXPECT_FALSE(files.resolve("B:a/b").has_value());
+}
+
+TEST_F(HostFileSystemTest, DirectoriesAndFifosWithTheNameCountAsNotFound) {
+  fs::create_directories(root_ / "cur" / "GLMS86AB");
+  ASSERT_EQ(::mkfifo((root_ / "cur" / "TLYPASS").c_str(), 0600), 0);
+  HostFileSystem files = make();
+  EXPECT_EQ(files.open("GLMS86AB"), nullptr);
+  EXPECT_EQ(files.open("TLYPASS"), nullptr);  // and the open does not wait for a writer
+}
+
+TEST_F(HostFileSystemTest, ReadAtReadsByOffsetAndStopsAtTheEnd) {
+  put_file(root_ / "cur" / "DATA", "0123456789");
+  HostFileSystem files = make();
+  auto file = files.open("DATA");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size(), 10);
+  char buf[8] = {};
+  EXPECT_EQ(file->read_at(6, buf, 8), 4u);
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_EQ(file->read_at(10, buf, 8), 0u);
+  EXPECT_EQ(file->read_at(99, buf, 8), 0u);
+}
+
+TEST_F(HostFileSystemTest, WriteAtReplacesOneRecordInPlace) {
+  put_file(root_ / "cur" / "tlypass", "AAAA\r\nBBBB\r\nCCCC\r\n");
+  HostFileSystem files = make();
+  auto file = files.open("TLYPASS");
+  ASSERT_NE(file, nullptr);
+  std::string error;
+  EXPECT_TRUE(file->write_at(6, "XYZW\r\n", &error)) << error;
+  EXPECT_EQ(file_bytes(root_ / "cur" / "tlypass"), "AAAA\r\nXYZW\r\nCCCC\r\n");
+  EXPECT_EQ(read_all(*file), "AAAA\r\nXYZW\r\nCCCC\r\n");  // the open file sees it too
+}
+
+TEST_F(HostFileSystemTest, WriteAtOnAReadOnlyFileFailsWithAReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  put_file(root_ / "cur" / "TLYPASS", "AAAA\r\n");
+  ::chmod((root_ / "cur" / "TLYPASS").c_str(), 0444);
+  HostFileSystem files = make();
+  auto file = files.open("TLYPASS");
+  ASSERT_NE(file, nullptr);
+  std::string error;
+  EXPECT_FALSE(file->write_at(0, "BBBB\r\n", &error));
+  EXPECT_NE(error.find("TLYPASS"), std::string::npos) << error;
+  EXPECT_EQ(file_bytes(root_ / "cur" / "TLYPASS"), "AAAA\r\n");
+}
+
+// A file-size limit cuts the write short in the middle of the record: the old bytes come back.
+TEST_F(HostFileSystemTest, AShortWriteLeavesNoTornRecord) {
+  const std::string before = std::string(40, 'a') + std::string(40, 'b');
+  put_file(root_ / "cur" / "TLYPASS", before);
+  const fs::path path = root_ / "cur" / "TLYPASS";
+  EXPECT_EXIT(
+      {
+        HostFileSystem files = make();
+        auto file = files.open("TLYPASS");
+        if (file == nullptr) std::_Exit(10);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 50;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool ok = file->write_at(45, std::string(29, 'N'), &error);
+        std::_Exit(ok ? 11 : (file_bytes(path) == before ? 0 : 12));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MemoryFileSystemTest, FindsExactThenCaseInsensitiveAndCanRefuseWrites) {
+  MemoryFileSystem files;
+  files.put("B:GCTL86AB", "control");
+  files.put("soffset", "small");
+  files.put("SOFFSET", "capitals");
+  EXPECT_EQ(*files.get("soffset"), "small");
+  EXPECT_EQ(*files.get("SOFFSET"), "capitals");
+  EXPECT_EQ(*files.get("b:gctl86ab"), "control");
+  EXPECT_EQ(files.get("GCTL86AB"), nullptr);
+  EXPECT_EQ(files.open("C:GCTL86AB"), nullptr);
+
+  auto file = files.open("b:Gctl86ab");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(read_all(*file), "control");
+  std::string error;
+  EXPECT_TRUE(file->write_at(3, "TR", &error));
+  EXPECT_EQ(*files.get("B:GCTL86AB"), "conTRol");
+  files.fail_writes(true);
+  EXPECT_FALSE(file->write_at(0, "xx", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(*files.get("B:GCTL86AB"), "conTRol");
+}
+
+}  // namespace
+}  // namespace tv
