@@ -1,5 +1,6 @@
 #include "framework/edit_mask.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -244,6 +245,7 @@ void place_number(const Field& field, const Number& n, std::string& out) {
   // A field with no integer positions shows a fraction without its leading "0".
   if (field.int_positions == 0 && int_digits == 1 && digits[0] == '0') {
     ++digits;
+    --total_length;
     int_digits = 0;
   }
   const int positions = int_digits + (negative ? 1 : 0);
@@ -256,8 +258,12 @@ void place_number(const Field& field, const Number& n, std::string& out) {
   if (negative) out.push_back('-');
   out.append(digits, static_cast<size_t>(int_digits));
   if (field.decimals > 0) {
+    // The number may hold fewer fraction digits than a very wide field asks for; the rest are
+    // zeros.
+    const int written = std::clamp(total_length - int_digits, 0, field.decimals);
     out.push_back(kPoint);
-    out.append(digits + int_digits, static_cast<size_t>(field.decimals));
+    out.append(digits + int_digits, static_cast<size_t>(written));
+    out.append(static_cast<size_t>(field.decimals - written), '0');
   }
 }
 

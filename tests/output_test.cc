@@ -1,0 +1,165 @@
+#include "framework/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/error.h"
+#include "framework/host/byte_sink.h"
+#include "framework/number.h"
+
+namespace tv {
+namespace {
+
+class OutputTest : public testing::Test {
+ protected:
+  // Moves to `column` with text on the current device, then forgets what was sent.
+  void start_at_column(int column) {
+    out.text(std::string(static_cast<size_t>(column - 1), 'x'));
+    console.clear();
+    printer.clear();
+  }
+
+  StringSink console;
+  StringSink printer;
+  Output out{console, printer};
+};
+
+TEST_F(OutputTest, EveryByteCountsAColumnAndALineEndReturnsToOne) {
+  EXPECT_EQ(out.device(), Device::kConsole);
+  EXPECT_EQ(out.column(), 1);
+  out.text("Run Date:");
+  EXPECT_EQ(out.column(), 10);
+  out.raw(std::string{'\x1d', '\x1f'});
+  EXPECT_EQ(out.column(), 12);
+  out.end_line();
+  EXPECT_EQ(out.column(), 1);
+  out.line("abc");
+  EXPECT_EQ(out.column(), 1);
+  EXPECT_EQ(console.bytes(), "Run Date:\x1d\x1f\r\nabc\r\n");
+  EXPECT_EQ(printer.bytes(), "");
+}
+
+TEST_F(OutputTest, PlainNumberText) {
+  // Ending the statement: no trailing space.
+  out.text("Page");
+  out.number_last(Number::parse("3"));
+  out.end_line();
+  // Followed by ";" and more text: one trailing space.
+  out.text("Page");
+  out.number(Number::parse("3"));
+  out.text("X");
+  out.end_line();
+  out.number(Number::parse("-12.5"));
+  out.number_last(Number::parse("0"));
+  out.end_line();
+  EXPECT_EQ(console.bytes(), "Page 3\r\nPage 3 X\r\n-12.5  0\r\n");
+}
+
+struct TabCase {
+  int from_column;
+  int n;
+  std::string sent;
+  int column_after;
+};
+
+class TabTest : public OutputTest, public testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabTest, MovesToTheColumn) {
+  const TabCase& c = GetParam();
+  start_at_column(c.from_column);
+  out.tab(c.n);
+  EXPECT_EQ(console.bytes(), c.sent);
+  EXPECT_EQ(out.column(), c.column_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
+                         testing::Values(TabCase{1, 5, "    ", 5}, TabCase{5, 5, "", 5},
+                                         TabCase{1, 1, "", 1},
+                                         // Past the stop: a new line, then n - 1 spaces.
+                                         TabCase{20, 15, "\r\n              ", 15},
+                                         TabCase{2, 1, "\r\n", 1},
+                                         TabCase{1, 255, std::string(254, ' '), 255}));
+
+TEST_F(OutputTest, TabOutsideOneTo255IsAnError) {
+  for (int n : {0, -1, 256}) {
+    try {
+      out.tab(n);
+      ADD_FAILURE() << "tab(" << n << ") went through";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), "TL") << n;
+    }
+  }
+  EXPECT_EQ(console.bytes(), "");
+}
+
+TEST_F(OutputTest, ZoneMovesToTheNextMultipleOfTwenty) {
+  out.zone();  // column 1: 19 spaces
+  EXPECT_EQ(out.column(), 20);
+  EXPECT_EQ(console.bytes(), std::string(19, ' '));
+  out.zone();  // already at a zone: nothing
+  EXPECT_EQ(out.column(), 20);
+  out.text("A");
+  out.zone();
+  EXPECT_EQ(out.column(), 40);
+  EXPECT_EQ(console.bytes(), std::string(19, ' ') + "A" + std::string(19, ' '));
+}
+
+TEST_F(OutputTest, SwitchingDeviceMidLineEndsTheLineOnTheOldDevice) {
+  out.text("Working...");
+  out.select_printer();
+  EXPECT_EQ(out.device(), Device::kPrinter);
+  EXPECT_EQ(out.column(), 1);
+  out.line("Report");
+  out.text("half");
+  out.select_console();
+  out.line("Done");
+  EXPECT_EQ(console.bytes(), "Working...\r\nDone\r\n");
+  EXPECT_EQ(printer.bytes(), "Report\r\nhalf\r\n");
+}
+
+TEST_F(OutputTest, SwitchingAtColumnOneOrToTheSameDeviceSendsNothing) {
+  out.select_console();
+  out.select_printer();
+  out.select_printer();
+  out.text("P");
+  out.select_printer();
+  EXPECT_EQ(console.bytes(), "");
+  EXPECT_EQ(printer.bytes(), "P");
+  EXPECT_EQ(out.column(), 2);
+}
+
+TEST_F(OutputTest, MaskedLineEndsUnlessItStaysOnTheLine) {
+  const EditMask mask("Total ####.## /../");
+  out.masked(mask, {Number::parse("12.345"), "abc"});
+  EXPECT_EQ(out.column(), 1);
+  out.masked(mask, {Number::parse("-1")}, /*stay_on_line=*/true);
+  EXPECT_EQ(out.column(), 15);
+  out.text("!");
+  out.end_line();
+  EXPECT_EQ(console.bytes(), "Total   12.35 abc \r\nTotal   -1.00 !\r\n");
+}
+
+TEST_F(OutputTest, MaskedLineGoesToTheCurrentDevice) {
+  out.select_printer();
+  const EditMask mask("##");
+  const MaskItem items[] = {Number::parse("7")};
+  out.masked(mask, items, 1);
+  EXPECT_EQ(printer.bytes(), " 7\r\n");
+  EXPECT_EQ(console.bytes(), "");
+}
+
+TEST_F(OutputTest, AFailedMaskedLineSendsNothing) {
+  const EditMask mask("Total ##");
+  try {
+    out.masked(mask, {"text"});
+    ADD_FAILURE() << "a string item under a mask without string fields went through";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), "NS");
+  }
+  EXPECT_EQ(console.bytes(), "");
+  EXPECT_EQ(out.column(), 1);
+}
+
+}  // namespace
+}  // namespace tv
