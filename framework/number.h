@@ -59,14 +59,17 @@ class Number {
   std::string plain_text() const;
   // The plain text without the sign position of a positive number: "0", "86", "-5", "0.5".
   std::string bare_text() const;
-  // The text of a numeric field in a record file: as bare_text().
-  std::string field_text() const { return bare_text(); }
+  // The text of a numeric field in a record file: as bare_text(), except that the exponent of
+  // a number in exponent form carries "+" rather than a space, so that it reads back whole.
+  std::string field_text() const;
 
   // Formatting for an edit mask field: the value rounded to `decimals` places, halves away
   // from zero. Writes the integer digits ("0" when the integer part is zero) then, if
   // decimals > 0, exactly `decimals` fraction digits (no point, no sign) into `out`, which must
   // hold at least 100 characters. Returns the count of integer digits written; `*negative` is
-  // set when the rounded value is below zero.
+  // set when the rounded value is below zero. `decimals` runs from 0 to kMaxFixedDecimals (it
+  // is held to that range). No heap.
+  static constexpr int kMaxFixedDecimals = 37;
   int fixed_digits(int decimals, char* out, int* total_length, bool* negative) const;
 
   int64_t coefficient() const { return coefficient_; }
@@ -76,6 +79,12 @@ class Number {
   constexpr Number(int64_t coefficient, int exponent)
       : coefficient_(coefficient), exponent_(exponent) {}
   static Number normalized(__int128 coefficient, int exponent);  // rounds to 14 digits
+  static Number parse_text(std::string_view text, bool integer_only);
+  // Position of the leading digit: 0 for units, -1 for tenths (the value must not be zero).
+  int most_significant_position() const;
+  // The digits of plain output without the sign position; returns the length written.
+  static constexpr size_t kTextCapacity = 32;
+  size_t write_unsigned_text(char* out, char exponent_plus) const;
 
   int64_t coefficient_ = 0;
   int32_t exponent_ = 0;
