@@ -51,9 +51,17 @@ class AccountSequence {
   int64_t record_at(int64_t i) const;
 
  private:
-  std::vector<char> keys_;          // n x 15 bytes
-  std::vector<uint8_t> lengths_;    // key lengths, 0 to 15
-  std::vector<uint32_t> records_;   // record numbers
+  // The entries that the table holds for a header's record_count when the Master file can
+  // hold `capacity` records (the header included): never more than the file can really hold.
+  static int64_t table_size(const Number& record_count, int64_t capacity);
+  std::string_view key_view(int64_t i) const;  // entry i, 1-based
+  void store(int64_t i, std::string_view key, uint32_t record);
+  void copy_entry(int64_t to, int64_t from);
+  void heapsort();
+
+  std::vector<char> keys_;         // n x 15 bytes
+  std::vector<uint8_t> lengths_;   // key lengths, 0 to 15
+  std::vector<uint32_t> records_;  // record numbers
   int64_t position_ = 0;
   bool started_ = false;
 };
