@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_FRAMEWORK_HOST_PRINTER_H_
 #define TALLYVANE_FRAMEWORK_HOST_PRINTER_H_
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,17 +24,21 @@ class PrinterSink : public ByteSink {
 
   void write(std::string_view bytes) override;
   void flush() override;
-  // Flushes and closes; for a command, waits for it and throws HostError if it failed.
+  // Flushes and closes; for a command, waits for it and throws HostError if it failed (or
+  // stopped reading). Standard output is flushed, not closed. A later write opens the target
+  // again (appending). Safe to call when nothing was printed.
   void close();
   bool opened() const { return file_ != nullptr; }
 
  private:
   void open();
+  [[noreturn]] void fail_write(int err, bool to_command);
 
   std::string target_;
   FILE* file_ = nullptr;
   bool is_pipe_ = false;
   bool is_stdout_ = false;
+  pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
 };
 
 }  // namespace tv

@@ -1,0 +1,174 @@
+#include <curses.h>
+#include <errno.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "framework/error.h"
+#include "framework/host/interrupt.h"
+#include "framework/host/terminal.h"
+
+namespace tv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A busy report redraws the terminal no more often than this.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(30);
+constexpr int kEscapeDelayMs = 25;
+
+// PC colour numbers (blue = 1, green = 2, ...) in the terminal's order.
+constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                              COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                              COLOR_YELLOW, COLOR_WHITE};
+
+struct KeyCode {
+  int curses;
+  int pc;  // the second code of the PC keyboard
+};
+constexpr KeyCode kExtendedKeys[] = {
+    {KEY_UP, 72},     {KEY_DOWN, 80},   {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
+    {KEY_END, 79},    {KEY_PPAGE, 73},  {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},
+    {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},  {KEY_F(5), 63},
+    {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},  {KEY_F(10), 68},
+    {KEY_F(11), 133}, {KEY_F(12), 134},
+};
+
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal() {
+    term_ = newterm(nullptr, stdout, stdin);
+    if (term_ == nullptr) throw HostError("cannot start the terminal (is TERM set?)");
+    set_term(term_);
+    active_ = true;
+    int rows = 0;
+    int cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    if (rows < VirtualScreen::kRows || cols < VirtualScreen::kCols) {
+      restore();
+      throw HostError("the terminal has " + std::to_string(cols) + " columns and " +
+                      std::to_string(rows) + " rows; the program needs at least " +
+                      std::to_string(VirtualScreen::kCols) + " columns and " +
+                      std::to_string(VirtualScreen::kRows) + " rows");
+    }
+    cbreak();  // Ctrl-C still interrupts
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(kEscapeDelayMs);
+    colours_ = has_colors() && start_color() == OK && COLOR_PAIRS > 64;
+  }
+  ~CursesTerminal() override { restore(); }
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void screen_changed(const VirtualScreen& screen) override {
+    shown_ = &screen;
+    if (!active_ || screen.version() == drawn_version_) return;
+    const auto now = Clock::now();
+    if (now - last_draw_ >= kRedrawInterval) draw(screen);
+  }
+
+  void before_input(const VirtualScreen& screen) override {
+    shown_ = &screen;
+    if (active_ && screen.version() != drawn_version_) draw(screen);
+  }
+
+  int next_key() override {
+    if (!active_) return kEndOfInput;
+    for (;;) {
+      // The echo of the last key must be on the terminal before waiting for the next one.
+      if (shown_ != nullptr && shown_->version() != drawn_version_) draw(*shown_);
+      errno = 0;
+      const int ch = getch();
+      throw_if_interrupted();
+      if (ch == ERR) {
+        if (errno == EINTR) continue;
+        return kEndOfInput;  // the terminal is gone
+      }
+      if (ch == KEY_RESIZE) {
+        drawn_version_ = ~uint64_t{0};
+        clear();
+        continue;
+      }
+      if (ch == '\r' || ch == '\n' || ch == KEY_ENTER) return kEnter;
+      if (ch == KEY_BACKSPACE) return '\b';
+      if (ch < KEY_MIN) return ch & 0xff;
+      for (const KeyCode& k : kExtendedKeys) {
+        if (k.curses == ch) return kExtendedKey + k.pc;
+      }
+      // Other special keys have no PC counterpart the programs know.
+    }
+  }
+
+  void finish(const VirtualScreen& screen) override {
+    if (!active_) return;
+    before_input(screen);
+    restore();
+  }
+
+ private:
+  void restore() {
+    if (!active_) return;
+    active_ = false;
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    std::fflush(stdout);
+  }
+
+  chtype attribute(uint8_t pc) {
+    if (pc == kAttrNormal) return A_NORMAL;
+    const int fg = pc & 7;
+    const int bg = (pc >> 4) & 7;
+    chtype a = A_NORMAL;
+    if (colours_) {
+      const short pair = static_cast<short>(1 + fg * 8 + bg);
+      if (!pair_ready_[pair]) {
+        init_pair(pair, kPcToCurses[fg], kPcToCurses[bg]);
+        pair_ready_[pair] = true;
+      }
+      a |= COLOR_PAIR(pair);
+    } else if (bg > fg) {
+      a |= A_REVERSE;
+    }
+    if ((pc & 0x08) != 0) a |= A_BOLD;
+    if ((pc & 0x80) != 0) a |= A_BLINK;
+    return a;
+  }
+
+  void draw(const VirtualScreen& screen) {
+    for (int r = 0; r < VirtualScreen::kRows; ++r) {
+      for (int c = 0; c < VirtualScreen::kCols; ++c) {
+        const Cell& cell = screen.cell(r, c);
+        const auto byte = static_cast<unsigned char>(cell.ch);
+        const chtype shown = (byte >= 0x20 && byte < 0x7f) ? byte : (byte < 0x20 ? ' ' : '?');
+        mvaddch(r, c, shown | attribute(cell.attr));
+      }
+    }
+    move(screen.row(), screen.col());
+    refresh();
+    drawn_version_ = screen.version();
+    last_draw_ = Clock::now();
+  }
+
+  SCREEN* term_ = nullptr;
+  bool active_ = false;
+  bool colours_ = false;
+  std::array<bool, 65> pair_ready_{};
+  const VirtualScreen* shown_ = nullptr;
+  uint64_t drawn_version_ = ~uint64_t{0};
+  Clock::time_point last_draw_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> make_curses_terminal() {
+  return std::make_unique<CursesTerminal>();
+}
+
+}  // namespace tv

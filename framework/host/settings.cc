@@ -1,0 +1,234 @@
+#include "framework/host/settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+constexpr const char* kDefaultSettingsFile = "tallyvane.cfg";
+constexpr int kDriveCount = 8;
+constexpr int kMaxAddend = 255;
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// "A" to "H" in either case -> 0 to 7; -1 otherwise.
+int drive_index(std::string_view letter) {
+  if (letter.size() != 1) return -1;
+  const char c = letter[0];
+  if (c >= 'A' && c <= 'H') return c - 'A';
+  if (c >= 'a' && c <= 'h') return c - 'a';
+  return -1;
+}
+
+std::optional<int> parse_addend(const std::string& value) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > kMaxAddend) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+// Where each drive's directory came from, for the message when it does not exist.
+using DriveSources = std::array<std::string, kDriveCount>;
+
+// Applies one `key = value`; returns an empty text, or what is wrong with it.
+std::string apply_key(const std::string& key, const std::string& value, HostSettings& settings,
+                      int* drive_set) {
+  *drive_set = -1;
+  if (value.empty()) return "no value for \"" + key + "\"";
+  if (key == "printer") {
+    if (value == "|") return "the printer target \"|\" names no command";
+    settings.printer = value;
+  } else if (key == "screen") {
+    settings.screen = value;
+  } else if (key == "password_addend") {
+    const auto addend = parse_addend(value);
+    if (!addend)
+      return "password_addend must be a whole number from 0 to 255, not \"" + value + "\"";
+    settings.password_addend = *addend;
+  } else if (key.rfind("drive.", 0) == 0 && drive_index(key.substr(6)) >= 0) {
+    const int d = drive_index(key.substr(6));
+    settings.drives[d] = value;
+    *drive_set = d;
+  } else {
+    return "unknown key \"" + key + "\"";
+  }
+  return {};
+}
+
+void apply_text(const std::string& text, const std::string& file_name, HostSettings& settings,
+                DriveSources& sources) {
+  std::istringstream in(text);
+  std::string raw;
+  int line_no = 0;
+  while (std::getline(in, raw)) {
+    ++line_no;
+    const std::string line = trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = file_name + ":" + std::to_string(line_no) + ": ";
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) throw HostError(where + "expected \"key = value\"");
+    const std::string key = trim(std::string_view(line).substr(0, eq));
+    const std::string value = trim(std::string_view(line).substr(eq + 1));
+    if (key.empty()) throw HostError(where + "expected \"key = value\"");
+    int drive = -1;
+    if (const std::string problem = apply_key(key, value, settings, &drive); !problem.empty()) {
+      throw HostError(where + problem);
+    }
+    if (drive >= 0) sources[drive] = where;
+  }
+}
+
+// Reads the whole file; false when it does not exist.
+bool read_file(const std::string& path, std::string* text) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+    throw HostError("cannot read the settings file " + path + ": " + std::strerror(errno));
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (S_ISDIR(st.st_mode) || !in) {
+    throw HostError("cannot read the settings file " + path);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  *text = bytes.str();
+  return true;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+struct Option {
+  std::string name;
+  std::string value;
+};
+
+// Splits the options; "--name value" and "--name=value" are the same.
+std::vector<Option> split_options(const std::vector<std::string>& args) {
+  static const char* const kWithValue[] = {"--printer", "--screen", "--drive", "--settings"};
+  std::vector<Option> options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      options.push_back({arg == "-h" ? "--help" : arg, {}});
+      continue;
+    }
+    const auto eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    bool known = false;
+    for (const char* k : kWithValue) known = known || name == k;
+    if (!known) {
+      if (arg.rfind("-", 0) == 0) throw HostError("unknown option " + arg);
+      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
+    }
+    if (eq != std::string::npos) {
+      options.push_back({name, arg.substr(eq + 1)});
+    } else if (i + 1 < args.size()) {
+      options.push_back({name, args[++i]});
+    } else {
+      throw HostError("option " + name + " needs a value");
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+void apply_settings_text(const std::string& text, const std::string& file_name,
+                         HostSettings& settings) {
+  DriveSources sources;
+  apply_text(text, file_name, settings, sources);
+}
+
+HostSettings parse_settings(const std::vector<std::string>& args) {
+  HostSettings settings;
+  const std::vector<Option> options = split_options(args);
+  std::string settings_file;
+  for (const Option& o : options) {
+    if (o.name == "--help") settings.show_help = true;
+    if (o.name == "--version") settings.show_version = true;
+    if (o.name == "--settings") settings_file = o.value;
+  }
+  if (settings.show_help || settings.show_version) return settings;
+
+  DriveSources sources;
+  std::string text;
+  if (!settings_file.empty()) {
+    if (!read_file(settings_file, &text)) {
+      throw HostError("the settings file " + settings_file + " does not exist");
+    }
+    apply_text(text, settings_file, settings, sources);
+  } else if (read_file(kDefaultSettingsFile, &text)) {
+    apply_text(text, kDefaultSettingsFile, settings, sources);
+  }
+
+  for (const Option& o : options) {
+    if (o.value.empty() && o.name != "--help" && o.name != "--version") {
+      throw HostError("option " + o.name + " needs a value");
+    }
+    if (o.name == "--printer") {
+      if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+      settings.printer = o.value;
+    } else if (o.name == "--screen") {
+      settings.screen = o.value;
+    } else if (o.name == "--drive") {
+      const auto eq = o.value.find('=');
+      const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
+      if (d < 0 || eq + 1 >= o.value.size()) {
+        throw HostError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
+                        o.value + "\"");
+      }
+      settings.drives[d] = o.value.substr(eq + 1);
+      sources[d] = "option --drive: ";
+    }
+  }
+
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (!settings.drives[d].empty() && !is_directory(settings.drives[d])) {
+      throw HostError(sources[d] + "the directory " + settings.drives[d] + " of drive " +
+                      std::string(1, static_cast<char>('A' + d)) + " does not exist");
+    }
+  }
+  if (settings.printer == "-" && settings.screen == "-") {
+    throw HostError(
+        "the printer and the screen snapshots cannot both go to standard output: give "
+        "--screen a file or none, or --printer another target");
+  }
+  return settings;
+}
+
+std::string usage_text(const std::string& program) {
+  return "usage: " + program +
+         " [options]\n"
+         "  --printer TARGET  where printed reports go: a file (appended to; default\n"
+         "                    PRINTER.PRN), - for standard output, or |COMMAND\n"
+         "  --screen TARGET   when standard input is not a terminal: where the screen\n"
+         "                    snapshots go: a file, - (standard output, the default) or none\n"
+         "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
+         "  --settings FILE   read settings from FILE instead of ./tallyvane.cfg\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
+         "drive.H and password_addend (0 to 255); # starts a comment line.\n"
+         "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
+}
+
+}  // namespace tv
