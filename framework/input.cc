@@ -29,7 +29,6 @@ void sync_screen(Run& run) {
 // Reads one line from the keyboard; its Enter has echoed a line end, so the output column is 1.
 std::string read_console_line(Run& run) {
   sync_screen(run);
-  run.console.terminal().before_input(run.screen);
   std::string line = run.console.read_line();
   run.out.input_line_done();
   return line;

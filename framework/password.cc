@@ -196,7 +196,6 @@ void password_gate(Run& run) {
 std::string read_password_entry(Run& run) {
   run.out.line(kEnterPassword);
   run.out.flush();
-  run.console.terminal().before_input(run.screen);
   std::string entry;
   while (entry.size() < kEntryLength) {
     // Every keystroke is one character of the entry, Enter and Backspace included.
