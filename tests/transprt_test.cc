@@ -1,0 +1,466 @@
+// The transaction listing end to end: the function menu, the selection, the record reader and
+// the paged listing, run in-process on memory books with scripted keys. Whole printouts are
+// compared with golden printer files (TV_UPDATE_GOLDEN=1 rewrites them; read each one before
+// committing it).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/number.h"
+#include "framework/run_state.h"
+#include "tests/support/program_harness.h"
+#include "tools/books.h"
+#include "transprt/menu.h"
+#include "transprt/profile.h"
+
+namespace tv::transprt {
+namespace {
+
+using books::num;
+using books::Transaction;
+using books::TransactionFile;
+using test::any_snapshot_contains;
+using test::last_snapshot;
+using test::ProgramResult;
+using test::snapshot_row;
+
+// The run values the start-up would leave (system AB, year 86, run date 3/7/86), then the
+// program's own part. The books' first fiscal month and accounting option are parameters so
+// that a table of cases can pick its main line.
+template <int kFirstMonth, char kAccountingOption>
+void listing_main_line(Run& run) {
+  run.system_id = "AB";
+  run.year_text = "86";
+  run.run_date = "3/7/86";
+  run.control.first_month = Number::from_int(kFirstMonth);
+  run.control.accounting_option = std::string(1, kAccountingOption);
+  run.fill_line = std::string(77, '.');
+  run.blank_line = std::string(77, ' ');
+  run.bell = "\a";
+  run_function_menu(run);
+}
+
+constexpr MainLine kJanuaryBooks = &listing_main_line<1, 'D'>;
+
+// Keys from the function menu to the listing: entry 1, month 1, file 1, then the two answers
+// and, for a hard copy, the printer-ready Enter.
+std::string listing_keys(bool hard_copy, bool entry_dates) {
+  std::string keys = "1\n1\n1\n";
+  keys += hard_copy ? "Y\n" : "N\n";
+  keys += entry_dates ? "Y\n" : "N\n";
+  if (hard_copy) keys += "\n";
+  return keys;
+}
+
+Transaction tx(std::string type, std::string account, std::string_view amount,
+               std::string description, std::string center, std::string company, std::string drcr,
+               std::string entry_date = "") {
+  Transaction t;
+  t.entry_type = std::move(type);
+  t.account_no = std::move(account);
+  t.amount = num(amount);
+  t.description = std::move(description);
+  t.center = std::move(center);
+  t.company_no = std::move(company);
+  t.drcr_code = std::move(drcr);
+  t.posting_code = "P1";
+  t.date = "JAN";
+  t.entry_date = std::move(entry_date);
+  return t;
+}
+
+// A record the listing passes over: no company number.
+Transaction skipped() {
+  return tx("A", "59000000", "999", "NO COMPANY", "100", "", "D");
+}
+
+std::string file_bytes(std::vector<Transaction> records) {
+  TransactionFile file;
+  file.header.texts = {"JAN86AB1", "TRANSACTIONS", "AB", "86"};
+  file.records = std::move(records);
+  return books::transaction_file(file);
+}
+
+ProgramResult run_listing_of(const std::string& file, const std::string& keys,
+                             MainLine main_line = kJanuaryBooks) {
+  MemoryFileSystem fs;
+  fs.put("JAN86AB1", file);
+  return test::run_program_for_test(profile(), main_line, fs, keys);
+}
+
+// The printer bytes of a hard-copy listing, checked to have ended normally.
+std::string printout(const std::string& file, bool entry_dates = false) {
+  const ProgramResult result = run_listing_of(file, listing_keys(true, entry_dates) + "E\n");
+  EXPECT_EQ(result.status, 0) << last_snapshot(result);
+  return result.printer;
+}
+
+void expect_golden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(TV_SOURCE_DIR) + "/tests/golden/transprt/" + name + ".prn";
+  if (std::getenv("TV_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path << " (TV_UPDATE_GOLDEN=1 writes it)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(actual, expected.str()) << "printer output differs from " << path;
+}
+
+size_t count_of(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// ---- Whole printouts ----
+
+TEST(TransprtListing, EndRecordAsRecordTwoGivesZeroBlocksAndItsAmountInTheGrandTotals) {
+  expect_golden("empty_listing",
+                printout(file_bytes({books::end_transaction("E", "D", num("5.25"))})));
+}
+
+TEST(TransprtListing, CenterAndCompanyBreaksSkippedRecordsAndEveryTotalsCategory) {
+  expect_golden("breaks_and_categories",
+                printout(file_bytes({
+                    tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+                    tx("A", "51000200", "50.5", "POWER", "100", "001", "D"),
+                    skipped(),
+                    tx("E", "51000300", "25", "WATER", "200", "001", "C"),
+                    tx("X", "51000310", "3", "ODD TYPE DEBIT", "200", "001", "D"),
+                    tx("A", "51000320", "4", "NO DRCR CODE", "200", "001", ""),
+                    tx("A", "51000400", "12.25", "PHONE", "200", "001", "C"),
+                    tx("E", "52000100", "300", "SAME CENTER NEW CO", "200", "002", "D"),
+                    skipped(),
+                    tx("E", "52000200", "7", "TRUCK", "200", "002", "C"),
+                    books::end_transaction("A", "C", num("2")),
+                })));
+}
+
+TEST(TransprtListing, SkippedRecordsAtTheStartMakeTheFirstTransactionABreak) {
+  expect_golden("skipped_at_start", printout(file_bytes({
+                                        skipped(),
+                                        skipped(),
+                                        tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+                                        tx("A", "51000200", "-20", "REFUND", "100", "001", "C"),
+                                        books::end_transaction(),
+                                    })));
+}
+
+// Text fields are cut to their print widths: account 8, description 23 (18 beside an entry
+// date), entry date 5, company 3, center 7.
+std::vector<Transaction> entry_date_records() {
+  return {
+      tx("E", "51000100", "100", "DESCRIPTION OF 23 CHARS", "100", "001", "D", "1/2"),
+      tx("A", "51000200", "50.5", "DESCRIPTION OF 23 CHARS", "100", "001", "D", ""),
+      tx("A", "51000300", "12", "DESCRIPTION OF 24 CHARS!", "100", "001", "C", "12/31/86"),
+      tx("A", "510004009", "1", "CUT FIELDS", "1000000X", "0012", "C", "1/3"),
+      books::end_transaction(),
+  };
+}
+
+TEST(TransprtListing, EntryDatesOnlyWhereARecordHoldsOne) {
+  expect_golden("entry_dates", printout(file_bytes(entry_date_records()), /*entry_dates=*/true));
+}
+
+TEST(TransprtListing, EntryDatesOffLeavesTheWholeDescription) {
+  expect_golden("entry_dates_off", printout(file_bytes(entry_date_records())));
+}
+
+// 150 transactions of one center: 51 to a page, 11 empty lines after each full page; on the
+// third page the last blocks push the line count past 56, so the grand totals follow a fresh
+// page header.
+TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
+  std::vector<Transaction> records;
+  for (int i = 0; i < 150; ++i) {
+    records.push_back(tx(i % 2 == 0 ? "E" : "A", std::to_string(51000000 + i),
+                         std::to_string(i) + ".01", "ITEM " + std::to_string(i), "100", "001",
+                         i % 3 == 0 ? "C" : "D"));
+  }
+  records.push_back(books::end_transaction());
+  const std::string printer = printout(file_bytes(records));
+  expect_golden("several_pages", printer);
+  EXPECT_EQ(count_of(printer, "Page  4\r\n"), 1u);
+  // A full page: the last of its 51 transactions, then 11 empty lines before the next header.
+  EXPECT_NE(printer.find("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nRun Date"),
+            std::string::npos);
+}
+
+// Record numbers of 1000 and more overflow "###", amounts of 100,000,000 and more (or of
+// eight digits and a sign) overflow "########.##"; a totals value whose printed form is longer
+// than 8 characters pushes the credit text onto a line of its own at column 46.
+TEST(TransprtListing, OverflowingFieldsAndLongTotalsValues) {
+  std::vector<Transaction> records(998, skipped());  // records 2 to 999
+  records.push_back(tx("E", "51000100", "123456789.5", "BIG", "100", "001", "D"));
+  records.push_back(tx("A", "51000200", "-12345678", "BIG CREDIT", "100", "001", "C"));
+  records.push_back(tx("E", "51000300", "1234.56", "NINE WIDE", "200", "001", "D"));
+  records.push_back(tx("A", "51000400", "123.45", "EIGHT WIDE", "300", "001", "D"));
+  records.push_back(tx("A", "51000500", "1", "LAST", "400", "001", "D"));
+  records.push_back(books::end_transaction());
+  expect_golden("overflow_and_long_totals", printout(file_bytes(records)));
+}
+
+TEST(TransprtListing, FileEndingWithoutAnEndRecordClosesItsTotalsWithANote) {
+  const std::string file = file_bytes({
+      tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+      tx("A", "51000200", "50.5", "POWER", "200", "001", "D"),
+  });
+  // Cut inside the last record too: a record the file ends in is not listed.
+  expect_golden("no_end_record", printout(file + file.substr(87, 40)));
+}
+
+TEST(TransprtListing, EmptyFileListsNothingButItsNoteAndZeroTotals) {
+  const std::string printer = printout("");
+  EXPECT_NE(printer.find("End of file reached without a header record\r\n   Grand Totals"),
+            std::string::npos)
+      << printer;
+  EXPECT_EQ(printer.substr(printer.size() - 15), "End of Report\r\n");
+}
+
+// ---- Screen listing ----
+
+// 11 transactions, then a center change (its block brings the count to 13: pause), then 13
+// transactions of the new center (pause), then the closing pause after "End of Report".
+TEST(TransprtListing, ScreenListingPausesAfterThirteenCountedLines) {
+  std::vector<Transaction> records;
+  for (int i = 0; i < 24; ++i) {
+    records.push_back(tx("E", std::to_string(51000000 + i), "1", "ITEM " + std::to_string(i),
+                         i < 11 ? "100" : "200", "001", "D"));
+  }
+  records.push_back(books::end_transaction());
+  const ProgramResult result =
+      run_listing_of(file_bytes(records), listing_keys(false, false) + "\n\n\nE\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  EXPECT_TRUE(result.printer.empty());
+
+  std::vector<std::string> pauses;
+  for (const std::string& snapshot : result.snapshots) {
+    if (snapshot.find("Press return to continue") != std::string::npos) pauses.push_back(snapshot);
+  }
+  ASSERT_EQ(pauses.size(), 3u);
+  // Each pause waits on row 25 under the last counted line.
+  EXPECT_EQ(snapshot_row(pauses[0], 25), "Press return to continue");
+  EXPECT_EQ(snapshot_row(pauses[0], 24),
+            "                   A-Debit Total is:  0      A-Credit Total is:  0");
+  EXPECT_EQ(snapshot_row(pauses[0], 23),
+            "   Center Totals   E-Debit Total is:  11     E-Credit Total is:  0");
+  EXPECT_EQ(snapshot_row(pauses[1], 24).substr(0, 30), " 25 E  JAN 51000023 ITEM 23   ");
+  EXPECT_EQ(snapshot_row(pauses[2], 24), "End of Report");
+}
+
+// ---- Selection ----
+
+struct MonthCase {
+  const char* what;
+  MainLine main_line;
+  const char* replies;  // month reply lines, then the file number reply lines
+  const char* file_name;
+  int refusals;  // "Error, try again " lines expected
+};
+
+TEST(TransprtSelection, MonthAndFileNumberRepliesChooseTheFile) {
+  const MonthCase cases[] = {
+      {"first month", kJanuaryBooks, "1\n1\n", "JAN86AB1", 0},
+      {"fraction rounds half up", kJanuaryBooks, "1.5\n1\n", "FEB86AB1", 0},
+      {"fiscal year from July", &listing_main_line<7, 'D'>, "1\n2\n", "JUL86AB2", 0},
+      {"fiscal year from December", &listing_main_line<12, 'D'>, "2\n9\n", "JAN86AB9", 0},
+      {"refused months then 12", kJanuaryBooks, "0\n13\nabc\n-1\n12\n1\n", "DEC86AB1", 4},
+      {"refused file numbers", kJanuaryBooks, "3\n0\n10\n9\n", "MAR86AB9", 2},
+      {"below one half selects the empty position", kJanuaryBooks, "0.3\n4\n", "86AB4", 0},
+  };
+  for (const MonthCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.put(c.file_name, file_bytes({books::end_transaction()}));
+    const std::string keys = std::string("1\n") + c.replies + "Y\nN\n\nE\n";
+    const ProgramResult result = test::run_program_for_test(profile(), c.main_line, fs, keys);
+    EXPECT_EQ(result.status, 0) << last_snapshot(result);
+    EXPECT_TRUE(any_snapshot_contains(
+        result, std::string("Opened file ") + c.file_name + " successfully."));
+    int refusals = 0;
+    for (const std::string& s : result.snapshots) {
+      if (s.find("Do you want hard copy?") != std::string::npos) {
+        refusals = static_cast<int>(count_of(s, "Error, try again\n"));
+        break;
+      }
+    }
+    EXPECT_EQ(refusals, c.refusals);
+  }
+}
+
+TEST(TransprtSelection, EmptyMonthPositionLeavesTheHeaderWithoutAMonth) {
+  MemoryFileSystem fs;
+  fs.put("86AB1", file_bytes({books::end_transaction()}));
+  const ProgramResult result =
+      test::run_program_for_test(profile(), kJanuaryBooks, fs, "1\n0.2\n1\nY\nN\n\nE\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  EXPECT_EQ(
+      result.printer.rfind("\r\nRun Date: 3/7/86      Trans. for Mon. of , 86, AB, file #1 ", 0),
+      0u)
+      << result.printer;
+}
+
+TEST(TransprtSelection, SelectionMenuListsTheFiscalYear) {
+  MemoryFileSystem fs;
+  const ProgramResult result =
+      test::run_program_for_test(profile(), &listing_main_line<12, 'S'>, fs, "1\nE\nE\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  std::string menu;
+  for (const std::string& s : result.snapshots) {
+    if (s.find("Enter file selection to Sort/Print") != std::string::npos) menu = s;
+  }
+  ASSERT_FALSE(menu.empty());
+  EXPECT_EQ(snapshot_row(menu, 1), "           Select Transaction File Menu");
+  EXPECT_EQ(snapshot_row(menu, 3), "            1  = Transaction file for Dec");
+  EXPECT_EQ(snapshot_row(menu, 4), "            2  = Transaction file for Jan");
+  EXPECT_EQ(snapshot_row(menu, 14), "            12 = Transaction file for Nov");
+  EXPECT_EQ(snapshot_row(menu, 15), "             E = Exit to main menu");
+  EXPECT_EQ(snapshot_row(menu, 17), "Enter file selection to Sort/Print");
+  EXPECT_TRUE(any_snapshot_contains(result, "---Single Entry Accounting System Option"));
+}
+
+TEST(TransprtSelection, YesNoAnswersAreAskedAgainUntilYOrN) {
+  const ProgramResult result =
+      run_listing_of(file_bytes({books::end_transaction()}), "1\n1\n1\nx\ny\nyes\n\"\"\nn\n\nE\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  // The entry-date question is shown again in full after each refusal.
+  std::string before_printer_ready;
+  for (const std::string& s : result.snapshots) {
+    if (s.find("Press `return' when printer is ready") != std::string::npos) {
+      before_printer_ready = s;
+    }
+  }
+  EXPECT_EQ(count_of(before_printer_ready, "Do you want to print the transaction\n"), 3u);
+  EXPECT_EQ(count_of(before_printer_ready, "Error, try again\n"), 3u);
+  EXPECT_NE(result.printer.find("End of Report"), std::string::npos);
+}
+
+// ---- Function menu and the job's end ----
+
+TEST(TransprtMenu, ExitAtEitherMenuInEitherCase) {
+  struct Case {
+    const char* keys;
+    bool reaches_selection;
+  } cases[] = {{"E\n", false}, {"e\n", false}, {"1\ne\nE\n", true}, {"\nE\n\ne\nE\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    MemoryFileSystem fs;
+    const ProgramResult result = test::run_program_for_test(profile(), kJanuaryBooks, fs, c.keys);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(last_snapshot(result).find("End of job"), std::string::npos);
+    EXPECT_EQ(any_snapshot_contains(result, "Enter file selection to Sort/Print"),
+              c.reaches_selection);
+  }
+}
+
+TEST(TransprtMenu, MenuRefusesEntriesOffItsList) {
+  MemoryFileSystem fs;
+  const ProgramResult result = test::run_program_for_test(profile(), kJanuaryBooks, fs, "2\n\nE\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(any_snapshot_contains(result, "Input not on list below."));
+  EXPECT_FALSE(any_snapshot_contains(result, "Enter file selection to Sort/Print"));
+}
+
+// Enter alone at the function menu repeats the last entry; each listing starts afresh (page 1,
+// totals from zero) and asks its questions again.
+TEST(TransprtMenu, TwoListingsInOneRun) {
+  const std::string file = file_bytes({
+      tx("E", "51000100", "100", "RENT", "100", "001", "D", "1/2"),
+      books::end_transaction("E", "D", num("1")),
+  });
+  const ProgramResult result =
+      run_listing_of(file, listing_keys(true, false) + "\n1\n1\nY\nY\n\n" + "\n1\n1\nN\nN\n\nE\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  EXPECT_EQ(count_of(result.printer, "Page  1\r\n"), 2u);
+  EXPECT_EQ(count_of(result.printer, "Ent dte"), 1u);
+  EXPECT_EQ(count_of(result.printer, "   Grand Totals    E-Debit Total is:  101 "), 2u);
+  EXPECT_EQ(count_of(result.printer, "End of Report"), 2u);
+  // The third listing went to the screen only.
+  EXPECT_TRUE(any_snapshot_contains(result, "End of Report\n"));
+}
+
+TEST(TransprtMenu, FileOnAMappedDriveIsListedAsUsual) {
+  MemoryFileSystem fs;
+  fs.put("C:JAN86AB1", file_bytes({tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+                                   books::end_transaction()}));
+  const ProgramResult result =
+      test::run_program_for_test(profile(), kJanuaryBooks, fs, listing_keys(true, false) + "E\n");
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  EXPECT_TRUE(any_snapshot_contains(result, "Opened file C:JAN86AB1 successfully."));
+  EXPECT_NE(result.printer.find("  2 E  JAN 51000100 RENT"), std::string::npos);
+}
+
+TEST(TransprtMenu, FileNotFoundEndsTheJobWithStatusOne) {
+  MemoryFileSystem fs;
+  const ProgramResult result =
+      test::run_program_for_test(profile(), kJanuaryBooks, fs, "1\n1\n1\n");
+  EXPECT_EQ(result.status, 1);
+  const std::string& screen = last_snapshot(result);
+  EXPECT_NE(screen.find("File JAN86AB1 not found on your system drives.\nEnd of job\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_TRUE(result.printer.empty());
+}
+
+// ---- Damaged files ----
+
+TEST(TransprtListing, ShortRecordsEndInTheTrapReportOnThePrinter) {
+  const std::string good = books::transaction_record(tx("E", "1", "1", "A", "100", "001", "D"));
+  std::string short_record = "\"E\",0,\"51000100\",5";
+  short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
+  std::string short_header = "\"JAN86AB1\",\"TRANSACTIONS\"";
+  short_header += std::string(85 - short_header.size(), ' ') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* report;
+  } cases[] = {
+      {"transaction record", file_bytes({}) + good + short_record,
+       "\r\nError RE has occurred in line no.  4420\r\n"},
+      {"header record", short_header + good, "\r\nError RE has occurred in line no.  4410\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult result = run_listing_of(c.file, listing_keys(true, false));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.printer.find(c.report), std::string::npos) << result.printer;
+    EXPECT_NE(result.printer.find("Save the error type and line number"), std::string::npos);
+  }
+}
+
+// While the listing goes to the printer the screen shows the record being read; a number of
+// five or more digits is shown whole and the words after it keep clear of it.
+TEST(TransprtListing, ReadingNoteShowsTheRecordNumber) {
+  std::string short_record = "\"E\",0,\"51000100\",5";
+  short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
+  const std::string skip = books::transaction_record(skipped());
+  struct Case {
+    int short_record_number;
+    const char* row_22;
+  } cases[] = {
+      {3, "            Read record 3...  into memory."},
+      {12345, "            Read record 12345 into memory."},
+      {123456, "            Read record 123456 into memory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.short_record_number);
+    std::string file = file_bytes({});
+    for (int r = 2; r < c.short_record_number; ++r) file += skip;
+    file += short_record;
+    const ProgramResult result = run_listing_of(file, listing_keys(true, false));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(snapshot_row(last_snapshot(result), 22), c.row_22);
+  }
+}
+
+}  // namespace
+}  // namespace tv::transprt
