@@ -185,6 +185,8 @@ EditMask::EditMask(std::string_view mask) : mask_(mask) {
     return text;
   };
 
+  // Each field found adds the position after it, so the list grows while it is walked: by
+  // index, not by iterator.
   for (size_t i = 0; i < positions.size(); ++i) {
     const size_t pos = positions[i];
     State state;
@@ -206,7 +208,7 @@ namespace {
 void place_string(const Field& field, std::string_view s, std::string& out) {
   switch (field.kind) {
     case FieldKind::kFixedString: {
-      const size_t width = static_cast<size_t>(field.width);
+      const auto width = static_cast<size_t>(field.width);
       if (s.size() >= width) {
         out.append(s.substr(0, width));
       } else {

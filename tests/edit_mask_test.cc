@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct NumberCase {
   const char* value;
   const char* expected;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.mask << " " << c.value;
+}
 
 class NumericFieldTest : public testing::TestWithParam<NumberCase> {};
 
@@ -83,6 +87,9 @@ struct StringCase {
   const char* value;
   const char* expected;
 };
+void PrintTo(const StringCase& c, std::ostream* os) {
+  *os << c.mask << " \"" << c.value << "\"";
+}
 
 class StringFieldTest : public testing::TestWithParam<StringCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "framework/error.h"
@@ -62,6 +63,9 @@ struct TabCase {
   std::string sent;
   int column_after;
 };
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << "column " << c.from_column << " tab " << c.n;
+}
 
 class TabTest : public OutputTest, public testing::WithParamInterface<TabCase> {};
 
