@@ -1,0 +1,332 @@
+// The Master file reader, the company table and the account sequence, on books in memory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/error.h"
+#include "framework/host/byte_sink.h"
+#include "framework/host/console.h"
+#include "framework/host/file_system.h"
+#include "framework/host/terminal.h"
+#include "framework/output.h"
+#include "framework/record_file.h"
+#include "framework/run_state.h"
+#include "ledger/account_sequence.h"
+#include "ledger/master_file.h"
+#include "tools/books.h"
+
+namespace tv::ledger {
+namespace {
+
+using books::num;
+
+// A run over books in memory with the Master file open as file 2 and the Control file as
+// file 1, without the start-up.
+struct LedgerRig {
+  explicit LedgerRig(const books::MasterFile& master,
+                     const books::ControlFile& control = books::ControlFile{})
+      : LedgerRig(books::master_file(master), control) {}
+  explicit LedgerRig(std::string master_bytes,
+                     const books::ControlFile& control = books::ControlFile{})
+      : console(screen, keys),
+        out(console, printer),
+        files(fs),
+        run(profile, out, console, files, settings) {
+    fs.put("GLMS86AB", std::move(master_bytes));
+    fs.put("GCTL86AB", books::control_file(control));
+    files.open(kMasterFileNumber, "GLMS86AB", kMasterRecordLength);
+    files.open(1, "GCTL86AB", books::kControlRecordLength);
+    run.control.company_count = control.company_count.value_or(
+        Number::from_int(static_cast<int64_t>(control.companies.size())));
+  }
+
+  // Builds and sorts the table from the header's record_count.
+  AccountSequence sequence() {
+    AccountSequence s;
+    s.build(run, spread12_screen, read_master_header(run));
+    s.sort(run, spread12_screen);
+    return s;
+  }
+
+  // The record numbers the sorted pass hands over, in order.
+  std::vector<int64_t> pass(AccountSequence& s) {
+    std::vector<int64_t> records;
+    AccountRecord account;
+    while (s.next(run, spread12_screen, true, account)) {
+      records.push_back(s.record_at(s.sorted_position()));
+      if (records.size() > 1000) break;  // a pass that never ends fails below
+    }
+    return records;
+  }
+
+  ProgramProfile profile;
+  MemoryFileSystem fs;
+  VirtualScreen screen;
+  ScriptedKeys keys{""};
+  Console console;
+  StringSink printer;
+  Output out;
+  RecordFiles files;
+  HostSettings settings;
+  Run run;
+  SequenceScreen spread12_screen;
+};
+
+books::Account account(std::string company, std::string center, std::string account_no,
+                       std::string description = "Account") {
+  books::Account a;
+  a.company_no = std::move(company);
+  a.center = std::move(center);
+  a.account_no = std::move(account_no);
+  a.description = std::move(description);
+  return a;
+}
+
+// `bytes` with record `r` replaced by `text` laid out as a record of the Master file.
+std::string with_record_text(std::string bytes, int64_t r, std::string_view text) {
+  std::string record(text);
+  record.resize(kMasterRecordLength - 2, ' ');
+  record += "\r\n";
+  bytes.replace((r - 1) * kMasterRecordLength, kMasterRecordLength, record);
+  return bytes;
+}
+
+AccountRecord record(std::string company, std::string center, std::string account_no,
+                     std::string description = "Account") {
+  AccountRecord a;
+  a.company_no = std::move(company);
+  a.center = std::move(center);
+  a.account_no = std::move(account_no);
+  a.description = std::move(description);
+  return a;
+}
+
+TEST(AccountKey, PadsAndCutsEachPart) {
+  struct Case {
+    AccountRecord account;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {record("5", "120", "4100"), "050000120004100"},
+      {record("01", "0000100", "004100"), "010000100004100"},
+      {record("", "100", "1"), "00000100000001"},  // empty company: one-character part
+      {record("123", "123456789", "1234567"), "233456789234567"},
+      {record("", "", ""), "00000000000000"},
+      {record("ab", "x", "y"), "ab000000x00000y"},
+      {record("5", "120", "4100", "ZZZZZZZZ"), "ZZZZZZZZZZZZZZZ"},
+      {record("", "", "", "ZZZZZZZZ"), "ZZZZZZZZZZZZZZZ"},
+      {record("5", "120", "4100", "ZZZZZZZ"), "050000120004100"},   // seven Z: an account
+      {record("5", "120", "4100", "zzzzzzzz"), "050000120004100"},  // small z: an account
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(account_key(c.account), c.key)
+        << c.account.company_no << "/" << c.account.center << "/" << c.account.account_no;
+  }
+}
+
+TEST(AccountKey, OrderIsLengthFirstThenUnsignedBytes) {
+  struct Case {
+    std::string a, b;
+    bool less;
+  };
+  const std::vector<Case> cases = {
+      {"", "0", true},
+      {"ZZZZZZZZZZZZZZ", "000000000000000", true},  // 14 characters before any 15
+      {"000000000000000", "ZZZZZZZZZZZZZZ", false},
+      {"010000100004100", "010000100006100", true},
+      {"09", "A0", true},        // digits before capitals
+      {"ZZ", "aa", true},        // capitals before small letters
+      {"zz", "\xe9\xe9", true},  // bytes compare unsigned
+      {"AB", "AB", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(key_less(c.a, c.b), c.less) << c.a << " < " << c.b;
+  }
+}
+
+TEST(AccountSequence, SortsByCompanyCenterAccount) {
+  books::MasterFile master;
+  master.accounts = {account("02", "0000100", "4100"), account("01", "0000200", "5000"),
+                     account("01", "0000100", "6100"), account("", "0000100", "1000"),
+                     account("00", "0000100", "1000"), books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s = rig.sequence();
+  ASSERT_EQ(s.size(), 6);
+  // Empty company first, then 00, 01/100, 01/200, 02; the end record last.
+  EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{5, 6, 4, 3, 2, 7}));
+}
+
+TEST(AccountSequence, EqualKeysComeOutInTheHeapsortsOrder) {
+  books::MasterFile master;
+  master.record_count = Number::from_int(3);  // the three equal keys alone
+  master.accounts = {account("01", "100", "1"), account("01", "0000100", "000001"),
+                     account("01", "100", "000001"), books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s = rig.sequence();
+  // Traced by hand through the package's heapsort: file order 2, 3, 4 leaves 3, 4, 2.
+  EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{3, 4, 2}));
+}
+
+TEST(AccountSequence, OneEntryStaysAsItIs) {
+  books::MasterFile master;
+  master.accounts = {books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s = rig.sequence();
+  ASSERT_EQ(s.size(), 1);
+  EXPECT_EQ(s.key_at(1), "ZZZZZZZZZZZZZZZ");
+  EXPECT_EQ(s.record_at(1), 2);
+}
+
+TEST(AccountSequence, RecordsAfterTheEndRecordAreNeverRead) {
+  books::MasterFile master;
+  master.accounts = {account("01", "100", "2"), books::end_account(), books::blank_account()};
+  // Record 4, after the end record, holds two fields only: reading it would stop with "RE".
+  LedgerRig rig(with_record_text(books::master_file(master), 4, "\"1\",\"x\""));
+  AccountSequence s = rig.sequence();
+  ASSERT_EQ(s.size(), 3);
+  // The entry never filled keeps its empty key, sorts first and is skipped.
+  EXPECT_EQ(s.key_at(1), "");
+  EXPECT_EQ(s.record_at(1), 0);
+  EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{2, 3}));
+}
+
+TEST(AccountSequence, BuildShowsEachRecordReadThenTheSortingLine) {
+  books::MasterFile master;
+  master.accounts = {account("01", "100", "2"), books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s;
+  s.build(rig.run, rig.spread12_screen, read_master_header(rig.run));
+  EXPECT_EQ(rig.screen.row_text(9).substr(9, 41), "Read record  3  sequentially into memory.");
+  EXPECT_EQ(rig.screen.row_text(12).substr(14, 24), "Sorting Master file key.");
+}
+
+TEST(AccountSequence, TableIsSizedByWhatTheFileHolds) {
+  struct Case {
+    const char* record_count;
+    int64_t size;
+    std::vector<int64_t> pass;
+  };
+  // Two accounts and the end record: the file holds records 2 to 4.
+  const std::vector<Case> cases = {
+      {"3", 3, {2, 3, 4}},    {"1000000000", 3, {2, 3, 4}},  // claims far more than the file holds
+      {"1E40", 3, {2, 3, 4}},                                // beyond any whole number
+      {"2", 2, {2, 3}},    // the end record lies beyond the positions
+      {"1.5", 2, {2, 3}},  // rounded as a count
+      {"0", 0, {}},           {"-7", 0, {}},
+  };
+  for (const Case& c : cases) {
+    books::MasterFile master;
+    master.accounts = {account("01", "100", "1"), account("01", "100", "2"), books::end_account()};
+    std::string header = c.record_count;
+    header += ",0,0,0";
+    LedgerRig rig(with_record_text(books::master_file(master), 1, header));
+    AccountSequence s = rig.sequence();
+    EXPECT_EQ(s.size(), c.size) << c.record_count;
+    EXPECT_EQ(rig.pass(s), c.pass) << c.record_count;
+    AccountRecord after;
+    EXPECT_FALSE(s.next(rig.run, rig.spread12_screen, true, after)) << c.record_count;
+  }
+}
+
+TEST(AccountSequence, SortedPassSkipsBlankRecordsAndShowsItsProgress) {
+  books::MasterFile master;
+  master.accounts = {account("01", "100", "2"), books::blank_account(), account("01", "100", "1"),
+                     books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s = rig.sequence();
+  AccountRecord a;
+  ASSERT_TRUE(s.next(rig.run, rig.spread12_screen, true, a));
+  // The blank record sorts first (key 00000000000000 has 14 characters) and is passed over.
+  EXPECT_EQ(s.sorted_position(), 2);
+  EXPECT_EQ(a.account_no, "1");
+  EXPECT_EQ(rig.screen.row_text(22).substr(13, 35), "Read sorted record  2  into memory.");
+  ASSERT_TRUE(s.next(rig.run, rig.spread12_screen, true, a));
+  EXPECT_EQ(a.account_no, "2");
+  ASSERT_TRUE(s.next(rig.run, rig.spread12_screen, true, a));
+  EXPECT_TRUE(a.is_end());
+  EXPECT_FALSE(s.next(rig.run, rig.spread12_screen, true, a));
+}
+
+TEST(MasterFile, ReadsTheFieldsExactly) {
+  books::MasterFile master;
+  books::Account a = account("01", "0000100", "4100", "Travel");
+  a.plan[0] = num("1234.56");
+  a.actual[11] = num("-0.5");
+  a.encumbrance[5] = num("7");
+  a.extra_amounts[0] = num("99");
+  a.drcr_flag = "C";
+  a.remark = "Note";
+  master.accounts = {a, books::end_account()};
+  LedgerRig rig(master);
+  EXPECT_EQ(read_master_header(rig.run), Number::from_int(2));
+  AccountRecord r;
+  read_account_record(rig.run, 2, r);
+  EXPECT_EQ(r.account_no, "4100");
+  EXPECT_EQ(r.plan[0], num("1234.56"));
+  EXPECT_EQ(r.actual[11], num("-0.5"));
+  EXPECT_EQ(r.encumbrance[5], num("7"));
+  EXPECT_EQ(r.description, "Travel");
+  EXPECT_EQ(r.center, "0000100");
+  EXPECT_EQ(r.company_no, "01");
+  EXPECT_EQ(r.drcr_flag, "C");
+  EXPECT_EQ(r.remark, "Note");
+}
+
+TEST(MasterFile, ARecordWithFewerFieldsStopsWithRE) {
+  books::MasterFile master;
+  master.accounts = {books::end_account()};
+  // 60 fields: the last text is missing.
+  std::string text = "\"4100\"";
+  for (int f = 2; f <= 60; ++f) text += ",0";
+  LedgerRig rig(with_record_text(books::master_file(master), 2, text));
+  AccountRecord r;
+  try {
+    read_account_record(rig.run, 2, r);
+    FAIL() << "a short record was read";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), "RE");
+  }
+}
+
+TEST(CompanyTable, LooksUpExactNumbersWithinCompanyCount) {
+  books::ControlFile control;
+  control.companies = {
+      {"01", "Alpha"}, {"05", ""}, {"1", "One"}, {"02", "Bayside"}, {"01", "Second alpha"}};
+  control.company_count = Number::from_int(3);
+  LedgerRig rig(books::MasterFile{}, control);
+  CompanyTable table;
+  table.load(rig.run);
+  EXPECT_EQ(table.size(), 4u);              // the empty name takes no entry
+  EXPECT_EQ(table.name_of("01"), "Alpha");  // the first equal entry
+  EXPECT_EQ(table.name_of("1"), "One");
+  EXPECT_EQ(table.name_of("02"), "Bayside");
+  EXPECT_EQ(table.name_of("05"), "");  // passed over
+  EXPECT_EQ(table.name_of("2"), "");
+  EXPECT_EQ(table.name_of(" 1"), "");
+}
+
+TEST(CompanyTable, StopsAtTheEndRecordOrTheEndOfTheFile) {
+  books::ControlFile control;
+  control.companies = {{"01", "Alpha"}, {"ZZ", "ZZZZZZZZ"}, {"02", "After the end"}};
+  control.end_record = false;
+  LedgerRig rig(books::MasterFile{}, control);
+  CompanyTable table;
+  table.load(rig.run);
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.name_of("02"), "");
+
+  control.companies = {{"01", "Alpha"}, {"02", "Bayside"}};  // no end record at all
+  control.company_count = Number::from_int(9);
+  LedgerRig missing_end(books::MasterFile{}, control);
+  CompanyTable cut;
+  cut.load(missing_end.run);
+  EXPECT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut.name_of("02"), "Bayside");
+}
+
+}  // namespace
+}  // namespace tv::ledger
