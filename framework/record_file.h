@@ -41,7 +41,7 @@ class Value {
  public:
   Value(std::string_view s) : is_string_(true), s_(s) {}  // NOLINT: implicit by design
   Value(const char* s) : is_string_(true), s_(s) {}       // NOLINT
-  Value(const Number& n) : is_string_(false), n_(n) {}     // NOLINT
+  Value(const Number& n) : is_string_(false), n_(n) {}    // NOLINT
   bool is_string() const { return is_string_; }
   std::string_view string_value() const { return s_; }
   const Number& number_value() const { return n_; }
@@ -61,6 +61,11 @@ class Value {
 //
 // A read goes straight to the record's bytes by offset (no stream); sequential reads are
 // served from a read-ahead window, random ones read little more than the record.
+//
+// A field is read by its rule from the record's first byte on, even where it runs past the
+// record length; a quoted string takes every byte up to its closing quote. A Ctrl-Z or the
+// physical end before a field has ended is the end of file. A number opened for sequential
+// reading (or given a record length below 1) cannot be used for record access: "FU".
 class RecordFiles {
  public:
   static constexpr int kMaxFiles = 20;
@@ -82,15 +87,18 @@ class RecordFiles {
   bool open_sequential(int n, std::string_view name);
 
   // Reads the listed fields of record `r` (1-based). False when the end of file was met and an
-  // end handler is registered.
+  // end handler is registered; the fields read before it keep their new values.
   bool read(int n, int64_t r, std::initializer_list<Field> fields);
   bool read(int n, int64_t r, const Field* fields, size_t count);
-  // Sequential reading: the listed fields of the next line.
+  // Sequential reading: the listed fields of the next line (a line feed among them is
+  // skipped, so a short line goes on into the next one). Whatever the line holds beyond the
+  // last listed field is passed over: the next call starts on the following line.
   bool read_next(int n, std::initializer_list<Field> fields);
 
   // Writes record `r` as the listed values: strings quoted, numbers as field text, commas
   // between, spaces and CR LF up to the record length. The record is written whole at its
   // offset and flushed; a host failure throws HostError and leaves the file as it was.
+  // A string holding a double quote or a Ctrl-Z cannot be read back as written: "ER".
   void write(int n, int64_t r, std::initializer_list<Value> values);
 
   void close(int n);

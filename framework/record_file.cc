@@ -1,0 +1,466 @@
+#include "framework/record_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+// Read-ahead for sequential access: a run of records is served from one host read.
+constexpr size_t kWindowBytes = 64 * 1024;
+// A record read out of order takes its own length and this little more, so that a record's
+// line end and a field running a little past it come with the same read.
+constexpr size_t kRandomSlack = 64;
+// At most this many characters of a numeric field are kept for the conversion.
+constexpr size_t kNumberTextLimit = 50;
+
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfFileMark = '\x1A';  // Ctrl-Z
+
+// The bytes that end or interrupt the plain run of a field.
+constexpr std::array<bool, 256> make_stop_table() {
+  std::array<bool, 256> t{};
+  t[static_cast<unsigned char>(kComma)] = true;
+  t[static_cast<unsigned char>(kCarriageReturn)] = true;
+  t[static_cast<unsigned char>(kLineFeed)] = true;
+  t[static_cast<unsigned char>(kEndOfFileMark)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kFieldStop = make_stop_table();
+
+bool stops_field(char c) {
+  return kFieldStop[static_cast<unsigned char>(c)];
+}
+
+// The bytes of one open file around the reading position, read by offset. Never more than
+// its buffer is held, whatever the file's size.
+class Window {
+ public:
+  explicit Window(RandomAccessFile& file) : file_(file) {}
+
+  // Reads up to `want` bytes (at most the buffer) starting at `offset` into the window.
+  // Returns the count now held from `offset` (0 at or past the physical end).
+  size_t load(int64_t offset, size_t want) {
+    if (!bytes_) bytes_ = std::make_unique<char[]>(kWindowBytes);
+    size_ = 0;  // stays empty if the read throws
+    start_ = offset;
+    size_ = file_.read_at(offset, bytes_.get(), std::min(want, kWindowBytes));
+    return size_;
+  }
+  bool holds(int64_t offset, int64_t count) const {
+    return size_ > 0 && offset >= start_ && offset + count <= end_offset();
+  }
+  const char* data() const { return bytes_.get(); }
+  int64_t start() const { return start_; }
+  int64_t end_offset() const { return start_ + static_cast<int64_t>(size_); }
+  void clear() { size_ = 0; }
+
+ private:
+  RandomAccessFile& file_;
+  std::unique_ptr<char[]> bytes_;
+  int64_t start_ = 0;
+  size_t size_ = 0;
+};
+
+enum class Outcome { kRead, kEndOfFile, kShortRecord };
+
+// Reads fields one after another from a byte offset by the rules of the record format. A
+// field may run past the record and past the window: the scan refills the window from where
+// it stands and goes on until the field ends or the file does.
+class FieldScanner {
+ public:
+  FieldScanner(Window& window, int64_t offset, bool fixed_length)
+      : window_(window), fixed_length_(fixed_length) {
+    cur_ = window_.data() + (offset - window_.start());
+    end_ = window_.data() + (window_.end_offset() - window_.start());
+  }
+
+  int64_t position() const { return window_.start() + (cur_ - window_.data()); }
+  // The comma or carriage return that ended the last field read.
+  char last_stop() const { return last_stop_; }
+
+  Outcome read(const Field& field) {
+    if (field.kind() == Field::Kind::kString) return read_string(field.string_target());
+    return read_number(field);
+  }
+
+  // Sequential reading: moves past the carriage return that ends the current line.
+  void skip_rest_of_line() {
+    while (more()) {
+      const char* p = static_cast<const char*>(
+          std::memchr(cur_, kCarriageReturn, static_cast<size_t>(end_ - cur_)));
+      const char* mark = static_cast<const char*>(
+          std::memchr(cur_, kEndOfFileMark, static_cast<size_t>((p != nullptr ? p : end_) - cur_)));
+      if (mark != nullptr) {
+        cur_ = mark;  // the next read meets the end of file here
+        return;
+      }
+      if (p != nullptr) {
+        cur_ = p + 1;
+        return;
+      }
+      cur_ = end_;
+    }
+  }
+
+ private:
+  // True when a byte is at hand, refilling the window from the current position if needed;
+  // false at the physical end of the file.
+  bool more() {
+    if (cur_ < end_) return true;
+    const int64_t at = position();
+    const size_t got = window_.load(at, kWindowBytes);
+    cur_ = window_.data();
+    end_ = cur_ + got;
+    return got > 0;
+  }
+
+  // The byte at the current position is a line feed among the fields: a short fixed-length
+  // record, or, in sequential reading, the end of a line that is skipped.
+  bool line_feed_is_skipped() {
+    if (fixed_length_) return false;
+    ++cur_;
+    return true;
+  }
+
+  Outcome read_number(const Field& field) {
+    for (;;) {
+      if (!more()) return Outcome::kEndOfFile;
+      if (*cur_ != ' ') break;
+      ++cur_;
+    }
+    char kept[kNumberTextLimit];
+    size_t kept_count = 0;
+    std::string_view text;
+    for (;;) {
+      if (!more()) return Outcome::kEndOfFile;
+      const char* p = cur_;
+      while (p < end_ && !stops_field(*p)) ++p;
+      if (p < end_ && kept_count == 0 && (*p == kComma || *p == kCarriageReturn)) {
+        // The whole field lies in the window: convert it where it stands.
+        text = std::string_view(cur_, std::min(static_cast<size_t>(p - cur_), kNumberTextLimit));
+        last_stop_ = *p;
+        cur_ = p + 1;
+        break;
+      }
+      const size_t take = std::min(static_cast<size_t>(p - cur_), kNumberTextLimit - kept_count);
+      std::memcpy(kept + kept_count, cur_, take);
+      kept_count += take;
+      cur_ = p;
+      if (p == end_) continue;
+      if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
+      if (*p == kLineFeed) {
+        if (!line_feed_is_skipped()) return Outcome::kShortRecord;
+        continue;
+      }
+      text = std::string_view(kept, kept_count);
+      last_stop_ = *p;
+      ++cur_;
+      break;
+    }
+    if (Number* target = field.number_target(); target != nullptr) {
+      *target =
+          field.kind() == Field::Kind::kInteger ? Number::parse_integer(text) : Number::parse(text);
+    }
+    return Outcome::kRead;
+  }
+
+  Outcome read_string(std::string* target) {
+    if (target != nullptr) target->clear();
+    for (;;) {
+      if (!more()) return Outcome::kEndOfFile;
+      if (*cur_ == kEndOfFileMark) return Outcome::kEndOfFile;
+      if (*cur_ != kLineFeed) break;
+      if (!line_feed_is_skipped()) return Outcome::kShortRecord;
+    }
+    if (*cur_ == kQuote) {
+      ++cur_;
+      const Outcome quoted = read_quoted(target);
+      if (quoted != Outcome::kRead) return quoted;
+      return collect_unquoted(nullptr);  // whatever stands between the quote and the comma
+    }
+    return collect_unquoted(target);
+  }
+
+  // Every byte up to the closing quote, line ends included; the quote is consumed.
+  Outcome read_quoted(std::string* target) {
+    for (;;) {
+      if (!more()) return Outcome::kEndOfFile;
+      const char* p = cur_;
+      while (p < end_ && *p != kQuote && *p != kEndOfFileMark) ++p;
+      if (target != nullptr) target->append(cur_, p);
+      cur_ = p;
+      if (p == end_) continue;
+      if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
+      ++cur_;
+      return Outcome::kRead;
+    }
+  }
+
+  // Bytes up to the next comma or carriage return, which is consumed.
+  Outcome collect_unquoted(std::string* target) {
+    for (;;) {
+      if (!more()) return Outcome::kEndOfFile;
+      const char* p = cur_;
+      while (p < end_ && !stops_field(*p)) ++p;
+      if (target != nullptr) target->append(cur_, p);
+      cur_ = p;
+      if (p == end_) continue;
+      if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
+      if (*p == kLineFeed) {
+        if (!line_feed_is_skipped()) return Outcome::kShortRecord;
+        continue;
+      }
+      last_stop_ = *p;
+      ++cur_;
+      return Outcome::kRead;
+    }
+  }
+
+  Window& window_;
+  const bool fixed_length_;
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+  char last_stop_ = 0;
+};
+
+std::string upper_cased(std::string_view name) {
+  std::string s(name);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+template <typename Values>
+std::string format_values(const Values& values, int record_length) {
+  std::string text;
+  bool first = true;
+  for (const Value& v : values) {
+    if (!first) text += kComma;
+    first = false;
+    if (v.is_string()) {
+      // There is no escape for a quote in a string field, and a Ctrl-Z would end the file
+      // when read back: such a string cannot be written as a record.
+      const std::string_view s = v.string_value();
+      if (s.find(kQuote) != std::string_view::npos ||
+          s.find(kEndOfFileMark) != std::string_view::npos) {
+        raise_error("ER");
+      }
+      text += kQuote;
+      text += s;
+      text += kQuote;
+    } else {
+      text += v.number_value().field_text();
+    }
+  }
+  if (record_length < 2 || text.size() > static_cast<size_t>(record_length - 2)) {
+    raise_error("ER");
+  }
+  text.resize(static_cast<size_t>(record_length - 2), ' ');
+  text += kCarriageReturn;
+  text += kLineFeed;
+  return text;
+}
+
+void check_number(int n) {
+  if (n < 1 || n > RecordFiles::kMaxFiles) raise_error("NF");
+}
+
+}  // namespace
+
+struct RecordFiles::OpenFile {
+  OpenFile(std::unique_ptr<RandomAccessFile> f, std::string file_name, int length)
+      : file(std::move(f)), name(std::move(file_name)), record_length(length), window(*file) {}
+
+  // The byte offset of record `r`, or -1 when it lies beyond any file.
+  int64_t offset_of(int64_t r) const {
+    if (r - 1 > (std::numeric_limits<int64_t>::max() - record_length) / record_length) return -1;
+    return (r - 1) * record_length;
+  }
+
+  std::unique_ptr<RandomAccessFile> file;
+  const std::string name;
+  const int record_length;  // 0 when opened for sequential reading
+  Window window;
+  int64_t last_record_offset = -1;  // where the last record read began, to spot a run
+  int64_t next_line_offset = 0;     // sequential reading
+};
+
+RecordFiles::RecordFiles(FileSystem& fs) : fs_(fs) {}
+
+RecordFiles::~RecordFiles() = default;
+
+void RecordFiles::set_end_handler(int n, bool registered) {
+  check_number(n);
+  end_handler_[static_cast<size_t>(n)] = registered;
+}
+
+bool RecordFiles::open(int n, std::string_view name, int record_length) {
+  check_number(n);
+  if (record_length < 1) raise_error("FU");
+  // A number still open from an earlier use is given up for the new file.
+  files_[static_cast<size_t>(n)].reset();
+  const std::string dos_name = upper_cased(name);
+  std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
+  if (!file) {
+    if (end_handler_[static_cast<size_t>(n)]) return false;
+    raise_error("OE");
+  }
+  files_[static_cast<size_t>(n)] =
+      std::make_unique<OpenFile>(std::move(file), dos_name, record_length);
+  return true;
+}
+
+bool RecordFiles::open_sequential(int n, std::string_view name) {
+  check_number(n);
+  files_[static_cast<size_t>(n)].reset();
+  const std::string dos_name = upper_cased(name);
+  std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
+  if (!file) {
+    if (end_handler_[static_cast<size_t>(n)]) return false;
+    raise_error("OE");
+  }
+  files_[static_cast<size_t>(n)] = std::make_unique<OpenFile>(std::move(file), dos_name, 0);
+  return true;
+}
+
+RecordFiles::OpenFile& RecordFiles::file_for_io(int n) {
+  check_number(n);
+  OpenFile* f = files_[static_cast<size_t>(n)].get();
+  if (f == nullptr) raise_error("FU");
+  return *f;
+}
+
+bool RecordFiles::read(int n, int64_t r, std::initializer_list<Field> fields) {
+  return read(n, r, fields.begin(), fields.size());
+}
+
+bool RecordFiles::read(int n, int64_t r, const Field* fields, size_t count) {
+  OpenFile& f = file_for_io(n);
+  if (f.record_length == 0) raise_error("FU");
+  if (r < 1) raise_error("RI");
+  const int64_t offset = f.offset_of(r);
+  Outcome outcome = Outcome::kEndOfFile;
+  if (offset >= 0) {
+    const int64_t length = f.record_length;
+    if (!f.window.holds(offset, length)) {
+      // The next record after the last one read starts a run: read ahead. Otherwise read
+      // only about the record.
+      const bool in_run = f.last_record_offset >= 0 && offset == f.last_record_offset + length;
+      f.window.load(offset, in_run ? kWindowBytes : static_cast<size_t>(length) + kRandomSlack);
+    }
+    f.last_record_offset = offset;
+    FieldScanner scanner(f.window, offset, true);
+    outcome = Outcome::kRead;
+    for (size_t i = 0; i < count && outcome == Outcome::kRead; ++i) {
+      outcome = scanner.read(fields[i]);
+    }
+  }
+  if (outcome == Outcome::kShortRecord) raise_error("RE");
+  if (outcome == Outcome::kEndOfFile) {
+    if (end_handler_[static_cast<size_t>(n)]) return false;
+    raise_error("EF");
+  }
+  return true;
+}
+
+bool RecordFiles::read_next(int n, std::initializer_list<Field> fields) {
+  OpenFile& f = file_for_io(n);
+  const int64_t offset = f.next_line_offset;
+  if (!f.window.holds(offset, 1)) f.window.load(offset, kWindowBytes);
+  FieldScanner scanner(f.window, offset, false);
+  Outcome outcome = Outcome::kRead;
+  for (const Field& field : fields) {
+    outcome = scanner.read(field);
+    if (outcome != Outcome::kRead) break;
+  }
+  // The next read starts on the next line, whatever fields this one left unread.
+  if (outcome == Outcome::kRead && fields.size() > 0 && scanner.last_stop() != kCarriageReturn) {
+    scanner.skip_rest_of_line();
+  }
+  f.next_line_offset = scanner.position();
+  if (outcome == Outcome::kEndOfFile) {
+    if (end_handler_[static_cast<size_t>(n)]) return false;
+    raise_error("EF");
+  }
+  return true;
+}
+
+void RecordFiles::write(int n, int64_t r, std::initializer_list<Value> values) {
+  OpenFile& f = file_for_io(n);
+  if (f.record_length == 0) raise_error("FU");
+  if (r < 1) raise_error("RI");
+  const std::string bytes = format_record(values, f.record_length);
+  const int64_t offset = f.offset_of(r);
+  std::string why;
+  if (offset < 0 || !f.file->write_at(offset, bytes, &why)) {
+    if (offset < 0) why = "record number beyond any file";
+    throw HostError("cannot write record " + std::to_string(r) + " of " + f.name + ": " + why);
+  }
+  f.window.clear();
+}
+
+void RecordFiles::close(int n) {
+  check_number(n);
+  if (!files_[static_cast<size_t>(n)]) raise_error("CU");
+  files_[static_cast<size_t>(n)].reset();
+  end_handler_[static_cast<size_t>(n)] = false;
+}
+
+void RecordFiles::close_all() {
+  for (int n = 1; n <= kMaxFiles; ++n) {
+    if (files_[static_cast<size_t>(n)]) {
+      files_[static_cast<size_t>(n)].reset();
+      end_handler_[static_cast<size_t>(n)] = false;
+    }
+  }
+}
+
+bool RecordFiles::is_open(int n) const {
+  return n >= 1 && n <= kMaxFiles && files_[static_cast<size_t>(n)] != nullptr;
+}
+
+int RecordFiles::record_length(int n) const {
+  check_number(n);
+  if (!files_[static_cast<size_t>(n)]) raise_error("FU");
+  return files_[static_cast<size_t>(n)]->record_length;
+}
+
+int64_t RecordFiles::record_capacity(int n) const {
+  check_number(n);
+  const OpenFile* f = files_[static_cast<size_t>(n)].get();
+  if (f == nullptr) raise_error("FU");
+  if (f->record_length == 0) return 0;
+  const int64_t size = f->file->size();
+  return (size + f->record_length - 1) / f->record_length;
+}
+
+std::string RecordFiles::raw_record(int n, int64_t r) {
+  OpenFile& f = file_for_io(n);
+  if (f.record_length == 0) raise_error("FU");
+  if (r < 1) raise_error("RI");
+  const int64_t offset = f.offset_of(r);
+  if (offset < 0) return "";
+  std::string bytes(static_cast<size_t>(f.record_length), '\0');
+  bytes.resize(f.file->read_at(offset, bytes.data(), bytes.size()));
+  if (const size_t cr = bytes.find(kCarriageReturn); cr != std::string::npos) bytes.resize(cr);
+  return bytes;
+}
+
+std::string format_record(std::initializer_list<Value> values, int record_length) {
+  return format_values(values, record_length);
+}
+
+std::string format_record(const std::vector<Value>& values, int record_length) {
+  return format_values(values, record_length);
+}
+
+}  // namespace tv

@@ -1,0 +1,333 @@
+#include "framework/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/error.h"
+#include "framework/host/file_system.h"
+
+namespace tv {
+namespace {
+
+// Runs `action` and returns the run-time error code it raised, or "" when it raised none.
+template <typename Action>
+std::string code_of(Action action) {
+  try {
+    action();
+  } catch (const RunError& e) {
+    return e.code();
+  }
+  return "";
+}
+
+// A record of `length` bytes: `text`, spaces, CR LF.
+std::string record(std::string_view text, size_t length) {
+  std::string r(text);
+  r.resize(length - 2, ' ');
+  return r + "\r\n";
+}
+
+// How a field is read in the table below: S string, N number, I integer.
+std::vector<std::string> read_as(std::string_view bytes, int length, std::string_view kinds) {
+  MemoryFileSystem fs;
+  fs.put("DATA", std::string(bytes));
+  RecordFiles files(fs);
+  EXPECT_TRUE(files.open(2, "DATA", length));
+  std::vector<std::string> strings(kinds.size());
+  std::vector<Number> numbers(kinds.size());
+  std::vector<Field> fields;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == 'S') fields.push_back(Field::str(strings[i]));
+    if (kinds[i] == 'N') fields.push_back(Field::num(numbers[i]));
+    if (kinds[i] == 'I') fields.push_back(Field::integer(numbers[i]));
+  }
+  EXPECT_TRUE(files.read(2, 1, fields.data(), fields.size()));
+  std::vector<std::string> out;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    out.push_back(kinds[i] == 'S' ? strings[i] : numbers[i].bare_text());
+  }
+  return out;
+}
+
+TEST(RecordFileRead, FieldsFollowTheFormatRules) {
+  struct Case {
+    std::string bytes;
+    std::string_view kinds;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {record(R"("ABC",12.5,-3)", 40), "SNI", {"ABC", "12.5", "-3"}},
+      {record(R"("",,"X")", 20), "SSS", {"", "", "X"}},
+      {record("ABC,1E3", 20), "NN", {"0", "1000"}},
+      {record("   7, B,C D", 20),
+       "NSS",
+       {"7", " B", "C D       "}},  // padding belongs to an unquoted last field,
+      {record(R"("AB"xy,5)", 20), "SN", {"AB", "5"}},
+      {record(R"("A,B",1)", 20), "SN", {"A,B", "1"}},
+      {record("12.7,-0.5", 20), "IN", {"12", "-0.5"}},
+      {record(",", 20), "NN", {"0", "0"}},
+      // Only the first 50 characters of a numeric field count; the rest is passed over.
+      {record(std::string(50, '1') + "999,4", 80), "NN", {"1.1111111111111E 49", "4"}},
+      {record(std::string(49, '0') + "1234,4", 80), "NN", {"1", "4"}},
+      // Fields not listed are left unread: trailing garbage does not matter.
+      {record("1,\x01\x02\"", 20), "N", {"1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_as(c.bytes, static_cast<int>(c.bytes.size()), c.kinds), c.expected) << c.bytes;
+  }
+}
+
+TEST(RecordFileRead, RecordIsFoundByOffsetInAnyOrder) {
+  MemoryFileSystem fs;
+  std::string bytes;
+  for (int r = 1; r <= 3; ++r)
+    bytes += record("\"R" + std::to_string(r) + "\"," + std::to_string(r), 100);
+  ASSERT_EQ(bytes.find("\"R3\""), 200u);
+  fs.put("DATA", bytes);
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(3, "DATA", 100));
+  for (const int r : {3, 1, 2, 2, 3}) {
+    std::string s;
+    Number v;
+    ASSERT_TRUE(files.read(3, r, {Field::str(s), Field::num(v)}));
+    EXPECT_EQ(s, "R" + std::to_string(r));
+    EXPECT_EQ(v, Number::from_int(r));
+  }
+}
+
+TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
+  // Far more bytes than one read-ahead, with a record length that does not divide it.
+  constexpr int kLength = 95;
+  constexpr int kCount = 3000;
+  MemoryFileSystem fs;
+  std::string bytes;
+  for (int r = 1; r <= kCount; ++r) {
+    bytes += record("\"K" + std::to_string(r) + "\"," + std::to_string(r) + ".25", kLength);
+  }
+  fs.put("GCTL86AB", bytes);
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(1, "gctl86ab", kLength));
+  EXPECT_EQ(files.record_capacity(1), kCount);
+  std::vector<int> order;
+  for (int r = 1; r <= kCount; ++r) order.push_back(r);
+  std::vector<int> shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  order.insert(order.end(), shuffled.begin(), shuffled.end());
+  for (const int r : order) {
+    std::string key;
+    Number v;
+    ASSERT_TRUE(files.read(1, r, {Field::str(key), Field::num(v)}));
+    ASSERT_EQ(key, "K" + std::to_string(r));
+    ASSERT_EQ(v, Number::parse(std::to_string(r) + ".25"));
+  }
+}
+
+TEST(RecordFileRead, FieldsLongerThanTheRecordAreReadWhole) {
+  const std::string long_text(100000, 'x');
+  struct Case {
+    std::string bytes;
+    int length;
+  };
+  const std::vector<Case> cases = {
+      {"\"" + long_text + "\",42\r\n", 20},
+      {long_text + ",42\r\n", 20},
+      {"\"" + std::string(300, 'y') + "\",42\r\n", 100},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem fs;
+    fs.put("DATA", c.bytes);
+    RecordFiles files(fs);
+    ASSERT_TRUE(files.open(1, "DATA", c.length));
+    std::string s;
+    Number v;
+    ASSERT_TRUE(files.read(1, 1, {Field::str(s), Field::num(v)}));
+    EXPECT_EQ(s.size(), c.bytes.size() - (c.bytes[0] == '"' ? 7 : 5));
+    EXPECT_EQ(v, Number::from_int(42));
+  }
+}
+
+TEST(RecordFileRead, RecordsWithoutLineEndsRunOnIntoTheNextBytes) {
+  MemoryFileSystem fs;
+  fs.put("DATA", R"("A","B","C","D","E","F",)");
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(1, "DATA", 8));
+  std::string a, b, c;
+  ASSERT_TRUE(files.read(1, 1, {Field::str(a), Field::str(b), Field::str(c)}));
+  EXPECT_EQ(a + b + c, "ABC");
+  ASSERT_TRUE(files.read(1, 2, {Field::str(a), Field::str(b)}));
+  EXPECT_EQ(a + b, "CD");  // record 2 starts at byte 8
+}
+
+TEST(RecordFileRead, EndOfFileIsCtrlZOrThePhysicalEnd) {
+  MemoryFileSystem fs;
+  // Record 2 is cut by a Ctrl-Z inside its second field; record 3 is whole; the file ends in
+  // the middle of record 4.
+  fs.put("DATA", record("\"A\",1", 12) +
+                     record("\"B\",2\x1A"
+                            "3",
+                            12) +
+                     record("\"C\",3", 12) + "\"D\",4");
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(1, "DATA", 12));
+  EXPECT_EQ(files.record_capacity(1), 4);
+  std::string s;
+  Number v;
+  EXPECT_EQ(code_of([&] { files.read(1, 2, {Field::str(s), Field::num(v)}); }), "EF");
+  EXPECT_EQ(code_of([&] { files.read(1, 4, {Field::str(s), Field::num(v)}); }), "EF");
+  EXPECT_EQ(code_of([&] { files.read(1, 9, {Field::str(s)}); }), "EF");
+  files.set_end_handler(1, true);
+  EXPECT_FALSE(files.read(1, 2, {Field::str(s), Field::num(v)}));
+  EXPECT_EQ(s, "B");  // the field before the end keeps its value
+  EXPECT_TRUE(files.read(1, 3, {Field::str(s), Field::num(v)}));
+  EXPECT_EQ(s, "C");
+  EXPECT_TRUE(files.read(1, 4, {Field::str(s)}));  // the quoted field ends before the end
+  EXPECT_FALSE(files.read(1, 4, {Field::str(s), Field::num(v)}));
+  EXPECT_FALSE(files.read(1, 5, {Field::str(s)}));
+  EXPECT_FALSE(files.read(1, INT64_MAX, {Field::str(s)}));
+}
+
+TEST(RecordFileRead, ShortRecordRaisesRE) {
+  const std::string bytes = record(R"("A",1)", 12) + record(R"("B",2)", 12);
+  for (const std::string_view kinds : {"SNN", "SNS", "SNI"}) {
+    MemoryFileSystem fs;
+    fs.put("DATA", bytes);
+    RecordFiles files(fs);
+    ASSERT_TRUE(files.open(1, "DATA", 12));
+    files.set_end_handler(1, true);  // a short record is not the end of the file
+    std::vector<std::string> s(3);
+    std::vector<Number> v(3);
+    std::vector<Field> fields;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      fields.push_back(kinds[i] == 'S'   ? Field::str(s[i])
+                       : kinds[i] == 'N' ? Field::num(v[i])
+                                         : Field::integer(v[i]));
+    }
+    EXPECT_EQ(code_of([&] { files.read(1, 1, fields.data(), fields.size()); }), "RE") << kinds;
+  }
+}
+
+TEST(RecordFileRead, AnyBytesGiveFieldsOrAnErrorCode) {
+  // Damaged books: NUL bytes, control characters, stray quotes, no line ends.
+  std::mt19937 random(12345);
+  const std::string alphabet = std::string("\0\x1A\r\n\",  -.E0123456789AZ\xFF", 25);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(static_cast<size_t>(random() % 400), '\0');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    MemoryFileSystem fs;
+    fs.put("DATA", bytes);
+    RecordFiles files(fs);
+    ASSERT_TRUE(files.open(1, "DATA", 1 + static_cast<int>(random() % 60)));
+    std::string s1, s2;
+    Number n1, n2;
+    for (int r = 1; r <= 8; ++r) {
+      const std::string code = code_of([&] {
+        files.read(1, r, {Field::str(s1), Field::num(n1), Field::integer(n2), Field::str(s2)});
+      });
+      EXPECT_TRUE(code == "" || code == "RE" || code == "EF") << code;
+    }
+  }
+}
+
+TEST(RecordFileErrors, EachMisuseHasItsCode) {
+  MemoryFileSystem fs;
+  fs.put("DATA", record("1", 10));
+  RecordFiles files(fs);
+  std::string s;
+  Number v;
+  EXPECT_EQ(code_of([&] { files.open(1, "NOFILE", 10); }), "OE");
+  files.set_end_handler(1, true);
+  EXPECT_EQ(code_of([&] { EXPECT_FALSE(files.open(1, "NOFILE", 10)); }), "");
+  EXPECT_EQ(code_of([&] { files.read(2, 1, {Field::num(v)}); }), "FU");
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A"}); }), "FU");
+  EXPECT_EQ(code_of([&] { files.close(2); }), "CU");
+  for (const int bad : {0, 21, -1}) {
+    EXPECT_EQ(code_of([&] { files.open(bad, "DATA", 10); }), "NF");
+    EXPECT_EQ(code_of([&] { files.read(bad, 1, {Field::num(v)}); }), "NF");
+    EXPECT_EQ(code_of([&] { files.close(bad); }), "NF");
+    EXPECT_EQ(code_of([&] { files.set_end_handler(bad, true); }), "NF");
+  }
+  ASSERT_TRUE(files.open(2, "DATA", 10));
+  EXPECT_EQ(code_of([&] { files.read(2, 0, {Field::num(v)}); }), "RI");
+  EXPECT_EQ(code_of([&] { files.read(2, -5, {Field::num(v)}); }), "RI");
+  EXPECT_EQ(code_of([&] { files.write(2, 0, {"A"}); }), "RI");
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"TOOLONGTEXT"}); }), "ER");
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\"B"}); }), "ER");
+  EXPECT_EQ(*fs.get("DATA"), record("1", 10));  // nothing written by a refused record
+  // Closing drops the number and its end handler; close_all skips numbers not open.
+  files.set_end_handler(2, true);
+  files.close(2);
+  EXPECT_FALSE(files.is_open(2));
+  EXPECT_EQ(code_of([&] { files.open(2, "NOFILE", 10); }), "OE");
+  ASSERT_TRUE(files.open(5, "DATA", 10));
+  files.close_all();
+  files.close_all();
+  EXPECT_FALSE(files.is_open(5));
+}
+
+TEST(RecordFileWrite, RecordIsPaddedToItsLength) {
+  // 40 bytes of text: 40 + 58 spaces + CR LF.
+  const std::string text = R"("JOHN SMITH","AB",12.5,-3,0.25,"1234567")";
+  ASSERT_EQ(text.size(), 40u);
+  EXPECT_EQ(format_record({"JOHN SMITH", "AB", Number::parse("12.50"), Number::from_int(-3),
+                           Number::parse(".25"), "1234567"},
+                          100),
+            text + std::string(58, ' ') + "\r\n");
+  EXPECT_EQ(format_record({"", Number()}, 6), "\"\",0\r\n");  // exactly L - 2
+  EXPECT_EQ(code_of([] { format_record({"", Number()}, 5); }), "ER");
+  EXPECT_EQ(format_record({Number::parse("1E15")}, 10), "1E+15   \r\n");
+}
+
+TEST(RecordFileWrite, WritesOneRecordInPlaceAndReadsItBack) {
+  MemoryFileSystem fs;
+  const std::string before = record(R"("P1","ANN","AB")", 29) + record(R"("P2","BOB","CD")", 29) +
+                             record(R"("P3","CY","EF")", 29);
+  fs.put("TLYPASS", before);
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(1, "TLYPASS", 29));
+  std::string p, u, id;
+  ASSERT_TRUE(files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)}));
+  files.write(1, 2, {"NEW#,", "BOB", "CD"});
+  EXPECT_EQ(*fs.get("TLYPASS"),
+            before.substr(0, 29) + record(R"("NEW#,","BOB","CD")", 29) + before.substr(58));
+  ASSERT_TRUE(files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)}));
+  EXPECT_EQ(p + "|" + u + "|" + id, "NEW#,|BOB|CD");
+
+  fs.fail_writes(true);
+  EXPECT_THROW(files.write(1, 3, {"X", "Y", "Z"}), HostError);
+  EXPECT_EQ(fs.get("TLYPASS")->substr(58), before.substr(58));
+}
+
+TEST(RecordFileSequential, LinesAreReadOneAfterAnother) {
+  MemoryFileSystem fs;
+  fs.put("LIST", "\"A\",1\r\n\"B\",2,\"more\"\r\n\"C\"\r\n3\r\n\"D\",4\x1A\"E\",5\r\n");
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open_sequential(4, "LIST"));
+  EXPECT_EQ(files.record_capacity(4), 0);
+  EXPECT_EQ(code_of([&] { files.read(4, 1, {Field::skip_str()}); }), "FU");
+  files.set_end_handler(4, true);
+  std::vector<std::string> seen;
+  std::string s;
+  Number v;
+  while (files.read_next(4, {Field::str(s), Field::num(v)})) seen.push_back(s + v.bare_text());
+  // "B" leaves its third field unread; "C" and 3 stand on two lines (the line feed is
+  // skipped); the Ctrl-Z ends the file.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B2", "C3"}));
+  EXPECT_FALSE(files.read_next(4, {Field::str(s)}));
+}
+
+TEST(RecordFileRaw, RecordBytesUpToTheLineEnd) {
+  MemoryFileSystem fs;
+  fs.put("DATA", record("\"A\",1", 10) + std::string("\x00\x01z", 3));
+  RecordFiles files(fs);
+  ASSERT_TRUE(files.open(1, "DATA", 10));
+  EXPECT_EQ(files.raw_record(1, 1), "\"A\",1   ");
+  EXPECT_EQ(files.raw_record(1, 2), std::string("\x00\x01z", 3));
+  EXPECT_EQ(files.raw_record(1, 3), "");
+  EXPECT_EQ(files.record_capacity(1), 2);
+}
+
+}  // namespace
+}  // namespace tv
