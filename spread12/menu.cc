@@ -1,0 +1,140 @@
+#include "spread12/menu.h"
+
+#include <string>
+#include <string_view>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/host/screen.h"
+#include "framework/input.h"
+#include "ledger/account_sequence.h"
+#include "ledger/master_file.h"
+#include "spread12/options.h"
+#include "spread12/page_layout.h"
+#include "spread12/report.h"
+#include "spread12/totals.h"
+
+namespace tv::spread12 {
+
+namespace {
+
+constexpr std::string_view kMenuTitle = " PROGRAM FUNCTION MENU ";
+constexpr std::string_view kMenuRelease = "      Release 1.2";
+constexpr std::string_view kDoubleEntry = "---Double Entry Accounting System Option Established---";
+constexpr std::string_view kSingleEntry = "---Single Entry Accounting System Option Established---";
+constexpr std::string_view kOptionRelease = "                     Release 1.11";
+constexpr std::string_view kChoiceAll = "1=Spreadsheet to include all accounts.";
+constexpr std::string_view kChoiceDebit = "2=Spreadsheet to include only Debit accounts.";
+constexpr std::string_view kChoiceExit = "E=Exit to end of job.";
+constexpr std::string_view kMenuRule = "-------------------------------------------------------";
+constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
+// The allowed entries; the empty entry at the end lets Enter alone through (all accounts).
+constexpr std::string_view kMenuChoices = "*1*2*E**";
+constexpr std::string_view kDoubleEntryOption = "D";
+constexpr std::string_view kCenterLeftOut = "0000000";
+constexpr std::string_view kCreditFlag = "C";
+
+constexpr int kChoiceRow = 16;
+constexpr int kChoiceCol = 40;
+
+constexpr int kStepMenu = 2000;
+constexpr int kStepOpenMaster = 2010;
+constexpr int kStepPrepare = 2020;
+constexpr int kStepSortedPass = 2030;
+
+void clear_screen(Run& run) {
+  run.out.flush();
+  run.screen.clear_screen();
+  run.console.changed();
+}
+
+// show_function_menu: the menu drawn, the accepted entry returned in capitals.
+std::string show_function_menu(Run& run) {
+  run.step = kStepMenu;
+  clear_screen(run);
+  print_at(run, 2, 27, kMenuTitle, kAttrReverse);
+  print_at(run, 3, 27, kMenuRelease, kAttrRed);
+  print_at(run, 4, 12,
+           run.control.accounting_option == kDoubleEntryOption ? kDoubleEntry : kSingleEntry,
+           kAttrRed);
+  print_at(run, 5, 12, kOptionRelease, kAttrRed);
+  print_at(run, 6, 13, kChoiceAll, kAttrRed);
+  print_at(run, 8, 13, kChoiceDebit, kAttrRed);
+  print_at(run, 12, 13, kChoiceExit, kAttrRed);
+  print_at(run, 14, 12, kMenuRule, kAttrRed);
+  print_at(run, 16, 13, kMenuPrompt, kAttrRed);
+  std::string choice = input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, "");
+  for (char& c : choice) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return choice;
+}
+
+// Whether the account of the sorted pass stays off the report.
+bool passed_over(const TwelveMonthReport& report) {
+  const ledger::AccountRecord& a = report.account;
+  if (a.center == kCenterLeftOut) return true;
+  return report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag;
+}
+
+// The sorted pass: every record in key order up to the end record, which ends the job.
+[[noreturn]] void run_sorted_pass(Run& run, TwelveMonthReport& report) {
+  for (;;) {
+    run.step = kStepSortedPass;
+    if (!report.sequence.next(run, twelve_month_screen(), true, report.account)) {
+      // The key table ran out before an end record: the report still ends cleanly.
+      if (!report.options_asked) ask_report_questions(run, report);
+      run.out.select_printer();
+      chart_ended_without_end_record(run, report);
+    }
+    report.company_name = report.companies.name_of(report.account.company_no);
+    if (!report.options_asked) ask_report_questions(run, report);
+    run.out.select_printer();
+    report.account_rows = Level{};
+    if (report.account.is_end()) end_record_reached(run, report);
+    if (passed_over(report)) continue;
+    account_into_report(run, report);
+  }
+}
+
+}  // namespace
+
+const ledger::SequenceScreen& twelve_month_screen() {
+  static const ledger::SequenceScreen kScreen{};
+  return kScreen;
+}
+
+void finish_job(Run& run, TwelveMonthReport& report, int status) {
+  if (report.master_open) run.files.close(ledger::kMasterFileNumber);
+  report.master_open = false;
+  if (run.files.is_open(kControlFileNumber)) run.files.close(kControlFileNumber);
+  run.control_open = false;
+  end_of_job(run, status);
+}
+
+void run_function_menu(Run& run) {
+  TwelveMonthReport report;
+  const std::string choice = show_function_menu(run);
+  if (choice == "E") {
+    run.out.end_line();
+    finish_job(run, report, kExitNormal);
+  }
+  report.account_scope = choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
+
+  run.out.end_line();
+  run.step = kStepOpenMaster;
+  if (!ledger::open_master_file(run)) finish_job(run, report, kExitAbnormal);
+  report.master_open = true;
+
+  run.out.end_line();
+  run.step = kStepPrepare;
+  build_month_heading(run, report);
+  const Number record_count = ledger::read_master_header(run);
+  report.companies.load(run);
+  report.sequence.build(run, twelve_month_screen(), record_count);
+  report.sequence.sort(run, twelve_month_screen());
+
+  run_sorted_pass(run, report);
+}
+
+}  // namespace tv::spread12

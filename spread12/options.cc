@@ -1,0 +1,74 @@
+#include "spread12/options.h"
+
+#include <string>
+#include <string_view>
+
+#include "framework/input.h"
+#include "spread12/page_layout.h"
+
+namespace tv::spread12 {
+
+namespace {
+
+constexpr std::string_view kBalancesQuestion =
+    "Do you want All balances or Plan only on spread sheet? A/P ";
+constexpr std::string_view kTypeQuestion =
+    "Do you want full size type, (wide carriage required)? Y/N ";
+constexpr std::string_view kErrorTryAgain = "Error, try again ";
+constexpr std::string_view kPrinterReady = "Press 'return' when printer is ready ";
+
+constexpr int kStepBalancesQuestion = 2200;
+constexpr int kStepTypeQuestion = 2210;
+constexpr int kStepPrinterReady = 2220;
+
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Asks `question` until the answer, in capitals, is `first` or `second`; returns it.
+std::string ask_one_of(Run& run, std::string_view question, std::string_view first,
+                       std::string_view second) {
+  for (;;) {
+    const std::string answer = upper_case(ask_text(run, question));
+    if (answer == first || answer == second) return answer;
+    run.out.line(kErrorTryAgain);
+  }
+}
+
+void clear_screen(Run& run) {
+  run.out.flush();
+  run.screen.clear_screen();
+  run.console.changed();
+}
+
+}  // namespace
+
+void ask_report_questions(Run& run, TwelveMonthReport& report) {
+  run.step = kStepBalancesQuestion;
+  clear_screen(run);
+  report.balance_mode = ask_one_of(run, kBalancesQuestion, "A", "P") == "A"
+                            ? BalanceMode::kAllBalances
+                            : BalanceMode::kPlanOnly;
+  run.step = kStepTypeQuestion;
+  report.full_size = ask_one_of(run, kTypeQuestion, "Y", "N") == "Y";
+
+  report.page_number = 0;
+  clear_screen(run);
+  build_print_masks(report);
+  report.center = Level{};
+  report.company = Level{};
+  report.grand = Level{};
+  report.first_account = true;
+  report.options_asked = true;
+
+  run.step = kStepPrinterReady;
+  run.out.select_printer();
+  run.out.end_line();
+  run.out.select_console();
+  ask_line(run, kPrinterReady);
+}
+
+}  // namespace tv::spread12

@@ -1,0 +1,93 @@
+#ifndef TALLYVANE_SPREAD12_REPORT_H_
+#define TALLYVANE_SPREAD12_REPORT_H_
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/edit_mask.h"
+#include "framework/number.h"
+#include "framework/run_state.h"
+#include "ledger/account_sequence.h"
+#include "ledger/master_file.h"
+#include "spread12/print_masks.h"
+
+namespace tv::spread12 {
+
+// Which accounts the report takes: menu choice 1 (or Enter alone), or 2.
+enum class AccountScope { kAll, kDebitOnly };
+// "A": plan, encumbrance, actual, variance and YTD variance; "P": plan only.
+enum class BalanceMode { kAllBalances, kPlanOnly };
+
+// One row of twelve fiscal periods and its row total.
+struct Row {
+  std::array<Number, 12> period{};
+  Number total;
+};
+
+// The values of one level of totals (center, company or grand), or of one account.
+struct Level {
+  Row plan;
+  Row encumbrance;
+  Row actual;
+  Row variance;
+  std::array<Number, 12> ytd_variance{};  // no row total
+};
+
+// Everything the twelve-month report keeps for its one run: the options, the page, the current
+// account, the three levels of totals and the break state, and the ledger pieces it walks. One
+// instance per run, passed explicitly.
+struct TwelveMonthReport {
+  // Options.
+  AccountScope account_scope = AccountScope::kAll;
+  BalanceMode balance_mode = BalanceMode::kAllBalances;
+  bool full_size = true;
+  std::array<std::string_view, 12> month_heading{};
+  std::optional<PrintMasks> masks;
+  bool options_asked = false;
+
+  // Page.
+  int page_number = 0;
+  int line_count = 0;
+
+  // The current account of the sorted pass, its company name and its computed rows.
+  ledger::AccountRecord account;
+  std::string company_name;
+  Level account_rows;
+
+  // Totals.
+  Level center;
+  Level company;
+  Level grand;
+
+  // Break state.
+  std::string previous_company;  // of the last account that went into the report
+  std::string previous_center;
+  std::string previous_company_name;
+  bool first_account = true;
+  bool center_pending = false;
+  bool company_pending = false;
+  bool end_reached = false;
+
+  // The books.
+  bool master_open = false;
+  ledger::CompanyTable companies;
+  ledger::AccountSequence sequence;
+
+  bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
+};
+
+// The file number of the Control file, open for the whole run.
+inline constexpr int kControlFileNumber = 1;
+
+// Where spread12 shows its build, sort and progress lines.
+const ledger::SequenceScreen& twelve_month_screen();
+
+// The end of job: closes the Master file if it is open and the Control file, sends "End of job"
+// to the current device (the printer after a report) and stops the job with `status`.
+[[noreturn]] void finish_job(Run& run, TwelveMonthReport& report, int status);
+
+}  // namespace tv::spread12
+
+#endif  // TALLYVANE_SPREAD12_REPORT_H_

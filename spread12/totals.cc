@@ -1,0 +1,212 @@
+#include "spread12/totals.h"
+
+#include <array>
+#include <string>
+
+#include "framework/error.h"
+#include "spread12/page_layout.h"
+
+namespace tv::spread12 {
+
+namespace {
+
+constexpr std::string_view kCenterTotals = " Center";
+constexpr std::string_view kCompanyTotals = "Company";
+constexpr std::string_view kGrandTotals = "  Grand";
+constexpr std::string_view kSeparatorHalf =
+    "---------------------------------------------------------------";
+constexpr std::string_view kSeparatorLast = "-";
+constexpr std::string_view kEndOfReport = "End of Report";
+constexpr std::string_view kNoEndRecord =
+    "Note: the chart of accounts ended without its end record.";
+
+// The grand totals start a new page in full size when the page holds at least this many lines.
+constexpr int kGrandTotalsNewPageAt = 41;
+
+constexpr int kStepAccount = 2400;
+constexpr int kStepCenterBreak = 2410;
+constexpr int kStepCompanyBreak = 2420;
+constexpr int kStepGrandTotals = 2430;
+constexpr int kStepEndOfReport = 2440;
+
+void clear_level(Level& level) {
+  level = Level{};
+}
+
+// Adds one series of twelve amounts into the account's row and the three levels' rows.
+void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& center, Row& company,
+             Row& grand) {
+  account_row.total = Number();
+  for (size_t m = 0; m < 12; ++m) {
+    account_row.period[m] = amounts[m];
+    account_row.total += amounts[m];
+    center.period[m] += amounts[m];
+    company.period[m] += amounts[m];
+    grand.period[m] += amounts[m];
+  }
+  center.total += account_row.total;
+  company.total += account_row.total;
+}
+
+void print_separator(Run& run) {
+  run.out.text(kSeparatorHalf);
+  run.out.text(kSeparatorHalf);
+  run.out.line(kSeparatorLast);
+}
+
+// A row's two lines and the separator; `label` is placed first when not empty.
+void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
+                      std::string_view label, const std::array<Number, 12>& periods,
+                      const Number* total) {
+  std::array<MaskItem, 8> items{
+      MaskItem(label),       MaskItem(periods[0]),
+      MaskItem(periods[2]),  MaskItem(periods[4]),
+      MaskItem(periods[6]),  MaskItem(periods[8]),
+      MaskItem(periods[10]), MaskItem(total != nullptr ? *total : Number())};
+  const size_t skip = label.empty() ? 1 : 0;
+  const size_t count = (total != nullptr ? 8 : 7) - skip;
+  run.out.masked(first, items.data() + skip, count);
+  run.out.masked(second, {periods[1], periods[3], periods[5], periods[7], periods[9], periods[11]});
+  print_separator(run);
+}
+
+[[noreturn]] void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+  run.step = kStepEndOfReport;
+  if (without_end_record) run.out.line(kNoEndRecord);
+  run.out.line(kEndOfReport);
+  run.files.close(ledger::kMasterFileNumber);
+  report.master_open = false;
+  if (!report.full_size) send_printer_codes(run, run.control.normal_codes);
+  finish_job(run, report, kExitNormal);
+}
+
+[[noreturn]] void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+  report.end_reached = true;
+  if (report.center_pending) {
+    center_break(run, report);
+    company_break(run, report);
+  } else {
+    // No account went into the report: its first page with the grand totals of zero.
+    run.step = kStepGrandTotals;
+    print_page_header(run, report, HeaderCompany::kNone);
+    print_totals_block(run, report, kGrandTotals, report.grand);
+  }
+  end_of_report(run, report, without_end_record);
+}
+
+}  // namespace
+
+void accumulate_account(TwelveMonthReport& report) {
+  const ledger::AccountRecord& a = report.account;
+  Level& rows = report.account_rows;
+  rows = Level{};
+  add_row(a.plan, rows.plan, report.center.plan, report.company.plan, report.grand.plan);
+  if (!report.all_balances()) return;
+  add_row(a.encumbrance, rows.encumbrance, report.center.encumbrance, report.company.encumbrance,
+          report.grand.encumbrance);
+  add_row(a.actual, rows.actual, report.center.actual, report.company.actual, report.grand.actual);
+  Number running;
+  for (size_t m = 0; m < 12; ++m) {
+    const Number variance = (a.encumbrance[m] + a.actual[m]) - a.plan[m];
+    running += variance;
+    rows.variance.period[m] = variance;
+    rows.ytd_variance[m] = running;
+    report.center.variance.period[m] += variance;
+    report.company.variance.period[m] += variance;
+    report.grand.variance.period[m] += variance;
+    report.center.ytd_variance[m] += running;
+    report.company.ytd_variance[m] += running;
+    report.grand.ytd_variance[m] += running;
+  }
+  rows.variance.total = running;
+  report.center.variance.total += running;
+  report.company.variance.total += running;
+}
+
+void account_into_report(Run& run, TwelveMonthReport& report) {
+  run.step = kStepAccount;
+  const ledger::AccountRecord& a = report.account;
+  if (report.first_account) {
+    print_page_header(run, report, HeaderCompany::kCurrentAccount);
+  } else if (a.company_no != report.previous_company) {
+    center_break(run, report);
+    company_break(run, report);
+  } else if (a.center != report.previous_center) {
+    center_break(run, report);
+  }
+  run.step = kStepAccount;
+  accumulate_account(report);
+  report.previous_company = a.company_no;
+  report.previous_center = a.center;
+  report.previous_company_name = report.company_name;
+  report.center_pending = true;
+  report.company_pending = true;
+  report.first_account = false;
+  page_check(run, report, HeaderCompany::kCurrentAccount);
+  print_account_block(run, report);
+}
+
+void print_totals_block(Run& run, TwelveMonthReport& report, std::string_view label,
+                        const Level& level) {
+  const PrintMasks& masks = *report.masks;
+  run.out.end_line();
+  print_totals_row(run, masks.totals_plan, masks.totals_second, label, level.plan.period,
+                   &level.plan.total);
+  if (!report.all_balances()) {
+    report.line_count += 4;
+    return;
+  }
+  print_totals_row(run, masks.totals_encumbrance, masks.totals_second, {}, level.encumbrance.period,
+                   &level.encumbrance.total);
+  print_totals_row(run, masks.totals_actual, masks.totals_second, {}, level.actual.period,
+                   &level.actual.total);
+  print_totals_row(run, masks.totals_variance, masks.totals_second, {}, level.variance.period,
+                   &level.variance.total);
+  print_totals_row(run, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
+                   nullptr);
+  report.line_count += 16;
+}
+
+void center_break(Run& run, TwelveMonthReport& report) {
+  run.step = kStepCenterBreak;
+  page_check(run, report, HeaderCompany::kLastPrinted);
+  print_totals_block(run, report, kCenterTotals, report.center);
+  clear_level(report.center);
+  report.center_pending = false;
+}
+
+void company_break(Run& run, TwelveMonthReport& report) {
+  run.step = kStepCompanyBreak;
+  page_check(run, report, HeaderCompany::kLastPrinted);
+  print_totals_block(run, report, kCompanyTotals, report.company);
+  if (report.end_reached) {
+    print_grand_totals(run, report);
+    return;
+  }
+  start_new_page(run, report, HeaderCompany::kCurrentAccount);
+  clear_level(report.company);
+  report.company_pending = false;
+}
+
+void print_grand_totals(Run& run, TwelveMonthReport& report) {
+  run.step = kStepGrandTotals;
+  Level& grand = report.grand;
+  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
+    row->total = Number();
+    for (const Number& amount : row->period) row->total += amount;
+  }
+  if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
+    start_new_page(run, report, HeaderCompany::kLastPrinted);
+  }
+  print_totals_block(run, report, kGrandTotals, grand);
+}
+
+void end_record_reached(Run& run, TwelveMonthReport& report) {
+  end_report(run, report, false);
+}
+
+void chart_ended_without_end_record(Run& run, TwelveMonthReport& report) {
+  end_report(run, report, true);
+}
+
+}  // namespace tv::spread12

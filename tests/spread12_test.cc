@@ -1,0 +1,364 @@
+// Whole runs of spread12 on small books in memory: the printed report against golden files
+// (TV_UPDATE_GOLDEN=1 rewrites them), page geometry, and the ways the job ends.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/host/file_system.h"
+#include "spread12/main_line.h"
+#include "spread12/profile.h"
+#include "tests/support/program_harness.h"
+#include "tools/books.h"
+
+namespace tv::spread12 {
+namespace {
+
+using books::num;
+using test::ProgramResult;
+
+// The answers up to the function menu: the two pauses, system ID AB, year 86, session date
+// 12/31/86.
+constexpr std::string_view kToMenu = "\r\rAB\r86\r12\r31\r\r";
+
+books::Account account(std::string company, std::string center, std::string account_no,
+                       std::string description, int plan, int actual, int encumbrance = 0) {
+  books::Account a;
+  a.company_no = std::move(company);
+  a.center = std::move(center);
+  a.account_no = std::move(account_no);
+  a.description = std::move(description);
+  for (int m = 0; m < 12; ++m) {
+    a.plan[m] = Number::from_int(plan);
+    a.actual[m] = Number::from_int(actual + m);
+    a.encumbrance[m] = Number::from_int(m % 3 == 0 ? encumbrance : 0);
+  }
+  return a;
+}
+
+books::ControlFile control(int first_month = 7) {
+  books::ControlFile c;
+  c.report_title = "Test Books - FY 86";
+  c.system_id = "AB";
+  c.first_month = Number::from_int(first_month);
+  c.condensed_codes = {"27", "15", "", ""};
+  c.normal_codes = {"18", "", "", ""};
+  c.companies = {{"01", "Alpha Manufacturing"}, {"02", "Bayside Services"}};
+  return c;
+}
+
+MemoryFileSystem books_of(const books::ControlFile& c, const books::MasterFile& master) {
+  MemoryFileSystem fs;
+  books::Parameters p;
+  p.highest_drive = "C";
+  p.password_gate_off = "YES";
+  fs.put("SOFFSET", books::parameter_file(p));
+  fs.put("GCTL86AB", books::control_file(c));
+  fs.put("GLMS86AB", books::master_file(master));
+  return fs;
+}
+
+// A whole run: menu choice, balances answer, type answer, Enter for the printer.
+ProgramResult run_report(MemoryFileSystem& fs, std::string_view menu, std::string_view balances,
+                         std::string_view type) {
+  std::string keys(kToMenu);
+  keys.append(menu).append("\r").append(balances).append("\r").append(type).append("\r\r");
+  return test::run_program_for_test(profile(), main_line, fs, keys);
+}
+
+// Compares the printer bytes with tests/golden/spread12/<name>.prn, or rewrites the file when
+// TV_UPDATE_GOLDEN=1.
+void expect_golden(const std::string& printer, const std::string& name) {
+  const std::string path = std::string(TV_SOURCE_DIR) + "/tests/golden/spread12/" + name + ".prn";
+  const char* update = std::getenv("TV_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << printer;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  const std::string expected = golden.str();
+  if (printer == expected) return;
+  // The first differing line, for a readable failure.
+  size_t line = 1;
+  size_t i = 0;
+  while (i < printer.size() && i < expected.size() && printer[i] == expected[i]) {
+    if (printer[i] == '\n') ++line;
+    ++i;
+  }
+  ADD_FAILURE() << name << ": printer output differs from the golden file at line " << line
+                << " (byte " << i << ")";
+}
+
+// The printer's lines, without their CR LF.
+std::vector<std::string> lines_of(const std::string& printer) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < printer.size()) {
+    size_t end = printer.find("\r\n", start);
+    if (end == std::string::npos) end = printer.size();
+    lines.push_back(printer.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool starts_with(const std::string& s, std::string_view prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Company and center breaks, centers 100 and 0000100 kept apart, 0000000 left out and 0
+// printed, a company that has no name, a fiscal year from July.
+TEST(Spread12Report, BreaksFullSizeAllBalances) {
+  books::MasterFile master;
+  master.accounts = {account("02", "0000100", "4100", "Bayside Rent", 500, 480, 20),
+                     account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
+                     account("01", "100", "5010", "Postage", 50, 55),
+                     account("01", "0000000", "5020", "Closed Center", 999, 999),
+                     account("01", "0", "5030", "Center Zero", 10, 9),
+                     account("01", "0000200", "6000", "Travel", 300, 250, 40),
+                     account("07", "0000100", "7000", "No Such Company", 1, 2),
+                     books::end_account()};
+  MemoryFileSystem fs = books_of(control(7), master);
+  const ProgramResult r = run_report(fs, "1", "A", "Y");
+  EXPECT_EQ(r.status, 0);
+  expect_golden(r.printer, "breaks-full-all");
+}
+
+// Condensed type, debit only: credit accounts left out, blank records passed over, records
+// after the end record never read, equal keys in the heapsort's order, rounding of cents,
+// amounts too wide for their field, a description of 25 characters and more.
+TEST(Spread12Report, DetailsCondensedDebitOnly) {
+  books::MasterFile master;
+  books::Account cents = account("01", "0000100", "4000", "Rounding of cents", 0, 0);
+  cents.plan[0] = num("2.5");
+  cents.plan[1] = num("-2.5");
+  cents.plan[2] = num("1234.49");
+  cents.actual[0] = num("0.5");
+  cents.actual[1] = num("-0.49");
+  books::Account wide = account("01", "0000100", "4010", "Too wide for the field", 0, 0);
+  wide.plan[0] = num("9999999.4");
+  wide.plan[1] = num("9999999.5");
+  wide.plan[2] = num("-999999.4");
+  wide.plan[3] = num("-999999.5");
+  books::Account credit = account("01", "0000100", "4020", "Credit account", 7, 7);
+  credit.drcr_flag = "C";
+  master.accounts = {cents,
+                     account("01", "0000100", "4030", "Equal key first in file", 1, 1),
+                     books::blank_account(),
+                     wide,
+                     credit,
+                     account("01", "100", "4030", "Equal key second in file", 2, 2),
+                     account("01", "0000100", "004030", "Equal key third in file", 3, 3),
+                     account("01", "0000100", "4040", "Twenty-four characters..", 4, 4),
+                     account("01", "0000100", "4050", "Twenty-five characters...", 5, 5),
+                     account("01", "0000100", "4060", "A description well over twenty-five", 6, 6),
+                     books::end_account(),
+                     account("01", "0000100", "3999", "After the end record", 8, 8)};
+  MemoryFileSystem fs = books_of(control(1), master);
+  const ProgramResult r = run_report(fs, "2", "A", "N");
+  EXPECT_EQ(r.status, 0);
+  expect_golden(r.printer, "details-condensed-debit");
+}
+
+// Plan only: the description line with account and center, two-line blocks, four-line totals.
+TEST(Spread12Report, PlanOnlyFullSize) {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
+                     account("01", "0000200", "6000", "Travel", 300, 250, 40),
+                     account("02", "0000100", "4100", "Bayside Rent", 500, 480, 20),
+                     books::end_account()};
+  master.accounts[0].remark = "Remark";
+  MemoryFileSystem fs = books_of(control(7), master);
+  const ProgramResult r = run_report(fs, "1", "p", "y");
+  EXPECT_EQ(r.status, 0);
+  expect_golden(r.printer, "plan-only-full");
+}
+
+// A chart whose record_count positions end before its end record, and a chart with no account
+// to print: both end cleanly with their totals and "End of Report".
+TEST(Spread12Report, ChartsThatEndEarlyOrHoldNoAccount) {
+  books::MasterFile cut;
+  cut.accounts = {account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
+                  books::end_account()};
+  cut.record_count = Number::from_int(1);
+  MemoryFileSystem cut_fs = books_of(control(7), cut);
+  const ProgramResult cut_run = run_report(cut_fs, "1", "A", "Y");
+  EXPECT_EQ(cut_run.status, 0);
+  expect_golden(cut_run.printer, "no-end-record");
+
+  books::MasterFile empty;
+  empty.accounts = {account("01", "0000000", "5000", "Closed Center", 100, 95),
+                    books::end_account()};
+  MemoryFileSystem empty_fs = books_of(control(7), empty);
+  const ProgramResult empty_run = run_report(empty_fs, "", "P", "N");
+  EXPECT_EQ(empty_run.status, 0);
+  expect_golden(empty_run.printer, "no-accounts");
+}
+
+TEST(Spread12Report, PageHoldsItsBlocksAndIsFilledToItsLength) {
+  struct Case {
+    std::string balances, type;
+    int blocks_on_first_page;
+    size_t page_length;  // printed lines from one page's title to the next one's
+  };
+  // Condensed pages also carry the two control code lines, which are not counted.
+  const std::vector<Case> cases = {
+      {"A", "Y", 7, 66}, {"P", "Y", 19, 66}, {"A", "N", 11, 87}, {"P", "N", 31, 87}};
+  for (const Case& c : cases) {
+    books::MasterFile master;
+    for (int i = 0; i < 40; ++i) {
+      master.accounts.push_back(
+          account("01", "0000100", std::to_string(1000 + i), "Account", 10, 10));
+    }
+    master.accounts.push_back(books::end_account());
+    MemoryFileSystem fs = books_of(control(1), master);
+    const ProgramResult r = run_report(fs, "1", c.balances, c.type);
+    ASSERT_EQ(r.status, 0);
+    const std::vector<std::string> lines = lines_of(r.printer);
+    std::vector<size_t> titles;
+    int blocks = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (starts_with(lines[i], "            Summary of all")) titles.push_back(i);
+      if (titles.size() == 1 && starts_with(lines[i], " Co# ")) ++blocks;
+    }
+    ASSERT_GE(titles.size(), 2u) << c.balances << c.type;
+    EXPECT_EQ(blocks, c.blocks_on_first_page) << c.balances << c.type;
+    EXPECT_EQ(titles[1] - titles[0], c.page_length) << c.balances << c.type;
+  }
+}
+
+TEST(Spread12Report, GrandTotalsStartANewPageOnlyWhenThePageIsFull) {
+  struct Case {
+    int accounts;
+    std::string type;
+    int grand_totals_page;
+  };
+  // Plan only, one center: 4 + 2 per account + 4 + 4 lines before the grand totals.
+  const std::vector<Case> cases = {{14, "Y", 1}, {15, "Y", 2}, {1, "N", 2}};
+  for (const Case& c : cases) {
+    books::MasterFile master;
+    for (int i = 0; i < c.accounts; ++i) {
+      master.accounts.push_back(
+          account("01", "0000100", std::to_string(1000 + i), "Account", 10, 10));
+    }
+    master.accounts.push_back(books::end_account());
+    MemoryFileSystem fs = books_of(control(1), master);
+    const ProgramResult r = run_report(fs, "1", "P", c.type);
+    ASSERT_EQ(r.status, 0);
+    int page = 0;
+    int grand_page = 0;
+    for (const std::string& line : lines_of(r.printer)) {
+      if (starts_with(line, "            Summary of all")) ++page;
+      if (starts_with(line, "  Grand Totals Plan")) grand_page = page;
+    }
+    EXPECT_EQ(grand_page, c.grand_totals_page) << c.accounts << c.type;
+  }
+}
+
+TEST(Spread12Menu, ExitEndsTheJobOnTheScreen) {
+  for (const char* choice : {"E", "e"}) {
+    books::MasterFile master;
+    master.accounts = {books::end_account()};
+    MemoryFileSystem fs = books_of(control(), master);
+    const ProgramResult r =
+        test::run_program_for_test(profile(), main_line, fs, std::string(kToMenu) + choice + "\r");
+    EXPECT_EQ(r.status, 0) << choice;
+    EXPECT_EQ(r.printer, "") << choice;
+    EXPECT_TRUE(test::any_snapshot_contains(r, "End of job")) << choice;
+    EXPECT_FALSE(test::any_snapshot_contains(r, "Opened file GLMS86AB")) << choice;
+  }
+}
+
+TEST(Spread12Menu, ChoiceSetsTheTitleAndTheAccountsTaken) {
+  struct Case {
+    std::string choice;
+    std::string_view title;
+    bool credit_printed;
+  };
+  const std::vector<Case> cases = {
+      {"1", "Summary of all Debit and Credit Chart of Accounts", true},
+      {"", "Summary of all Debit and Credit Chart of Accounts", true},  // Enter alone
+      {"2", "Summary of all Expense (Debit) Chart of Accounts", false},
+  };
+  for (const Case& c : cases) {
+    books::MasterFile master;
+    books::Account credit = account("01", "0000100", "4020", "Credit account", 7, 7);
+    credit.drcr_flag = "C";
+    master.accounts = {account("01", "0000100", "4010", "Debit account", 7, 7), credit,
+                       books::end_account()};
+    MemoryFileSystem fs = books_of(control(), master);
+    const ProgramResult r = run_report(fs, c.choice, "A", "Y");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.printer.find(c.title), std::string::npos) << c.choice;
+    EXPECT_EQ(r.printer.find("Credit account") != std::string::npos, c.credit_printed) << c.choice;
+  }
+}
+
+TEST(Spread12Menu, WrongAnswersAreAskedAgain) {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000100", "4010", "Debit account", 7, 7), books::end_account()};
+  MemoryFileSystem fs = books_of(control(), master);
+  std::string keys(kToMenu);
+  keys += "3\r\r1\rAP\rb\ra\rx\rY\r\r";
+  const ProgramResult r = test::run_program_for_test(profile(), main_line, fs, keys);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(test::any_snapshot_contains(r, "Input not on list below."));
+  EXPECT_TRUE(test::any_snapshot_contains(r, "Error, try again"));
+  EXPECT_NE(r.printer.find("Debit account"), std::string::npos);
+}
+
+TEST(Spread12Job, MasterFileNotFoundEndsTheJobOnTheScreen) {
+  MemoryFileSystem fs = books_of(control(), books::MasterFile{});
+  MemoryFileSystem without_master;
+  without_master.put("SOFFSET", *fs.get("SOFFSET"));
+  without_master.put("GCTL86AB", *fs.get("GCTL86AB"));
+  const ProgramResult r = test::run_program_for_test(profile(), main_line, without_master,
+                                                     std::string(kToMenu) + "1\r");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.printer, "");
+  EXPECT_TRUE(test::any_snapshot_contains(r, "File GLMS86AB not found on your system drives."));
+  EXPECT_TRUE(test::any_snapshot_contains(r, "End of job"));
+}
+
+TEST(Spread12Job, AShortMasterRecordEndsInTheTrapReport) {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000100", "4010", "Debit account", 7, 7), books::end_account()};
+  MemoryFileSystem fs = books_of(control(), master);
+  std::string bytes = *fs.get("GLMS86AB");
+  // Record 2 cut after its 49th field: the record ends among its fields.
+  std::string record = "\"4010\"";
+  for (int f = 2; f <= 49; ++f) record += ",0";
+  record.resize(books::kMasterRecordLength - 2, ' ');
+  bytes.replace(books::kMasterRecordLength, books::kMasterRecordLength - 2, record);
+  fs.put("GLMS86AB", bytes);
+  const ProgramResult r = run_report(fs, "1", "A", "Y");
+  EXPECT_EQ(r.status, 2);
+  // The key table is built before anything is printed: the report goes to the screen.
+  EXPECT_EQ(r.printer, "");
+  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
+}
+
+TEST(Spread12Job, AnErrorWhilePrintingPutsTheTrapReportOnThePrinter) {
+  books::MasterFile master;
+  books::Account huge = account("01", "0000100", "4010", "Huge amounts", 0, 0);
+  huge.plan[0] = num("9E62");
+  huge.plan[1] = num("9E62");
+  master.accounts = {huge, books::end_account()};
+  MemoryFileSystem fs = books_of(control(), master);
+  const ProgramResult r = run_report(fs, "1", "A", "Y");
+  EXPECT_EQ(r.status, 2);
+  const std::vector<std::string> lines = lines_of(r.printer);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[lines.size() - 5], "Error OF has occurred in line no.  2400");
+  EXPECT_EQ(lines.back(), "Save the error type and line number if you decide to call for support.");
+}
+
+}  // namespace
+}  // namespace tv::spread12
