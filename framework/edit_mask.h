@@ -29,9 +29,11 @@ class MaskItem {
 };
 
 // An edit mask compiled once and reused for every line it lays out. String fields: "/.../"
-// (fixed width, both slashes counted), "!" (first character), "&" (whole string); numeric
-// fields: a run of "#" with an optional "." and "#" run for decimals; "\" makes the next
-// character literal. An empty mask raises "UN".
+// (fixed width, both slashes counted), "!" (first character; a blank for an empty string),
+// "&" (whole string); numeric fields: a run of "#" with an optional "." and "#" run for
+// decimals; "\" makes the next character literal. An unclosed "/" is text. The books' masks
+// use no thousands commas, floating "$$" or "**", sign positions or "^^^^": those characters
+// are plain text here. An empty mask raises "UN".
 class EditMask {
  public:
   explicit EditMask(std::string_view mask);
