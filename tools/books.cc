@@ -371,6 +371,7 @@ const std::vector<DemoCompany>& demo_companies() {
 struct DemoAccountKind {
   std::string_view account_no;
   std::string_view description;
+  std::string_view posting_text;  // a transaction's description: short, to fit its record
   std::string_view drcr_flag;
   int64_t monthly_plan;  // whole units; credits negative
   std::string_view remark;
@@ -378,16 +379,16 @@ struct DemoAccountKind {
 
 // Accounts a department carries; each center uses some of them.
 constexpr std::array<DemoAccountKind, 10> kDemoAccountKinds = {{
-    {"4010", "Sales - Counter", "C", -42000, ""},
-    {"4120", "Service Revenue", "C", -18500, "Per contract"},
-    {"5010", "Salaries and Wages", "D", 21000, ""},
-    {"5040", "Payroll Taxes", "D", 1650, ""},
-    {"5200", "Rent", "D", 3200, "Lease to 6/88"},
-    {"5230", "Utilities", "D", 940, ""},
-    {"5310", "Office Supplies", "D", 275, ""},
-    {"5420", "Vehicle Fuel and Repairs", "D", 1380, ""},
-    {"5600", "Telephone", "D", 410, ""},
-    {"5750", "Equipment Maintenance", "D", 620, "Budget rev 2/86"},
+    {"4010", "Sales - Counter", "Counter sales", "C", -42000, ""},
+    {"4120", "Service Revenue", "Service billing", "C", -18500, "Per contract"},
+    {"5010", "Salaries and Wages", "Payroll", "D", 21000, ""},
+    {"5040", "Payroll Taxes", "FICA deposit", "D", 1650, ""},
+    {"5200", "Rent", "Monthly rent", "D", 3200, "Lease to 6/88"},
+    {"5230", "Utilities", "Power and water", "D", 940, ""},
+    {"5310", "Office Supplies", "Paper and toner", "D", 275, ""},
+    {"5420", "Vehicle Fuel and Repairs", "Fuel", "D", 1380, ""},
+    {"5600", "Telephone", "Phone bill", "D", 410, ""},
+    {"5750", "Equipment Maintenance", "Copier service", "D", 620, "Budget rev 2/86"},
 }};
 
 // A center's share of the company's figures, so that centers differ in size.
@@ -494,7 +495,7 @@ TransactionFile demo_transactions(int calendar_month) {
         t.number = Number::from_int(++voucher);
         t.account_no = std::string(kind.account_no) + std::string(center.substr(3));
         t.amount = cents(random.between(500, std::abs(kind.monthly_plan) * 25));
-        t.description = std::string(kind.description);
+        t.description = std::string(kind.posting_text);
         t.center = std::string(center);
         t.company_no = std::string(company.number);
         t.drcr_code = std::string(kind.drcr_flag);
@@ -559,6 +560,12 @@ constexpr std::array<std::string_view, 12> kGeneratedDescriptions = {"Sales - Co
                                                                      "Equipment Maintenance",
                                                                      "Travel",
                                                                      "Professional Fees"};
+
+// Transaction descriptions, short enough for the 87-byte record with every other field at
+// its widest.
+constexpr std::array<std::string_view, 12> kGeneratedPostingTexts = {
+    "Counter sales", "Service bill", "Payroll",    "Payroll taxes", "Monthly rent", "Utilities",
+    "Supplies",      "Fuel",         "Phone bill", "Maintenance",   "Travel",       "Audit fees"};
 
 }  // namespace
 
@@ -626,11 +633,11 @@ Transaction generated_transaction(int64_t index, uint64_t seed) {
   t.center = pad_number(100 + static_cast<int64_t>((r >> 8) % kGeneratedCenters) * 5, 7);
   const uint64_t kind = (r >> 24) % kGeneratedDescriptions.size();
   t.entry_type = ((r >> 30) % 3 == 0) ? "E" : "A";
-  t.number = Number::from_int(index + 1);
+  t.number = Number::from_int(index % 99999 + 1);  // a voucher number of up to 5 digits
   t.account_no =
       pad_number(static_cast<int64_t>(4000 + kind * 100 + (r >> 32) % 100), 4) + t.center.substr(3);
   t.amount = cents(static_cast<int64_t>(100 + (r >> 36) % 2000000));
-  t.description = std::string(kGeneratedDescriptions[kind]);
+  t.description = std::string(kGeneratedPostingTexts[kind]);
   t.drcr_code = kind < 2 ? "C" : "D";
   t.posting_code = t.entry_type == "A" ? "P1" : "E1";
   t.date = "JAN";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ constexpr int kExitUsage = 2;
 
 constexpr int64_t kMaxCount = 1'000'000'000;
 constexpr int64_t kMaxRecordLength = 1'000'000;
+constexpr int64_t kMaxRecordNumber = 1'000'000'000'000;
 // The dump reads the file this many bytes at a time (whole records).
 constexpr int64_t kDumpChunkBytes = int64_t{1} << 20;
 
@@ -104,10 +106,13 @@ int run_dump(const std::vector<std::string>& args) {
   if (args.size() < 3 || args.size() > 5) throw UsageError{"dump takes FILE LENGTH [FIRST [LAST]]"};
   const std::string& path = args[1];
   const int64_t length = parse_count(args[2], "LENGTH", 1, kMaxRecordLength);
-  const int64_t first = args.size() > 3 ? parse_count(args[3], "FIRST", 1, INT64_MAX / length) : 1;
+  const int64_t first = args.size() > 3 ? parse_count(args[3], "FIRST", 1, kMaxRecordNumber) : 1;
   const int64_t last =
-      args.size() > 4 ? parse_count(args[4], "LAST", first, INT64_MAX / length) : INT64_MAX;
+      args.size() > 4 ? parse_count(args[4], "LAST", first, kMaxRecordNumber) : kMaxRecordNumber;
 
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw IoError{"cannot dump " + path + ": a directory"};
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) throw IoError{"cannot open " + path + ": " + std::strerror(errno)};
   if (std::fseek(file.get(), 0, SEEK_END) != 0) {

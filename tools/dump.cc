@@ -68,14 +68,14 @@ struct ByteFault {
   }
 };
 
-void report(std::string& out, const ByteFault& fault, std::string_view what,
+void report(std::string& out, const ByteFault& fault, std::string_view one, std::string_view many,
             std::string_view consequence) {
   if (fault.count == 0) return;
   out += "  ! ";
   if (fault.count == 1) {
-    out += std::string(what) + " at offset " + std::to_string(fault.first);
+    out += std::string(one) + " at offset " + std::to_string(fault.first);
   } else {
-    out += std::to_string(fault.count) + " " + std::string(what) + "s, the first at offset " +
+    out += std::to_string(fault.count) + " " + std::string(many) + ", the first at offset " +
            std::to_string(fault.first);
   }
   if (!consequence.empty()) out += ": " + std::string(consequence);
@@ -89,6 +89,7 @@ struct FieldSplit {
     size_t begin;
     size_t end;
     bool quoted;
+    std::string_view skipped = {};  // text between the closing quote and the comma or CR
   };
   std::vector<Piece> fields;
   size_t cr = std::string_view::npos;  // the CR that ends the fields, if any
@@ -122,12 +123,16 @@ FieldSplit split_fields(std::string_view record, int64_t offset) {
         split.fields.push_back({p, n, true});
         return split;
       }
-      split.fields.push_back({p, close + 1, true});
       size_t q = close + 1;
+      size_t first_text = std::string_view::npos;
       while (q < n && record[q] != ',' && record[q] != kCr) {
-        if (record[q] != ' ') split.skipped_after_quote.add(offset + static_cast<int64_t>(q));
+        if (record[q] != ' ' && first_text == std::string_view::npos) first_text = q;
         ++q;
       }
+      if (first_text != std::string_view::npos) {
+        split.skipped_after_quote.add(offset + static_cast<int64_t>(first_text));
+      }
+      split.fields.push_back({p, close + 1, true, record.substr(close + 1, q - close - 1)});
       note_binary(close + 1, q);
       if (q >= n) return split;
       if (record[q] == kCr) {
@@ -168,8 +173,9 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
                         int record_length) {
   const size_t length = static_cast<size_t>(std::max(record_length, 1));
   record = record.substr(0, length);
-  std::string out = "Record " + std::to_string(number) + ", offsets " + std::to_string(offset) +
-                    "-" + std::to_string(offset + static_cast<int64_t>(length) - 1) + ":\n";
+  std::string out =
+      "Record " + std::to_string(number) + ", offsets " + std::to_string(offset) + "-" +
+      std::to_string(offset + static_cast<int64_t>(std::max<size_t>(record.size(), 1)) - 1) + ":\n";
 
   // The DOS end-of-file mark after the last record.
   if (record.size() < length && !record.empty() && record[0] == kCtrlZ) {
@@ -192,6 +198,10 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
       text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
     }
     out += "  field " + std::to_string(k + 1) + ": " + shown(text) + "\n";
+    const size_t skipped_end = piece.skipped.find_last_not_of(' ');
+    if (skipped_end != std::string_view::npos) {
+      out += "  skipped: " + shown(piece.skipped.substr(0, skipped_end + 1)) + "\n";
+    }
   }
 
   // Where the record ends.
@@ -216,7 +226,8 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
       out += "  ! CR LF at offsets " + at(split.cr) + "-" + at(split.cr + 1) + ", expected at " +
              at(length - 2) + "-" + at(length - 1) + ": the record is " +
              std::to_string(length - 2 - split.cr) +
-             " bytes short (or the record length is wrong)\n";
+             (length - 2 - split.cr == 1 ? " byte" : " bytes") +
+             " short (or the record length is wrong)\n";
       if (split.cr + 2 < record.size()) {
         out += "  after CR LF: " + shown(record.substr(split.cr + 2)) + "\n";
       }
@@ -233,11 +244,14 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
     if (record[i] == '\0') nul.add(where);
     if (record[i] == kLf) line_feed.add(where);
   }
-  report(out, ctrl_z, "Ctrl-Z", "readers take it as the end of the file");
-  report(out, nul, "NUL byte", "");
-  report(out, line_feed, "line feed", "among the fields, readers stop with a short record");
-  report(out, split.binary_outside_quotes, "binary byte outside quotes", "");
-  report(out, split.skipped_after_quote, "text after a closing quote", "readers skip it");
+  report(out, ctrl_z, "Ctrl-Z", "Ctrl-Z bytes", "readers take it as the end of the file");
+  report(out, nul, "NUL byte", "NUL bytes", "");
+  report(out, line_feed, "line feed", "line feeds",
+         "among the fields, readers stop with a short record");
+  report(out, split.binary_outside_quotes, "binary byte outside quotes",
+         "binary bytes outside quotes", "");
+  report(out, split.skipped_after_quote, "text after a closing quote",
+         "texts after a closing quote", "readers skip it");
   if (split.unclosed_quote) out += "  ! a quote that is never closed\n";
   return out;
 }

@@ -10,9 +10,11 @@
 
 namespace tv::books {
 
-// The text of dump(): a summary line, then for each record a line "Record N, offsets A-B:",
+// The text of dump(): a summary line, then for each record a line "Record N, offsets A-B:"
+// (B is the record's last byte in the file),
 // its fields one per line ("  field K: TEXT", the field's bytes as they stand, quotes
-// included), and a line starting with "  ! " for every fault found:
+// included; text that readers skip after a closing quote follows as "  skipped: TEXT"), and a
+// line starting with "  ! " for every fault found:
 // - the file ends inside the record ("ends early");
 // - the record's CR LF is missing or not at its last two bytes (short or long records, or a
 //   wrong record length); bytes after an early CR LF are shown as "  after CR LF: ...";
