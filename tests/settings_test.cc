@@ -1,0 +1,162 @@
+#include "framework/host/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a scratch current directory, where a tallyvane.cfg may be put.
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tv-settings-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ / "books" / "c");
+    old_cwd_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    fs::remove_all(root_);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  std::string dir(const std::string& sub) const { return (root_ / sub).string(); }
+
+  fs::path root_;
+  fs::path old_cwd_;
+};
+
+// The message of the HostError that parse_settings throws, or "" when it does not throw.
+std::string error_of(const std::vector<std::string>& args) {
+  try {
+    parse_settings(args);
+  } catch (const HostError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(SettingsTest, NoOptionsAndNoFileGiveTheDefaults) {
+  const HostSettings s = parse_settings({});
+  EXPECT_EQ(s.printer, "PRINTER.PRN");
+  EXPECT_EQ(s.screen, "-");
+  EXPECT_EQ(s.password_addend, kDefaultPasswordAddend);
+  for (const std::string& d : s.drives) EXPECT_EQ(d, "");
+  EXPECT_FALSE(s.show_help);
+}
+
+TEST_F(SettingsTest, TheFileIsReadAndOptionsOverrideIt) {
+  write("tallyvane.cfg",
+        "# the books live in books/\r\n"
+        "\n"
+        "   printer = |lpr -P office  \r\n"
+        "screen=none\n"
+        "drive.c = " +
+            dir("books/c") +
+            "\n"
+            "drive.b = " +
+            dir("books") +
+            "\n"
+            "drive.A = " +
+            dir("books") +
+            "\n"
+            "password_addend = 0\n");
+  const HostSettings from_file = parse_settings({});
+  EXPECT_EQ(from_file.printer, "|lpr -P office");
+  EXPECT_EQ(from_file.screen, "none");
+  EXPECT_EQ(from_file.drives[0], dir("books"));
+  EXPECT_EQ(from_file.drives[2], dir("books/c"));
+  EXPECT_EQ(from_file.password_addend, 0);
+  EXPECT_EQ(error_of({}), "");
+
+  const HostSettings s = parse_settings({"--printer", "out.prn", "--screen=shots.txt", "--drive",
+                                         "c=" + dir("books"), "--drive", "H=" + dir("books/c")});
+  EXPECT_EQ(s.printer, "out.prn");
+  EXPECT_EQ(s.screen, "shots.txt");
+  EXPECT_EQ(s.drives[2], dir("books"));
+  EXPECT_EQ(s.drives[7], dir("books/c"));
+  EXPECT_EQ(s.drives[0], dir("books"));  // from the file, not overridden
+}
+
+TEST_F(SettingsTest, ASettingsOptionReplacesTheDefaultFile) {
+  write("tallyvane.cfg", "nonsense\n");
+  write("other.cfg", "password_addend = 255\n");
+  EXPECT_EQ(parse_settings({"--settings", "other.cfg"}).password_addend, 255);
+  EXPECT_NE(error_of({}).find("tallyvane.cfg:1:"), std::string::npos);
+}
+
+TEST_F(SettingsTest, HelpAndVersionNeedNothingElse) {
+  write("tallyvane.cfg", "nonsense\n");
+  EXPECT_TRUE(parse_settings({"--help"}).show_help);
+  EXPECT_TRUE(parse_settings({"--version"}).show_version);
+  EXPECT_NE(usage_text("spread3").find("usage: spread3"), std::string::npos);
+}
+
+TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
+  struct Case {
+    const char* text;
+    const char* message_part;
+  } const cases[] = {
+      {"colour = red\n", "my.cfg:1: unknown key \"colour\""},
+      {"# fine\n\nprinter\n", "my.cfg:3: expected \"key = value\""},
+      {"= value\n", "my.cfg:1: expected"},
+      {"printer =\n", "my.cfg:1: no value for \"printer\""},
+      {"printer = |\n", "my.cfg:1: the printer target \"|\" names no command"},
+      {"password_addend = 256\n", "my.cfg:1: password_addend must be"},
+      {"password_addend = -1\n", "my.cfg:1: password_addend must be"},
+      {"password_addend = 7x\n", "my.cfg:1: password_addend must be"},
+      {"drive.I = /tmp\n", "my.cfg:1: unknown key \"drive.I\""},
+      {"drive. = /tmp\n", "my.cfg:1: unknown key"},
+      {"Printer = x\n", "my.cfg:1: unknown key \"Printer\""},
+      {"\n\ndrive.B = /no/such/dir\n",
+       "my.cfg:3: the directory /no/such/dir of drive B does not exist"},
+      {"screen = -\nprinter = -\n", "cannot both go to standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write("my.cfg", c.text);
+    const std::string message = error_of({"--settings", "my.cfg"});
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+  }
+}
+
+TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message_part;
+  } const cases[] = {
+      {{"--colour"}, "unknown option --colour"},
+      {{"report"}, "unexpected argument \"report\""},
+      {{"--printer"}, "option --printer needs a value"},
+      {{"--printer="}, "option --printer needs a value"},
+      {{"--printer", "|"}, "names no command"},
+      {{"--drive", "C"}, "option --drive wants X=DIR"},
+      {{"--drive", "J=/tmp"}, "option --drive wants X=DIR"},
+      {{"--drive", "C="}, "option --drive wants X=DIR"},
+      {{"--drive", "c=/no/such/dir"}, "the directory /no/such/dir of drive C does not exist"},
+      {{"--settings", "missing.cfg"}, "the settings file missing.cfg does not exist"},
+      {{"--printer", "-"}, "cannot both go to standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const std::string message = error_of(c.args);
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+  }
+  EXPECT_EQ(error_of({"--printer", "-", "--screen", "none"}), "");
+}
+
+}  // namespace
+}  // namespace tv
