@@ -74,6 +74,8 @@ class TransactionReader {
   Run& run_;
   const bool reading_note_;
   int64_t record_number_ = 1;
+  // The screen's version right after the last reading note was drawn.
+  uint64_t note_screen_version_ = ~uint64_t{0};
   TransactionRecord record_;
   std::array<Field, 11> fields_;
 };
