@@ -1,0 +1,269 @@
+#include "framework/password.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "spread12/profile.h"
+#include "tests/support/program_harness.h"
+#include "tests/support/test_run.h"
+#include "tools/books.h"
+#include "transprt/main_line.h"
+#include "transprt/profile.h"
+
+namespace tv {
+namespace {
+
+using test::any_snapshot_contains;
+using test::last_snapshot;
+using test::ProgramResult;
+using test::run_program_for_test;
+
+// The gate alone; the confirmed system ID is listed on the printer.
+void gate_and_list(Run& run) {
+  password_gate(run);
+  run.out.select_printer();
+  run.out.line("id=" + run.system_id + (run.files.is_open(1) ? " file 1 open" : ""));
+  end_of_job(run, kExitNormal);
+}
+
+MemoryFileSystem demo_password_books() {
+  MemoryFileSystem books;
+  books.put("TLYPASS", books::password_file(books::demo_users()));
+  return books;
+}
+
+std::string times(std::string_view entry, int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += entry;
+  return keys;
+}
+
+// The last `n` rows of the screen that hold text, top to bottom.
+std::vector<std::string> last_lines(const std::string& snapshot, size_t n) {
+  std::vector<std::string> rows;
+  std::istringstream in(snapshot);
+  for (std::string row; std::getline(in, row);) {
+    if (!row.empty() && row != "\f") rows.push_back(row);
+  }
+  if (rows.size() > n) rows.erase(rows.begin(), rows.end() - static_cast<ptrdiff_t>(n));
+  return rows;
+}
+
+struct GateCase {
+  const char* about;
+  std::string keys;
+  int status;
+  std::string printer;                    // for a passed gate
+  std::vector<std::string> closing_rows;  // for a failed one
+};
+
+TEST(PasswordGate, PassesOrEndsTheJob) {
+  const std::string no_more = "That's all the tries you get!";
+  const std::string abnormal = "Abnormal End of Job.";
+  const GateCase cases[] = {
+      {"right password, ID in small letters", "OPEN1ab\n", 0, "id=AB\r\nEnd of job\r\n", {}},
+      {"typed in small letters", "xy123XY\n", 0, "id=XY\r\nEnd of job\r\n", {}},
+      {"fifth attempt passes", times("WRONG", 4) + "LEDG2AB\n", 0, "id=AB\r\nEnd of job\r\n", {}},
+      {"ID of another user's books",
+       "OPEN1XY\n",
+       1,
+       "",
+       {"Enter the 2 char. system ID code  XY", "This system ID is illegal for your password.",
+        abnormal}},
+      {"the sixth entry is never compared",
+       times("WRONG", 5) + "OPEN1",
+       1,
+       "",
+       {"Enter password", no_more, abnormal}},
+      {"four letters and Enter are five keystrokes",
+       times("OPEN\n", 6),
+       1,
+       "",
+       {no_more, abnormal}},
+      {"the sixth entry is read before giving up", times("WRONG", 5), 3, "", {}},
+      {"RENEW after the last try opens the change dialogue",
+       times("WRONG", 5) + "RENEW" + "OPEN1BYPASab\n",
+       0,
+       "id=AB\r\nEnd of job\r\n",
+       {}},
+      {"RENEW again in the change dialogue",
+       "RENEWrenew",
+       1,
+       "",
+       {"You may change your password. Enter your existing password:", "Enter password", abnormal}},
+      {"existing password not confirmed", "RENEW" + times("WRONG", 6), 1, "", {no_more, abnormal}},
+  };
+  for (const GateCase& c : cases) {
+    MemoryFileSystem books = demo_password_books();
+    const std::string before = *books.get("TLYPASS");
+    const ProgramResult result =
+        run_program_for_test(spread12::profile(), gate_and_list, books, c.keys);
+    EXPECT_EQ(result.status, c.status) << c.about;
+    EXPECT_EQ(result.printer, c.printer) << c.about;
+    if (!c.closing_rows.empty()) {
+      EXPECT_EQ(last_lines(last_snapshot(result), c.closing_rows.size()), c.closing_rows)
+          << c.about;
+    }
+    EXPECT_EQ(*books.get("TLYPASS"), before) << c.about;
+    EXPECT_FALSE(any_snapshot_contains(result, "OPEN1")) << "a password is never shown";
+  }
+}
+
+TEST(PasswordGate, FirstScreenIsTheEntryPrompt) {
+  MemoryFileSystem books = demo_password_books();
+  const ProgramResult result =
+      run_program_for_test(spread12::profile(), gate_and_list, books, "OPEN1ab\n");
+  EXPECT_EQ(test::snapshot_row(result.snapshots.at(0), 1), "Enter password");
+}
+
+TEST(PasswordGate, HashInAStoredPasswordIsTypedAsAComma) {
+  MemoryFileSystem books;
+  books.put("TLYPASS", books::password_file({{"AB#CD", "DAVE", "AB"}}));
+  EXPECT_EQ(run_program_for_test(spread12::profile(), gate_and_list, books, "AB,CDab\n").status, 0);
+  EXPECT_EQ(
+      run_program_for_test(spread12::profile(), gate_and_list, books, times("AB#CD", 6)).status, 1);
+}
+
+TEST(PasswordGate, EmptyOrMissingPasswordFile) {
+  MemoryFileSystem empty;
+  empty.put("TLYPASS", "");
+  const ProgramResult no_users =
+      run_program_for_test(spread12::profile(), gate_and_list, empty, times("OPEN1", 6));
+  EXPECT_EQ(no_users.status, kExitAbnormal);
+  EXPECT_TRUE(any_snapshot_contains(no_users, "That's all the tries you get!"));
+
+  MemoryFileSystem none;
+  const ProgramResult missing = run_program_for_test(transprt::profile(), gate_and_list, none, "");
+  EXPECT_EQ(missing.status, kExitAbnormal);
+  EXPECT_EQ(
+      last_lines(last_snapshot(missing), 2),
+      (std::vector<std::string>{"File TLYPASS not found on your system drives.", "End of job"}));
+}
+
+TEST(PasswordGate, RecordWithTooFewFieldsEndsInTheTrap) {
+  MemoryFileSystem books;
+  books.put("TLYPASS", books::password_file(books::demo_users()) +
+                           format_record({"abcde", "SHORT"}, books::kPasswordRecordLength));
+  const ProgramResult result = run_program_for_test(spread12::profile(), gate_and_list, books, "");
+  EXPECT_EQ(result.status, kExitTrap);
+  EXPECT_TRUE(any_snapshot_contains(result, "Error RE has occurred in line no.  410"));
+}
+
+TEST(PasswordChange, NewPasswordIsCheckedScrambledAndWrittenIntoItsRecordOnly) {
+  MemoryFileSystem books = demo_password_books();
+  // A quote before a comma, a comma before a quote, then a password with "#".
+  const ProgramResult result = run_program_for_test(spread12::profile(), gate_and_list, books,
+                                                    "RENEWLEDG2"
+                                                    "A\"B,C"
+                                                    "A,B\"C"
+                                                    "new#1"
+                                                    "ab\n");
+  EXPECT_EQ(result.status, kExitNormal);
+  EXPECT_EQ(result.printer, "id=AB\r\nEnd of job\r\n") << "file 1 is closed after the gate";
+  std::vector<books::PasswordUser> users = books::demo_users();
+  users[1].clear_password = "NEW#1";
+  EXPECT_EQ(*books.get("TLYPASS"), books::password_file(users));
+
+  const std::string& screen = last_snapshot(result);
+  EXPECT_NE(screen.find("\n\nYou entered the existing password for BOB\n\n"
+                        "Enter your new password or BYPAS to Bypass:\n"
+                        "Enter password\n"
+                        "A quote is not a legal entry. Try again\n"
+                        "Enter your new password or BYPAS to Bypass:\n"
+                        "Enter password\n"
+                        "A comma is not a legal entry. Try again\n"),
+            std::string::npos)
+      << screen;
+  // From now on the "#" is typed as a comma.
+  EXPECT_EQ(run_program_for_test(spread12::profile(), gate_and_list, books, "NEW,1ab\n").status, 0);
+}
+
+TEST(PasswordChange, BypassLeavesTheFileAndStillAsksForTheSystemId) {
+  MemoryFileSystem books = demo_password_books();
+  const std::string before = *books.get("TLYPASS");
+  const ProgramResult result =
+      run_program_for_test(spread12::profile(), gate_and_list, books, "renewOPEN1bypasXY\n");
+  EXPECT_EQ(result.status, kExitAbnormal) << "ALICE's password does not open XY";
+  EXPECT_TRUE(any_snapshot_contains(result, "You entered the existing password for ALICE"));
+  EXPECT_EQ(*books.get("TLYPASS"), before);
+}
+
+TEST(PasswordChange, FailedWriteEndsTheJobAndChangesNothing) {
+  MemoryFileSystem books = demo_password_books();
+  const std::string before = *books.get("TLYPASS");
+  books.fail_writes(true);
+  const ProgramResult result =
+      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEWPWab\n");
+  EXPECT_EQ(result.status, kExitHost);
+  EXPECT_EQ(*books.get("TLYPASS"), before);
+  EXPECT_EQ(result.printer, "");
+}
+
+TEST(PasswordChange, RecordThatWouldNotFitIsARunTimeError) {
+  // Unquoted fields leave room for a longer name than a rewritten, quoted record can hold.
+  const std::string fields =
+      books::scramble("OPEN1", kDefaultPasswordAddend) + ",ABCDEFGHIJKLMN,AB";
+  const std::string record = fields + std::string(27 - fields.size(), ' ') + "\r\n";
+  MemoryFileSystem books;
+  books.put("TLYPASS", record);
+  const ProgramResult result =
+      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEWPWab\n");
+  EXPECT_EQ(result.status, kExitTrap);
+  EXPECT_TRUE(any_snapshot_contains(result, "Error ER has occurred in line no.  440"));
+  EXPECT_EQ(*books.get("TLYPASS"), record);
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The worked example kept with the shared examples: transprt's whole start-up with a change of
+// ALICE's password, and the password file's bytes after it.
+TEST(PasswordChange, WorkedExampleRewritesOneRecordByteForByte) {
+  const std::string dir =
+      std::string(TV_SOURCE_DIR) + "/../shared/examples/cases/startup/password-change";
+  MemoryFileSystem books;
+  for (const char* name : {"GCTL86AB", "SOFFSET", "TLYPASS"}) {
+    books.put(name, read_whole(dir + "/books/" + name));
+  }
+  HostSettings settings;
+  settings.password_addend = 77;
+  const ProgramResult result = run_program_for_test(transprt::profile(), transprt::main_line, books,
+                                                    read_whole(dir + "/keys"), settings);
+  EXPECT_EQ(result.status, kExitNormal);
+  EXPECT_EQ(*books.get("TLYPASS"), read_whole(dir + "/expected-files/TLYPASS"));
+  EXPECT_EQ(result.printer, read_whole(dir + "/expected.prn"));
+  for (const char* text :
+       {"You may change your password. Enter your existing password:",
+        "You entered the existing password for ALICE",
+        "Enter your new password or BYPAS to Bypass:", "A comma is not a legal entry. Try again",
+        "A quote is not a legal entry. Try again", "PROGRAM FUNCTION MENU"}) {
+    EXPECT_TRUE(any_snapshot_contains(result, text)) << text;
+  }
+}
+
+TEST(PasswordEntry, FiveKeystrokesUpperCasedEnterIncluded) {
+  test::TestRun t(spread12::profile(), "abc\nd");
+  EXPECT_EQ(read_password_entry(t.run), "ABC\rD");
+  EXPECT_EQ(t.row(1), "Enter password");
+  EXPECT_EQ(t.row(2), "") << "nothing typed is shown";
+}
+
+TEST(Scramble, StoresEachCodeLessTheAddendAndReadsHashAsComma) {
+  EXPECT_EQ(scramble_password("OPEN1", 77), "\x02\x03\xF8\x01\xE4");
+  EXPECT_EQ(unscramble_password("\x02\x03\xF8\x01\xE4", 77), "OPEN1");
+  EXPECT_EQ(unscramble_password(scramble_password("AB#CD", 77), 77), "AB,CD");
+  EXPECT_EQ(unscramble_password(scramble_password("z~\x01", 200), 200), "z~\x01");
+}
+
+}  // namespace
+}  // namespace tv
