@@ -15,8 +15,9 @@ constexpr std::string_view kCreditFlag = "C";
 constexpr std::string_view kEndOfReport = "End of Report";
 // Sent to the printer after the last line of the report.
 constexpr std::string_view kReportEndBytes = "\x1b\x36\x41";
+// Closes a report whose key table ran out before the chart's end record.
 constexpr std::string_view kNoEndRecordNote =
-    "Note: the Master file ended without its end record; the report stops here.";
+    "Note: the chart of accounts ended without its end record.";
 
 constexpr int kStepAccount = 3500;
 constexpr int kStepTotals = 3510;
@@ -85,8 +86,8 @@ void end_of_pass(Run& run, ThreeMonthReport& report) {
   print_window_totals(run, report, TotalsLevel::kGrand);
 
   run.step = kStepEndOfReport;
-  run.out.line(kEndOfReport);
   if (!report.has_account) run.out.line(kNoEndRecordNote);
+  run.out.line(kEndOfReport);
   if (report.hard_copy) {
     run.out.raw(kReportEndBytes);
     run.out.end_line();

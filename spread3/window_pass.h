@@ -11,7 +11,7 @@ namespace tv::spread3 {
 // "0000000" and, for debit accounts only, flag "C"; prints center and company totals at each
 // change and the grand totals at the end; adds every reported account into the three levels
 // and prints its block. A key table that runs out before the end record ends the report as the
-// end record would, with a note line after "End of Report". With hard copy each record is read
+// end record would, with a note line before "End of Report". With hard copy each record is read
 // with the console current (its progress line on the screen) and handled on the printer; the
 // printer gets the bytes 27 54 65 and a line end after "End of Report".
 void run_window_pass(Run& run, ThreeMonthReport& report);
