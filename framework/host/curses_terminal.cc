@@ -1,5 +1,6 @@
 #include <curses.h>
-#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -19,6 +20,13 @@ using Clock = std::chrono::steady_clock;
 // A busy report redraws the terminal no more often than this.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(30);
 constexpr int kEscapeDelayMs = 25;
+// How long one wait for a key lasts before the signal flag is looked at again.
+constexpr int kKeyPollMs = 100;
+
+bool terminal_gone() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 // PC colour numbers (blue = 1, green = 2, ...) in the terminal's order.
 constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
@@ -60,6 +68,7 @@ class CursesTerminal : public Terminal {
     keypad(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
+    timeout(kKeyPollMs);
     colours_ = has_colors() && start_color() == OK && COLOR_PAIRS > 64;
   }
   ~CursesTerminal() override { restore(); }
@@ -83,12 +92,13 @@ class CursesTerminal : public Terminal {
     for (;;) {
       // The echo of the last key must be on the terminal before waiting for the next one.
       if (shown_ != nullptr && shown_->version() != drawn_version_) draw(*shown_);
-      errno = 0;
       const int ch = getch();
       throw_if_interrupted();
       if (ch == ERR) {
-        if (errno == EINTR) continue;
-        return kEndOfInput;  // the terminal is gone
+        // No key within the poll time (the signal flag is looked at between waits), or the
+        // terminal is gone.
+        if (terminal_gone()) return kEndOfInput;
+        continue;
       }
       if (ch == KEY_RESIZE) {
         drawn_version_ = ~uint64_t{0};

@@ -1,5 +1,7 @@
 #include "framework/host/interrupt.h"
 
+#include <errno.h>
+#include <poll.h>
 #include <signal.h>
 
 #include <csignal>
@@ -38,6 +40,23 @@ bool interrupted() {
 
 void throw_if_interrupted() {
   if (g_interrupted != 0) throw HostError(kInterruptedMessage);
+}
+
+void wait_readable(int fd) {
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ours, sig);
+  sigset_t before;
+  // With the signals held, a signal that arrives after the check below wakes ppoll().
+  pthread_sigmask(SIG_BLOCK, &ours, &before);
+  int ready = 0;
+  do {
+    if (g_interrupted != 0) break;
+    pollfd wanted{fd, POLLIN, 0};
+    ready = ::ppoll(&wanted, 1, nullptr, &before);
+  } while (ready < 0 && errno == EINTR);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  throw_if_interrupted();
 }
 
 void clear_interrupted() {

@@ -16,6 +16,10 @@ bool interrupted();
 // Throws HostError("interrupted by a signal") when interrupted().
 void throw_if_interrupted();
 
+// Waits until `fd` has something to read (or its end or an error), without the race between
+// checking the flag and starting to wait. Throws HostError when a signal comes first.
+void wait_readable(int fd);
+
 // Clears the flag (for tests that raise a signal on purpose).
 void clear_interrupted();
 

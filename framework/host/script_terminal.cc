@@ -75,6 +75,7 @@ int ScriptTerminal::read_byte() {
   if (ended_) return kEndOfInput;
   buffer_.resize(kReadChunk);
   for (;;) {
+    wait_readable(keys_fd_);
     const ssize_t n = ::read(keys_fd_, buffer_.data(), buffer_.size());
     if (n < 0 && errno == EINTR) {
       throw_if_interrupted();
