@@ -458,7 +458,14 @@ TEST(TransprtListing, ReadingNoteShowsTheRecordNumber) {
     file += short_record;
     const ProgramResult result = run_listing_of(file, listing_keys(true, false));
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(snapshot_row(last_snapshot(result), 22), c.row_22);
+    const std::string& screen = last_snapshot(result);
+    EXPECT_EQ(snapshot_row(screen, 22), c.row_22);
+    // Nothing of the questions or of earlier notes is left on the screen.
+    for (int row = 1; row <= 25; ++row) {
+      if (row != 22) {
+        EXPECT_EQ(snapshot_row(screen, row), "") << "row " << row;
+      }
+    }
   }
 }
 
