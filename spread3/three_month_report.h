@@ -66,6 +66,7 @@ struct ThreeMonthReport {
   ledger::AccountSequence sequence;
   ledger::AccountRecord account;  // the current account of the sorted pass
   std::string company_name;       // its company's name
+  WindowAmounts amounts;          // its window values, once it goes into the report
   bool has_account = false;       // false once the sorted pass ran out of records
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
@@ -81,9 +82,11 @@ const ledger::SequenceScreen& three_month_screen();
 // returns it: false when the key table ran out before an end record.
 bool next_sorted_account(Run& run, ThreeMonthReport& report);
 
-// The window values of the current account: plan, encumbrance and actual of fiscal months
-// window_start to window_start + 2, variance = encumbrance + actual - plan, and each row's sum.
-WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start);
+// The window values of an account: plan, encumbrance and actual of fiscal months window_start
+// (1 to 10) to window_start + 2, variance = encumbrance + actual - plan, and each row's sum.
+// With plan only (`all_balances` false) the other three rows stay zero.
+WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,
+                             bool all_balances);
 
 }  // namespace tv::spread3
 

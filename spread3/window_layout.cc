@@ -148,7 +148,7 @@ void print_window_block(Run& run, ThreeMonthReport& report) {
   run.step = kStepBlock;
   Output& out = run.out;
   const ledger::AccountRecord& a = report.account;
-  const WindowAmounts amounts = window_amounts(a, report.window_start);
+  const WindowAmounts& amounts = report.amounts;
   const WindowMasks& masks = window_masks();
 
   out.text(a.description);

@@ -36,7 +36,8 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
 // screen; on the printer one empty line for each count from line_count up to 63.
 void end_window_page(Run& run, ThreeMonthReport& report);
 
-// Prints the current account's block (description line, plan line, and with all balances the
+// Prints the current account's block from report.account and report.amounts (description
+// line, plan line, and with all balances the
 // encumbrance, actual and variance lines, then the block separator), first ending the page
 // and beginning one with this account's company when the page is full. Adds 6 (all balances)
 // or 3 (plan only) to line_count.

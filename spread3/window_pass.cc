@@ -29,6 +29,10 @@ bool left_out(const ThreeMonthReport& report) {
          (report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag);
 }
 
+TotalsLevel next_level(TotalsLevel level) {
+  return level == TotalsLevel::kCenter ? TotalsLevel::kCompany : TotalsLevel::kGrand;
+}
+
 // A new page for a totals block shows the company of the last account printed.
 void new_page_for_totals(Run& run, ThreeMonthReport& report) {
   end_window_page(run, report);
@@ -40,8 +44,21 @@ void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level) {
   print_window_totals(run, report, level);
 }
 
-void add_row(WindowRow& sum, const WindowRow& row) {
-  for (int k = 0; k < 4; ++k) sum[k] += row[k];
+// The window months of `row` into `sum`; the three-month sums of a level are made when it is
+// printed.
+void add_months(WindowRow& sum, const WindowRow& row) {
+  for (int k = 0; k < kWindowMonths; ++k) sum[k] += row[k];
+}
+
+void add_months(WindowAmounts& sum, const WindowAmounts& amounts) {
+  add_months(sum.plan, amounts.plan);
+  add_months(sum.encumbrance, amounts.encumbrance);
+  add_months(sum.actual, amounts.actual);
+  add_months(sum.variance, amounts.variance);
+}
+
+void make_sum(WindowRow& row) {
+  row[kSumColumn] = row[0] + row[1] + row[2];
 }
 
 // One account that goes into the report: the totals its change of center or company calls
@@ -63,7 +80,8 @@ void account_into_report(Run& run, ThreeMonthReport& report) {
     }
   }
   run.step = kStepAccount;
-  add_to_window_totals(report, window_amounts(a, report.window_start));
+  report.amounts = window_amounts(a, report.window_start, report.all_balances());
+  add_to_window_totals(report, report.amounts);
   report.previous_company = a.company_no;
   report.previous_center = a.center;
   report.first_account = false;
@@ -97,13 +115,8 @@ void end_of_pass(Run& run, ThreeMonthReport& report) {
 }  // namespace
 
 void add_to_window_totals(ThreeMonthReport& report, const WindowAmounts& amounts) {
-  for (WindowAmounts& level : report.totals) {
-    add_row(level.plan, amounts.plan);
-    if (!report.all_balances()) continue;
-    add_row(level.encumbrance, amounts.encumbrance);
-    add_row(level.actual, amounts.actual);
-    add_row(level.variance, amounts.variance);
-  }
+  // With plan only the other rows of `amounts` are zero and add nothing.
+  add_months(report.level(TotalsLevel::kCenter), amounts);
 }
 
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
@@ -112,6 +125,7 @@ void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
   Output& out = run.out;
   const WindowMasks& masks = window_masks();
   WindowAmounts& t = report.level(level);
+  for (WindowRow* row : {&t.plan, &t.encumbrance, &t.actual, &t.variance}) make_sum(*row);
   const WindowRow& plan = t.plan;
 
   out.end_line();
@@ -130,6 +144,9 @@ void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
     report.line_count += 3;
   }
   if (closing_check && report.page_full()) new_page_for_totals(run, report);
+  // The center's sums pass into the company's, the company's into the grand totals: every
+  // level holds the exact sum of the accounts added since it was last printed.
+  if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
   t = WindowAmounts{};
 }
 

@@ -16,14 +16,17 @@ namespace tv::spread3 {
 // printer gets the bytes 27 54 65 and a line end after "End of Report".
 void run_window_pass(Run& run, ThreeMonthReport& report);
 
-// Adds the current account into the center, company and grand totals: plan always, and with
-// all balances encumbrance, actual and variance too.
+// Adds an account's window values into the center totals (plan only: only the plan row is
+// not zero). Printed center totals pass into the company totals and printed company totals
+// into the grand totals, so each level always holds the exact sum of the accounts added since
+// it was last printed; the three-month sums of a level are made when it is printed.
 void add_to_window_totals(ThreeMonthReport& report, const WindowAmounts& amounts);
 
 // Prints one totals block for `level` (empty line, plan line and separator, with all balances
 // the encumbrance, actual and variance lines each with a separator), adds 3 or 9 to
 // line_count, then, when `closing_check`, ends the page and begins one with the last printed
-// company if the page is full; finally clears that level's totals.
+// company if the page is full; finally passes the level's totals on to the next level up and
+// clears them.
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
                          bool closing_check = true);
 
