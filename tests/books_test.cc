@@ -434,8 +434,14 @@ TEST(BooksDump, SoundFileShowsEveryFieldAndNoFault) {
 }
 
 TEST(BooksDump, ScrambledPasswordsAreShownEscapedButAreNoFault) {
-  const std::string text = dump(password_file({{"OPEN1", "ALICE", "AB"}}, 77), 29);
+  // With addend 77, M is stored as NUL, W as a line feed and Z as a CR: the readers read them
+  // inside the quotes as they stand.
+  const std::string text =
+      dump(password_file({{"OPEN1", "ALICE", "AB"}, {"MOWZ1", "BOB", "AB"}}, 77), 29);
   EXPECT_NE(text.find("  field 1: \"\\x02\\x03\\xF8\\x01\\xE4\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  field 1: \"\\0\\x02\\n\\r\\xE4\"\n  field 2: \"BOB\"\n"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("  ! "), std::string::npos) << text;
 }
 

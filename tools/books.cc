@@ -490,7 +490,8 @@ TransactionFile demo_transactions(int calendar_month) {
         const DemoAccountKind& kind =
             kDemoAccountKinds[static_cast<size_t>(random.between(0, kDemoAccountKinds.size() - 1))];
         Transaction t;
-        const bool actual = random.between(0, 2) != 0;
+        // Sales and billing are posted as they happen; only expenses are committed ahead.
+        const bool actual = random.between(0, 2) != 0 || kind.drcr_flag == "C";
         t.entry_type = actual ? "A" : "E";
         t.number = Number::from_int(++voucher);
         t.account_no = std::string(kind.account_no) + std::string(center.substr(3));

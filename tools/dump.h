@@ -18,8 +18,9 @@ namespace tv::books {
 // - the file ends inside the record ("ends early");
 // - the record's CR LF is missing or not at its last two bytes (short or long records, or a
 //   wrong record length); bytes after an early CR LF are shown as "  after CR LF: ...";
-// - a Ctrl-Z (readers take it as the end of the file), NUL bytes, line feeds among the fields;
-// - binary bytes outside a quoted string (inside one they are normal: scrambled passwords);
+// - a Ctrl-Z anywhere (readers take it as the end of the file);
+// - NUL bytes, line feeds and other binary bytes outside a quoted string (inside one they are
+//   read as they stand: scrambled passwords hold such bytes);
 // - text after a closing quote (readers skip it), an unclosed quote.
 // A last partial record made of a lone Ctrl-Z is the DOS end-of-file mark and is shown as such.
 // Bytes that are not printable are shown escaped: \r \n ^Z \0 \\ and \xNN; a field or a rest
