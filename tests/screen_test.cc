@@ -156,6 +156,29 @@ TEST(ScreenTest, TeletypeWrapsAfterColumn80AndScrollsAtTheBottom) {
   EXPECT_EQ(s.get_cursor(), 24 * 256);
 }
 
+// Whole strings take a faster path than single characters; both must leave the same screen.
+TEST(ScreenTest, TeletypeOfAStringEqualsTeletypeCharacterByCharacter) {
+  std::string text;
+  for (int i = 0; i < 2100; ++i) text.push_back(static_cast<char>('!' + i % 90));
+  text.insert(100, "\r\n");
+  text.insert(300, "\a\b\b");
+  text.insert(500, "\n");
+  VirtualScreen whole;
+  VirtualScreen single;
+  for (VirtualScreen* s : {&whole, &single}) {
+    s->locate(3, 70);
+    s->print_reverse("xxxxxxxxxx");
+    s->locate(3, 75);
+  }
+  whole.teletype(text);
+  for (const char c : text) single.teletype(c);
+  for (int r = 0; r < VirtualScreen::kRows; ++r) {
+    EXPECT_EQ(whole.row_text(r), single.row_text(r)) << "row " << r;
+  }
+  EXPECT_EQ(whole.get_cursor(), single.get_cursor());
+  EXPECT_EQ(whole.bells(), single.bells());
+}
+
 TEST(ScreenTest, VersionChangesWithEveryVisibleChange) {
   VirtualScreen s;
   uint64_t v = s.version();

@@ -1,5 +1,6 @@
 #include <curses.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,7 +16,16 @@
 namespace tv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A coarse clock is plenty for a 30 ms rate and costs next to nothing per message.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<Clock, duration>;
+  static time_point now() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  }
+};
 
 // A busy report redraws the terminal no more often than this.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(30);

@@ -89,8 +89,29 @@ void VirtualScreen::teletype(char c) {
   ++version_;
 }
 
+// The reports write a progress line for every record: plain characters go straight into the
+// row, and only control characters and the end of a row take the slow path.
 void VirtualScreen::teletype(std::string_view text) {
-  for (const char c : text) teletype(c);
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == kBell || c == kBackspace || c == kCarriageReturn || c == kLineFeed ||
+        col_ == kCols - 1) {
+      teletype(c);
+      ++i;
+      continue;
+    }
+    auto& row = cells_[row_];
+    const size_t room = static_cast<size_t>(kCols - 1 - col_);
+    const size_t end = std::min(text.size(), i + room);
+    while (i < end) {
+      const char p = text[i];
+      if (p == kBell || p == kBackspace || p == kCarriageReturn || p == kLineFeed) break;
+      row[col_++].ch = p;
+      ++i;
+    }
+    ++version_;
+  }
 }
 
 std::string VirtualScreen::row_text(int row) const {
