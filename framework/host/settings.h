@@ -22,8 +22,9 @@ struct HostSettings {
 
 // Reads the options (--printer, --screen, --drive X=DIR, --settings FILE, --help, --version)
 // and the settings file (the --settings file, or tallyvane.cfg in the current directory when
-// present). `args` are the options without the program name. Options override the file. Throws HostError naming the option, or the file and
-// line, on anything malformed or unknown; refuses printer and screen both "-".
+// present). `args` are the options without the program name. Options override the file.
+// Throws HostError naming the option, or the file and line, on anything malformed or unknown;
+// refuses printer and screen both "-".
 HostSettings parse_settings(const std::vector<std::string>& args);
 
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
