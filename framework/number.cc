@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -41,9 +42,10 @@ U128 pow10_wide(int n) {
 }
 
 int digit_count(uint64_t v) {
-  int n = 1;
-  while (n < 20 && v >= kPow10[n]) ++n;
-  return n;
+  // floor(log10(2^bits)) by 1233/4096, then one comparison settles it.
+  const int bits = 64 - std::countl_zero(v | 1);
+  const int t = (bits * 1233) >> 12;
+  return t + (v >= kPow10[static_cast<size_t>(t)] ? 1 : 0);
 }
 
 int digit_count_wide(U128 v) {
@@ -144,14 +146,19 @@ Number Number::parse_text(std::string_view text, bool integer_only) {
       ++exponent;
     }
   }
+  while (coefficient % 10 == 0) {
+    coefficient /= 10;
+    ++exponent;
+  }
   const int64_t msd = exponent + digit_count(coefficient) - 1;
   if (msd < kMinMsd) return Number();
   // Text beyond the largest number cannot raise an error here (the conversion never fails):
   // it stands as the largest number of its sign.
   if (msd > kMaxMsd)
     return Number(negative ? -kLargestCoefficient : kLargestCoefficient, kLargestExponent);
+  // 14 digits at most, no trailing zeros, within range: already in the kept form.
   const auto signed_c = static_cast<int64_t>(coefficient);
-  return normalized(negative ? -signed_c : signed_c, static_cast<int>(exponent));
+  return Number(negative ? -signed_c : signed_c, static_cast<int>(exponent));
 }
 
 Number Number::normalized(__int128 coefficient, int exponent) {
