@@ -13,8 +13,8 @@
 # DIR JAN86AB1`), then lists it in script mode on the printer (a file), so the reading note is
 # drawn on the screen for every record. The I/O floor of the same run is reading the
 # transaction file once and writing the listing's bytes with cat. Prints the seconds, the
-# ratio to the floor (wall and CPU time), the time per record and the peak memory (a second
-# run under /usr/bin/time). Never fails on time; the goals (within 2 times the floor, under
+# ratio to the floor (wall and CPU time, best of TV_BENCH_ROUNDS runs, default 3), the time
+# per record and the peak memory. Never fails on time; the goals (within 2 times the floor, under
 # 16 MB whatever the size) are shown beside the figures.
 set -euo pipefail
 
@@ -45,27 +45,24 @@ fi
 # dates, printer ready, then E at the function menu.
 keys=$'\n\nAB\n86\n3\n7\n\n1\n7\n1\nY\nN\n\nE\n'
 
-run_listing() {  # $1 books folder, $2 printer file, $3 time output (wall user sys, in s)
+run_listing() {  # $1 books folder, $2 printer file, $3 time output: wall user sys (s), peak KB
+  rm -f "$2"
   (cd "$1" && printf '%s' "$keys" |
-    /usr/bin/time -f '%e %U %S' -o "$3" "$bin_dir/transprt" --printer "$2" --screen none \
+    /usr/bin/time -f '%e %U %S %M' -o "$3" "$bin_dir/transprt" --printer "$2" --screen none \
       >/dev/null)
 }
 
-peak_kb() {  # $1 books folder, $2 printer file: the listing's maximum resident set in KB
-  (cd "$1" && printf '%s' "$keys" |
-    /usr/bin/time -f '%M' -o "$work/peak.txt" "$bin_dir/transprt" --printer "$2" \
-      --screen none >/dev/null)
-  cat "$work/peak.txt"
-}
-
-io_floor() {  # $1 transaction file, $2 listing, $3 copy, $4 time output (wall user sys, in s)
+io_floor() {  # $1 transaction file, $2 listing, $3 copy, $4 time output: wall user sys (s)
+  rm -f "$3"
   /usr/bin/time -f '%e %U %S' -o "$4" sh -c 'cat "$1" >/dev/null; cat "$2" >"$3"' \
     floor "$1" "$2" "$3"
 }
 
-# Wall times are shown beside CPU times (user + system): on a busy machine the CPU ratio is
-# the steadier figure.
-printf '%10s %8s %8s %7s %8s %8s %7s %9s %8s %10s\n' records wall_s floor_s ratio cpu_s \
+# Each figure is the best of `rounds` runs, the listing and its floor taken in turn, so that
+# the page cache's write-back of one run weighs on both alike. Wall times are shown beside
+# CPU times (user + system): on a busy machine the CPU ratio is the steadier figure.
+rounds=${TV_BENCH_ROUNDS:-3}
+printf '%10s %8s %8s %7s %8s %9s %7s %10s %8s %10s\n' records wall_s floor_s ratio cpu_s \
   floor_cpu ratio us_per_rec peak_MB listing_MB
 for n in "${sizes[@]}"; do
   books="$work/books-$n"
@@ -73,26 +70,33 @@ for n in "${sizes[@]}"; do
   "$bin_dir/tvbooks" demo "$books" >/dev/null
   "$bin_dir/tvbooks" transactions "$n" "$books" JAN86AB1 >/dev/null
   listing="$work/listing-$n.prn"
-  rm -f "$listing" "$work/copy.prn"
-  # Both runs read a warm file, so the floor is fair.
   cat "$books/JAN86AB1" >/dev/null
-  run_listing "$books" "$listing" "$work/run.txt"
-  if ! tail -c 200 "$listing" | grep -q "End of Report"; then
-    echo "the listing of $n records did not end with End of Report" >&2
-    exit 1
-  fi
-  io_floor "$books/JAN86AB1" "$listing" "$work/copy.prn" "$work/floor.txt"
+  : >"$work/runs.txt"
+  : >"$work/floors.txt"
+  for ((round = 0; round < rounds; ++round)); do
+    run_listing "$books" "$listing" "$work/run.txt"
+    if ! tail -c 200 "$listing" | grep -q "End of Report"; then
+      echo "the listing of $n records did not end with End of Report" >&2
+      exit 1
+    fi
+    cat "$work/run.txt" >>"$work/runs.txt"
+    io_floor "$books/JAN86AB1" "$listing" "$work/copy.prn" "$work/floor.txt"
+    cat "$work/floor.txt" >>"$work/floors.txt"
+  done
   listing_bytes=$(stat -c %s "$listing")
-  rm -f "$listing" "$work/copy.prn"
-  peak=$(peak_kb "$books" "$listing")
-  read -r run_wall run_user run_sys <"$work/run.txt"
-  read -r floor_wall floor_user floor_sys <"$work/floor.txt"
-  awk -v n="$n" -v rw="$run_wall" -v ru="$run_user" -v rs="$run_sys" -v fw="$floor_wall" \
-    -v fu="$floor_user" -v fs="$floor_sys" -v kb="$peak" -v lb="$listing_bytes" 'BEGIN {
-    rc = ru + rs; fc = fu + fs
-    printf "%10d %8.2f %8.2f %7.2f %8.2f %8.2f %7.2f %9.3f %8.1f %10.1f\n", n, rw, fw,
-      (fw > 0 ? rw / fw : 0), rc, fc, (fc > 0 ? rc / fc : 0), rw * 1e6 / n, kb / 1024,
-      lb / 1048576 }'
-  rm -rf "$books" "$listing"
+  awk -v n="$n" -v lb="$listing_bytes" '
+    NR == FNR { w = $1; c = $2 + $3
+                if (FNR == 1 || w < rw) rw = w
+                if (FNR == 1 || c < rc) rc = c
+                if ($4 > kb) kb = $4
+                next }
+    { w = $1; c = $2 + $3
+      if (FNR == 1 || w < fw) fw = w
+      if (FNR == 1 || c < fc) fc = c }
+    END {
+      printf "%10d %8.2f %8.2f %7.2f %8.2f %9.2f %7.2f %10.3f %8.1f %10.1f\n", n, rw, fw,
+        (fw > 0 ? rw / fw : 0), rc, fc, (fc > 0 ? rc / fc : 0), rw * 1e6 / n, kb / 1024,
+        lb / 1048576 }' "$work/runs.txt" "$work/floors.txt"
+  rm -rf "$books" "$listing" "$work/copy.prn"
 done
 echo "goals: ratio within 2 of the I/O floor; peak memory under 16 MB at every size"
