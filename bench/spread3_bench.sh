@@ -49,7 +49,10 @@ seconds() {  # runs "$@" and prints its wall time in seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }' 
 }
 
-printf '%10s %9s %9s %7s %12s %9s %10s\n' accounts spread3_s floor_s ratio us_per_acct peak_MB report_MB
+# Wall seconds decide the ratio; the CPU seconds (user + system) of spread3 are shown beside
+# them because a machine shared with other work stretches wall time.
+printf '%10s %9s %9s %7s %8s %12s %9s %10s\n' accounts spread3_s floor_s ratio cpu_s \
+  us_per_acct peak_MB report_MB
 for n in "${sizes[@]}"; do
   books="$work/books-$n"
   rm -rf "$books"
@@ -67,14 +70,18 @@ for n in "${sizes[@]}"; do
     exit 1
   fi
   peak_kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time-$n.txt")
+  cpu_time=$(awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.2f", t }' \
+      "$work/time-$n.txt")
 
   floor_time=$(seconds sh -c "cat '$books/GLMS86AB' >/dev/null; cat '$books/GLMS86AB' >/dev/null; \
       cat '$report' >'$work/copy.prn'")
   rm -f "$work/copy.prn"
 
   report_bytes=$(stat -c %s "$report")
-  awk -v n="$n" -v t="$run_time" -v f="$floor_time" -v kb="$peak_kb" -v rb="$report_bytes" \
-    'BEGIN { printf "%10d %9.2f %9.2f %7.2f %12.3f %9.1f %10.1f\n", n, t, f, t / f, t * 1e6 / n, kb / 1024, rb / 1048576 }'
+  awk -v n="$n" -v t="$run_time" -v f="$floor_time" -v c="$cpu_time" -v kb="$peak_kb" \
+    -v rb="$report_bytes" 'BEGIN {
+      printf "%10d %9.2f %9.2f %7.2f %8.2f %12.3f %9.1f %10.1f\n", n, t, f, t / f, c,
+        t * 1e6 / n, kb / 1024, rb / 1048576 }'
   rm -rf "$books" "$report"
 done
 echo "goals at 1,000,000 accounts: ratio at most 3, peak memory at most 64 MB"

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -283,6 +284,10 @@ Books no_end_record() {
   return b;
 }
 
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Spread3Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Spread3Golden, PrinterBytesMatchTheReviewedReport) {
@@ -350,6 +355,15 @@ TEST(Spread3Report, ScreenListingPausesAfterAFullScreenAndPrintsNothing) {
   EXPECT_NE(test::last_snapshot(r).find("End of job"), std::string::npos);
 }
 
+TEST(Spread3Report, HardCopyKeepsTheProgressLineOnTheScreen) {
+  // Two accounts and the end record: the end record is the third entry of the sorted table.
+  const ProgramResult r = run_report(chart_of(one_center(2)), keys_for({}));
+  EXPECT_EQ(r.status, 0);
+  const std::string& last = test::last_snapshot(r);
+  EXPECT_EQ(test::snapshot_row(last, 23), "       Read sorted record  3  into memory.") << last;
+  EXPECT_EQ(last.find("End of"), std::string::npos) << last;
+}
+
 TEST(Spread3Report, PlanOnlyScreenHoldsSixBlocks) {
   const ProgramResult r = run_report(chart_of(one_center(7)),
                                      keys_for({.balances = "P", .hard_copy = "N", .after = "\r"}));
@@ -411,6 +425,10 @@ struct WindowCase {
   std::string heads;  // the window months of the page header
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << "reply " << c.reply << ", first month " << c.first_month;
+}
+
 class Spread3Window : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(Spread3Window, ReplyChoosesTheWindow) {
@@ -429,7 +447,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"2.5", 1, "---Mar---    ---Apr---    ---May---"},
                     WindowCase{"1.4", 1, "---Jan---    ---Feb---    ---Mar---"},
                     WindowCase{"2", 10, "---Nov---    ---Dec---    ---Jan---"},
-                    WindowCase{"10", 7, "---Apr---    ---May---    ---Jun---"}));
+                    WindowCase{"10", 7, "---Apr---    ---May---    ---Jun---"}),
+    [](const testing::TestParamInfo<WindowCase>& info) {
+      std::string name =
+          "reply_" + info.param.reply + "_first_month_" + std::to_string(info.param.first_month);
+      for (char& c : name) c = c == '.' ? '_' : c;
+      return name;
+    });
 
 TEST(Spread3Menu, MasterFileNotFoundEndsTheJob) {
   Books b = worked_block();
@@ -536,6 +560,11 @@ struct PageTestCase {
   std::vector<std::string> events;
 };
 
+void PrintTo(const PageTestCase& c, std::ostream* os) {
+  *os << (c.mode == BalanceMode::kPlanOnly ? "plan only, " : "all balances, ") << c.line_count
+      << " lines";
+}
+
 class Spread3PageTests : public testing::TestWithParam<PageTestCase> {};
 
 TEST_P(Spread3PageTests, TotalsAtTheEndBeginPagesAsCounted) {
@@ -557,7 +586,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 49 is a full page for every kind of totals.
         PageTestCase{BalanceMode::kPlanOnly, 49, Ev{"page", "center", "company", "grand", "end"}},
         PageTestCase{BalanceMode::kAllBalances, 40,
-                     Ev{"center", "page", "company", "grand", "end"}}));
+                     Ev{"center", "page", "company", "grand", "end"}}),
+    [](const testing::TestParamInfo<PageTestCase>& info) {
+      return std::string(info.param.mode == BalanceMode::kPlanOnly ? "plan_only_" : "all_") +
+             std::to_string(info.param.line_count) + "_lines";
+    });
 
 TEST(Spread3Totals, GrandTotalsPageShowsTheLastPrintedCompany) {
   PrimedReport p(BalanceMode::kPlanOnly, 42);
