@@ -103,8 +103,8 @@ TEST(BooksRecords, ControlFileCountsNamedCompaniesUnlessToldAndCanLeaveOutTheEnd
   EXPECT_EQ(
       with_blank.substr(0, 95),
       line("1,\"T\",\"AB\",2,\"D\",7,\"27\",\"77\",\"15\",\"\",\"27\",\"80\",\"18\",\"\"", 95));
-  EXPECT_EQ(with_blank.substr(95 * 2, 95), line("\"05\",\"\"", 95));
-  EXPECT_EQ(with_blank.substr(95 * 4), line("\"ZZ\",\"ZZZZZZZZ\"", 95));
+  EXPECT_EQ(with_blank.substr(95u * 2, 95), line("\"05\",\"\"", 95));
+  EXPECT_EQ(with_blank.substr(95u * 4), line("\"ZZ\",\"ZZZZZZZZ\"", 95));
 
   control.company_count = Number::from_int(9);
   control.end_record = false;
@@ -526,7 +526,7 @@ TEST(BooksDump, AnyBytesAtAnyLengthGiveOneEntryPerRecord) {
   }
   for (int length : {1, 2, 3, 7, 29, 87, 95, 100, 576, 6000}) {
     for (size_t size : {size_t{0}, size_t{1}, size_t{2}, size_t{577}, bytes.size()}) {
-      const std::string text = dump(std::string_view(bytes).substr(0, size), length);
+      const std::string text = dump(std::string_view{bytes}.substr(0, size), length);
       size_t entries = 0;
       for (size_t at = text.find("\nRecord "); at != std::string::npos;
            at = text.find("\nRecord ", at + 1)) {

@@ -114,7 +114,7 @@ std::string pad_number(int64_t value, int width) {
 
 // A string field's value; `s` must outlive it.
 Value str(const std::string& s) {
-  return Value(std::string_view(s));
+  return Value{std::string_view{s}};
 }
 
 void append_values(std::vector<Value>& values, const std::array<Number, 12>& amounts) {
@@ -481,7 +481,7 @@ TransactionFile demo_transactions(int calendar_month) {
   DemoRandom random(static_cast<uint64_t>(calendar_month) * 1000 + 86);
   TransactionFile file;
   file.header = demo_transaction_header(name);
-  int64_t voucher = calendar_month * 1000;
+  int64_t voucher = int64_t{calendar_month} * 1000;
   // Posted company by company and center by center, as the posting run writes them.
   for (const DemoCompany& company : demo_companies()) {
     for (std::string_view center : company.centers) {
