@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "framework/error.h"
-#include "framework/input.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
 
@@ -50,6 +49,14 @@ void append_last(std::string& key, std::string_view pad, std::string_view value,
 
 void clear_screen(Run& run) {
   run.screen.clear_screen();
+  run.console.changed();
+}
+
+// Places the cursor at the 1-based (row, col) for the next console text. The console's
+// characters reach the screen as they are sent, so nothing needs flushing first; flushing here
+// would also push the printer's buffer out once per record of the sorted pass.
+void locate(Run& run, int row, int col) {
+  run.screen.locate(row - 1, col - 1);
   run.console.changed();
 }
 
@@ -117,7 +124,7 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
   run.step = kStepBuildRead;
   clear_screen(run);
   if (screen.build_banner_row > 0) {
-    position_cursor(run, screen.build_banner_row, screen.build_banner_col);
+    locate(run, screen.build_banner_row, screen.build_banner_col);
     run.out.line(screen.build_banner);
   }
   const int64_t n = table_size(record_count, run.files.record_capacity(kMasterFileNumber));
@@ -132,13 +139,13 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
     const int64_t record_number = i + 1;
     read_account_fields(run, record_number, account, false);
     store(i, account_key(account), static_cast<uint32_t>(record_number));
-    position_cursor(run, screen.read_row, screen.read_col);
+    locate(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
     run.out.number(Number::from_int(record_number));
     run.out.line(kSequentially);
     if (account.is_end()) break;
   }
-  position_cursor(run, screen.sorting_row, screen.sorting_col);
+  locate(run, screen.sorting_row, screen.sorting_col);
   run.out.line(kSortingKey);
 }
 
@@ -228,7 +235,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     read_account_record(run, record_number, account);
     if (account.is_blank()) continue;
     if (show_progress) {
-      position_cursor(run, screen.progress_row, screen.progress_col);
+      locate(run, screen.progress_row, screen.progress_col);
       run.out.text(kReadSorted);
       run.out.number(Number::from_int(position_));
       run.out.line(screen.progress_suffix);

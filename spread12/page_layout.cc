@@ -40,16 +40,23 @@ std::array<MaskItem, sizeof...(I)> empty_items(std::index_sequence<I...> /*index
   return {((void)I, MaskItem(std::string_view()))...};
 }
 
-// An account row: the string items, then the twelve periods and, when `with_total`, the total.
+// An account row: the string items, then the twelve period amounts and, when `total` is given,
+// the row total.
 void print_account_row(Run& run, const EditMask& mask,
-                       std::initializer_list<std::string_view> texts, const Row& row,
-                       bool with_total) {
+                       std::initializer_list<std::string_view> texts,
+                       const std::array<Number, 12>& periods, const Tally* total) {
   std::array<MaskItem, 15> items = empty_items(std::make_index_sequence<15>{});
   size_t count = 0;
   for (std::string_view text : texts) items[count++] = MaskItem(text);
-  for (const Number& amount : row.period) items[count++] = MaskItem(amount);
-  if (with_total) items[count++] = MaskItem(row.total);
+  for (const Number& amount : periods) items[count++] = MaskItem(amount);
+  if (total != nullptr) items[count++] = MaskItem(total->for_whole_field());
   run.out.masked(mask, items.data(), count);
+}
+
+std::array<Number, 12> for_whole_fields(const std::array<Tally, 12>& periods) {
+  std::array<Number, 12> numbers;
+  for (size_t m = 0; m < 12; ++m) numbers[m] = periods[m].for_whole_field();
+  return numbers;
 }
 
 }  // namespace
@@ -149,17 +156,16 @@ void print_account_block(Run& run, TwelveMonthReport& report) {
   }
   out.end_line();
 
-  print_account_row(run, masks.plan, {a.company_no, a.drcr_flag}, rows.plan, true);
+  print_account_row(run, masks.plan, {a.company_no, a.drcr_flag}, a.plan, &rows.plan.total);
   if (!report.all_balances()) {
     report.line_count += 2;
     return;
   }
-  print_account_row(run, masks.encumbrance, {a.center}, rows.encumbrance, true);
-  print_account_row(run, masks.actual, {a.account_no}, rows.actual, true);
-  print_account_row(run, masks.variance, {}, rows.variance, true);
-  Row ytd;
-  ytd.period = rows.ytd_variance;
-  print_account_row(run, masks.ytd_variance, {}, ytd, false);
+  print_account_row(run, masks.encumbrance, {a.center}, a.encumbrance, &rows.encumbrance.total);
+  print_account_row(run, masks.actual, {a.account_no}, a.actual, &rows.actual.total);
+  print_account_row(run, masks.variance, {}, for_whole_fields(rows.variance.period),
+                    &rows.variance.total);
+  print_account_row(run, masks.ytd_variance, {}, for_whole_fields(rows.ytd_variance), nullptr);
   report.line_count += 6;
 }
 

@@ -12,6 +12,7 @@
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
 #include "spread12/print_masks.h"
+#include "spread12/tally.h"
 
 namespace tv::spread12 {
 
@@ -22,8 +23,8 @@ enum class BalanceMode { kAllBalances, kPlanOnly };
 
 // One row of twelve fiscal periods and its row total.
 struct Row {
-  std::array<Number, 12> period{};
-  Number total;
+  std::array<Tally, 12> period{};
+  Tally total;
 };
 
 // The values of one level of totals (center, company or grand), or of one account.
@@ -32,7 +33,7 @@ struct Level {
   Row encumbrance;
   Row actual;
   Row variance;
-  std::array<Number, 12> ytd_variance{};  // no row total
+  std::array<Tally, 12> ytd_variance{};  // no row total
 };
 
 // Everything the twelve-month report keeps for its one run: the options, the page, the current

@@ -36,13 +36,14 @@ void clear_level(Level& level) {
 // Adds one series of twelve amounts into the account's row and the three levels' rows.
 void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& center, Row& company,
              Row& grand) {
-  account_row.total = Number();
+  account_row.total = Tally();
   for (size_t m = 0; m < 12; ++m) {
-    account_row.period[m] = amounts[m];
-    account_row.total += amounts[m];
-    center.period[m] += amounts[m];
-    company.period[m] += amounts[m];
-    grand.period[m] += amounts[m];
+    const Tally amount(amounts[m]);
+    account_row.period[m] = amount;
+    account_row.total += amount;
+    center.period[m] += amount;
+    company.period[m] += amount;
+    grand.period[m] += amount;
   }
   center.total += account_row.total;
   company.total += account_row.total;
@@ -56,17 +57,18 @@ void print_separator(Run& run) {
 
 // A row's two lines and the separator; `label` is placed first when not empty.
 void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
-                      std::string_view label, const std::array<Number, 12>& periods,
-                      const Number* total) {
-  std::array<MaskItem, 8> items{
-      MaskItem(label),       MaskItem(periods[0]),
-      MaskItem(periods[2]),  MaskItem(periods[4]),
-      MaskItem(periods[6]),  MaskItem(periods[8]),
-      MaskItem(periods[10]), MaskItem(total != nullptr ? *total : Number())};
+                      std::string_view label, const std::array<Tally, 12>& periods,
+                      const Tally* total) {
+  std::array<Number, 12> p;
+  for (size_t m = 0; m < 12; ++m) p[m] = periods[m].for_whole_field();
+  const Number row_total = total != nullptr ? total->for_whole_field() : Number();
+  std::array<MaskItem, 8> items{MaskItem(label), MaskItem(p[0]),     MaskItem(p[2]),
+                                MaskItem(p[4]),  MaskItem(p[6]),     MaskItem(p[8]),
+                                MaskItem(p[10]), MaskItem(row_total)};
   const size_t skip = label.empty() ? 1 : 0;
   const size_t count = (total != nullptr ? 8 : 7) - skip;
   run.out.masked(first, items.data() + skip, count);
-  run.out.masked(second, {periods[1], periods[3], periods[5], periods[7], periods[9], periods[11]});
+  run.out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
   print_separator(run);
 }
 
@@ -105,9 +107,10 @@ void accumulate_account(TwelveMonthReport& report) {
   add_row(a.encumbrance, rows.encumbrance, report.center.encumbrance, report.company.encumbrance,
           report.grand.encumbrance);
   add_row(a.actual, rows.actual, report.center.actual, report.company.actual, report.grand.actual);
-  Number running;
+  Tally running;
   for (size_t m = 0; m < 12; ++m) {
-    const Number variance = (a.encumbrance[m] + a.actual[m]) - a.plan[m];
+    const Tally variance =
+        (rows.encumbrance.period[m] + rows.actual.period[m]) - rows.plan.period[m];
     running += variance;
     rows.variance.period[m] = variance;
     rows.ytd_variance[m] = running;
@@ -192,8 +195,8 @@ void print_grand_totals(Run& run, TwelveMonthReport& report) {
   run.step = kStepGrandTotals;
   Level& grand = report.grand;
   for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
-    row->total = Number();
-    for (const Number& amount : row->period) row->total += amount;
+    row->total = Tally();
+    for (const Tally& amount : row->period) row->total += amount;
   }
   if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
     start_new_page(run, report, HeaderCompany::kLastPrinted);

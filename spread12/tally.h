@@ -1,0 +1,42 @@
+#ifndef TALLYVANE_SPREAD12_TALLY_H_
+#define TALLYVANE_SPREAD12_TALLY_H_
+
+#include <cstdint>
+
+#include "framework/number.h"
+
+namespace tv::spread12 {
+
+// A report amount or running total with exactly the value the 14-digit Number would hold after
+// the same additions and subtractions, made cheap for the common case: while every amount is in
+// whole cents and every result stays below 10^12 units (so that no result needs rounding to 14
+// digits), it is held as a count of cents; from the first amount or result that does not fit
+// it is held as a Number and goes on with Number arithmetic ("OF" included).
+class Tally {
+ public:
+  Tally() = default;
+  explicit Tally(const Number& amount);
+
+  Tally& operator+=(const Tally& b);
+  Tally& operator-=(const Tally& b);
+  friend Tally operator+(Tally a, const Tally& b) { return a += b; }
+  friend Tally operator-(Tally a, const Tally& b) { return a -= b; }
+
+  // The exact value.
+  Number value() const;
+  // A Number that prints exactly like value() in a mask field without decimals: the value
+  // rounded to whole units when that cannot overflow any field of the report, else value()
+  // itself (an overflowing field prints the unrounded value).
+  Number for_whole_field() const;
+
+ private:
+  static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents
+
+  int64_t cents_ = 0;
+  bool wide_ = false;  // held in number_
+  Number number_;
+};
+
+}  // namespace tv::spread12
+
+#endif  // TALLYVANE_SPREAD12_TALLY_H_
