@@ -362,6 +362,25 @@ TEST(TransprtMenu, ExitAtEitherMenuInEitherCase) {
   }
 }
 
+TEST(TransprtMenu, FunctionMenuScreen) {
+  MemoryFileSystem fs;
+  const ProgramResult result = test::run_program_for_test(profile(), kJanuaryBooks, fs, "E\n");
+  ASSERT_FALSE(result.snapshots.empty());
+  const std::string& menu = result.snapshots.front();
+  const auto at = [](int col, std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return std::string(col - 1, ' ') + text;
+  };
+  EXPECT_EQ(snapshot_row(menu, 2), at(27, " PROGRAM FUNCTION MENU "));
+  EXPECT_EQ(snapshot_row(menu, 3), at(27, "      Release 1.2"));
+  EXPECT_EQ(snapshot_row(menu, 4),
+            at(12, "---Double Entry Accounting System Option Established---"));
+  EXPECT_EQ(snapshot_row(menu, 6), at(13, "1=Print selected Transaction file."));
+  EXPECT_EQ(snapshot_row(menu, 10), at(13, "E=Exit to end of job."));
+  EXPECT_EQ(snapshot_row(menu, 12), at(12, std::string(55, '-')));
+  EXPECT_EQ(snapshot_row(menu, 14), at(13, "Enter your menu selection"));
+}
+
 TEST(TransprtMenu, MenuRefusesEntriesOffItsList) {
   MemoryFileSystem fs;
   const ProgramResult result = test::run_program_for_test(profile(), kJanuaryBooks, fs, "2\n\nE\n");
