@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/edit_mask.h"
+#include "framework/host/byte_sink.h"
 #include "framework/input.h"
 #include "framework/number.h"
 #include "transprt/text.h"
@@ -239,22 +240,33 @@ class Listing {
   // own (the tab rule), which the line count does not see.
   void print_totals_block(std::string_view label, const Totals& totals) {
     run_.step = kStepTotalsBlock;
-    out_.tab(kTotalsLabelColumn);
-    out_.text(label);
+    start_totals_line();
+    line_out_.tab(kTotalsLabelColumn);
+    line_out_.text(label);
     print_totals_line(kEDebitLabel, totals[kEDebit], kECreditLabel, totals[kECredit]);
+    start_totals_line();
     print_totals_line(kADebitLabel, totals[kADebit], kACreditLabel, totals[kACredit]);
     count_for_pause(2);
   }
 
+  // A totals line always starts a fresh line of the listing. It is laid out under the same
+  // output rules in a line buffer that starts at column 1 too, and leaves for the device in
+  // one write: the totals blocks are most of a listing's lines, and each item written on its
+  // own costs the printer a write of its own.
+  void start_totals_line() {
+    line_out_.end_line();
+    line_sink_.clear();
+  }
+
   void print_totals_line(std::string_view debit_label, const Number& debit,
                          std::string_view credit_label, const Number& credit) {
-    out_.tab(kDebitColumn);
-    out_.text(debit_label);
-    out_.number(debit);
-    out_.tab(kCreditColumn);
-    out_.text(credit_label);
-    out_.number_last(credit);
-    out_.end_line();
+    line_out_.tab(kDebitColumn);
+    line_out_.text(debit_label);
+    line_out_.number(debit);
+    line_out_.tab(kCreditColumn);
+    line_out_.text(credit_label);
+    line_out_.number_last(credit);
+    out_.line(line_sink_.bytes());
   }
 
   // The screen listing stops every thirteen or so counted lines; the printer never waits.
@@ -300,6 +312,8 @@ class Listing {
   const EditMask plain_mask_;
   const EditMask entry_date_mask_;
   const std::string dash_line_;
+  StringSink line_sink_;
+  Output line_out_{line_sink_, line_sink_};
 
   Totals center_{};
   Totals company_{};
