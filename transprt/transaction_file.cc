@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/host/screen.h"
+#include "framework/input.h"
 
 namespace tv::transprt {
 namespace {
@@ -64,39 +65,29 @@ RecordKind TransactionReader::next_record() {
   return classify(record_);
 }
 
-// The note is redrawn for every record, so it is drawn straight on the screen (the cursor
-// placing of the input helpers also flushes the printer, a write per record), and when the
-// screen still holds nothing but the previous note only the note's row is blanked: the screen
-// the operator sees is the same as after clearing it whole.
+// The note is redrawn for every record. When the screen still holds nothing but the previous
+// note, only the note's row is blanked: the operator sees the same screen as after clearing it
+// whole, at a small part of the cost.
 void TransactionReader::show_reading_note() {
   run_.step = kStepReadingNote;
   VirtualScreen& screen = run_.screen;
-  const int row = kNoteRow - 1;
   if (screen.version() == note_screen_version_) {
-    screen.locate(row, 0);
+    screen.locate(kNoteRow - 1, 0);
     screen.clear_to_end_of_line();
     screen.cursor_home();
   } else {
     screen.clear_screen();
   }
   run_.out.select_console();
-  screen.locate(row, kNoteTextColumn - 1);
-  screen.print_attr(kReadRecordNote, kAttrRed);
+  print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
   // The note's field holds four digits; a longer record number is shown whole, without fill,
   // and the words after it move right so that they never cover its last digits.
   const std::string number = std::to_string(record_number_);
   const int length = static_cast<int>(number.size());
-  screen.locate(row, kNoteNumberColumn - 1);
-  run_.out.text(number);
-  if (length < kNoteNumberWidth) {
-    screen.print_attr(std::string_view(run_.fill_line).substr(0, kNoteNumberWidth - length),
-                      static_cast<uint8_t>(run_.field_attribute));
-  }
+  draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
   const int words_column = std::max(kNoteWordsColumn, kNoteNumberColumn + length + 1);
-  screen.locate(row, words_column - 1);
-  screen.print_attr(kIntoMemoryNote, kAttrRed);
+  print_at(run_, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
   run_.out.select_printer();
-  run_.console.changed();
   note_screen_version_ = screen.version();
 }
 
