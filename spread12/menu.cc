@@ -42,12 +42,6 @@ constexpr int kStepOpenMaster = 2010;
 constexpr int kStepPrepare = 2020;
 constexpr int kStepSortedPass = 2030;
 
-void clear_screen(Run& run) {
-  run.out.flush();
-  run.screen.clear_screen();
-  run.console.changed();
-}
-
 // show_function_menu: the menu drawn, the accepted entry returned in capitals.
 std::string show_function_menu(Run& run) {
   run.step = kStepMenu;
@@ -63,11 +57,7 @@ std::string show_function_menu(Run& run) {
   print_at(run, 12, 13, kChoiceExit, kAttrRed);
   print_at(run, 14, 12, kMenuRule, kAttrRed);
   print_at(run, 16, 13, kMenuPrompt, kAttrRed);
-  std::string choice = input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, "");
-  for (char& c : choice) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return choice;
+  return upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
 }
 
 // Whether the account of the sorted pass stays off the report.
@@ -102,6 +92,19 @@ bool passed_over(const TwelveMonthReport& report) {
 const ledger::SequenceScreen& twelve_month_screen() {
   static const ledger::SequenceScreen kScreen{};
   return kScreen;
+}
+
+void clear_screen(Run& run) {
+  run.out.flush();
+  run.screen.clear_screen();
+  run.console.changed();
+}
+
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
 }
 
 void finish_job(Run& run, TwelveMonthReport& report, int status) {

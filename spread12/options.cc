@@ -21,27 +21,14 @@ constexpr int kStepBalancesQuestion = 2200;
 constexpr int kStepTypeQuestion = 2210;
 constexpr int kStepPrinterReady = 2220;
 
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Asks `question` until the answer, in capitals, is `first` or `second`; returns it.
 std::string ask_one_of(Run& run, std::string_view question, std::string_view first,
                        std::string_view second) {
   for (;;) {
-    const std::string answer = upper_case(ask_text(run, question));
+    std::string answer = upper_case(ask_text(run, question));
     if (answer == first || answer == second) return answer;
     run.out.line(kErrorTryAgain);
   }
-}
-
-void clear_screen(Run& run) {
-  run.out.flush();
-  run.screen.clear_screen();
-  run.console.changed();
 }
 
 }  // namespace
