@@ -181,6 +181,7 @@ TEST(BooksRecords, CentsAndFileNames) {
   EXPECT_EQ(master_file_name("05", "xy"), "GLMS05xy");
   EXPECT_EQ(transaction_file_name(1, "86", "AB", 1), "JAN86AB1");
   EXPECT_EQ(transaction_file_name(12, "86", "AB", 9), "DEC86AB9");
+  EXPECT_THROW(transaction_file_name(13, "86", "AB", 1), std::out_of_range);
 }
 
 // ---- Books written to disk, read back the way the programs read them ----

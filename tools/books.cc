@@ -104,6 +104,14 @@ class DemoRandom {
   uint64_t counter_ = 0;
 };
 
+// "JAN" for 1 ... "DEC" for 12.
+std::string month_abbreviation(int calendar_month) {
+  if (calendar_month < 1 || calendar_month > 12) {
+    throw std::out_of_range("no calendar month " + std::to_string(calendar_month));
+  }
+  return std::string(kMonthAbbreviations[static_cast<size_t>(calendar_month - 1)]);
+}
+
 std::string pad_number(int64_t value, int width) {
   std::string digits = std::to_string(value);
   if (static_cast<int>(digits.size()) < width) {
@@ -152,9 +160,8 @@ std::string master_file_name(std::string_view year_text, std::string_view system
 
 std::string transaction_file_name(int calendar_month, std::string_view year_text,
                                   std::string_view system_id, int file_number) {
-  const int index = std::clamp(calendar_month, 1, 12) - 1;
-  return std::string(kMonthAbbreviations[static_cast<size_t>(index)]) + std::string(year_text) +
-         std::string(system_id) + std::to_string(file_number);
+  return month_abbreviation(calendar_month) + std::string(year_text) + std::string(system_id) +
+         std::to_string(file_number);
 }
 
 // ---- Parameter record ----
@@ -476,8 +483,7 @@ MasterFile demo_master() {
 
 TransactionFile demo_transactions(int calendar_month) {
   const std::string name = transaction_file_name(calendar_month, kDemoYearText, kDemoSystemId, 1);
-  const std::string month(
-      kMonthAbbreviations[static_cast<size_t>(std::clamp(calendar_month, 1, 12) - 1)]);
+  const std::string month = month_abbreviation(calendar_month);
   DemoRandom random(static_cast<uint64_t>(calendar_month) * 1000 + 86);
   TransactionFile file;
   file.header = demo_transaction_header(name);

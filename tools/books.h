@@ -50,7 +50,8 @@ Number cents(int64_t cents);
 // "GCTL" / "GLMS" + year text + system ID, e.g. control_file_name("86", "AB") is GCTL86AB.
 std::string control_file_name(std::string_view year_text, std::string_view system_id);
 std::string master_file_name(std::string_view year_text, std::string_view system_id);
-// Month abbreviation (1 = JAN) + year text + system ID + file number, e.g. JAN86AB1.
+// Month abbreviation (1 = JAN) + year text + system ID + file number, e.g. JAN86AB1. A month
+// outside 1 to 12 throws std::out_of_range.
 std::string transaction_file_name(int calendar_month, std::string_view year_text,
                                   std::string_view system_id, int file_number);
 
@@ -211,7 +212,8 @@ void write_file(const std::string& dir, std::string_view name, std::string_view 
 std::vector<PasswordUser> demo_users();
 ControlFile demo_control();
 MasterFile demo_master();
-// Calendar month 1 (JAN) or 2 (FEB), file number 1.
+// The demo's transaction file of calendar month 1 to 12 (write_demo writes JAN and FEB), file
+// number 1. A month outside 1 to 12 throws std::out_of_range.
 TransactionFile demo_transactions(int calendar_month);
 
 // Writes a small realistic set of books into `dir`: SOFFSET (gate off, highest drive C),
