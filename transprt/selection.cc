@@ -104,10 +104,15 @@ std::string ask_file_number_text(Run& run) {
   }
 }
 
-// "Y" or "N", asked until it is one of them (either case).
-std::string ask_yes_no(Run& run, std::string_view prompt) {
+// "Y" or "N", asked until it is one of them (either case). A question of two lines has its
+// first line, after an empty line, printed again with every asking.
+std::string ask_yes_no(Run& run, std::string_view prompt, std::string_view first_line = {}) {
   for (;;) {
-    const std::string answer = upper_case(ask_text(run, prompt));
+    if (!first_line.empty()) {
+      run.out.end_line();
+      run.out.line(first_line);
+    }
+    std::string answer = upper_case(ask_text(run, prompt));
     if (answer == kYes || answer == kNo) return answer;
     run.out.line(kTryAgain);
   }
@@ -159,16 +164,8 @@ std::optional<ListingChoices> select_transaction_file(Run& run) {
   run.hard_copy = ask_yes_no(run, kHardCopyPrompt);
   choices.hard_copy = run.hard_copy == kYes;
 
-  std::string entry_dates;
-  for (;;) {
-    run.step = kStepEntryDate;
-    run.out.end_line();
-    run.out.line(kEntryDateQuestion);
-    entry_dates = upper_case(ask_text(run, kEntryDatePrompt));
-    if (entry_dates == kYes || entry_dates == kNo) break;
-    run.out.line(kTryAgain);
-  }
-  choices.entry_dates = entry_dates == kYes;
+  run.step = kStepEntryDate;
+  choices.entry_dates = ask_yes_no(run, kEntryDatePrompt, kEntryDateQuestion) == kYes;
 
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.
