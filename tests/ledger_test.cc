@@ -204,6 +204,41 @@ TEST(AccountSequence, BuildShowsEachRecordReadThenTheSortingLine) {
   EXPECT_EQ(rig.screen.row_text(12).substr(14, 24), "Sorting Master file key.");
 }
 
+TEST(AccountSequence, SortShowsItsBannerWhereTheScreenAsks) {
+  books::MasterFile master;
+  master.accounts = {account("01", "100", "2"), books::end_account()};
+  LedgerRig rig(master);
+  SequenceScreen screen;  // as the three-month report places its lines
+  screen.build_banner_row = 10;
+  screen.build_banner_col = 6;
+  screen.build_banner = "***Process***";
+  screen.read_row = 12;
+  screen.sorting_row = 14;
+  screen.sorting_col = 10;
+  screen.stand_by_col = 13;
+  screen.clear_after_sort = false;
+  AccountSequence s;
+  s.build(rig.run, screen, read_master_header(rig.run));
+  EXPECT_EQ(rig.screen.row_text(9).substr(5, 13), "***Process***");
+  EXPECT_EQ(rig.screen.row_text(11).substr(9, 41), "Read record  3  sequentially into memory.");
+  s.sort(rig.run, screen);
+  // Twelve line ends after the sorting line, the banner, then "END OF SORT" and two line ends:
+  // the screen has scrolled so that the last line end left the cursor on the bottom row.
+  std::vector<std::string> rows;
+  for (int r = 0; r < VirtualScreen::kRows; ++r) rows.push_back(rig.screen.row_text(r));
+  const auto row_of = [&](const std::string& text) {
+    for (int r = 0; r < VirtualScreen::kRows; ++r) {
+      if (rows[r].compare(0, text.size(), text) == 0) return r;
+    }
+    return -1;
+  };
+  const int banner = row_of("         ***********SORTING ************");
+  ASSERT_GE(banner, 0);
+  EXPECT_EQ(row_of(std::string(12, ' ') + "             Please Stand By"), banner + 1);
+  EXPECT_EQ(row_of("END OF SORT"), banner + 2);
+  EXPECT_EQ(rig.screen.row(), banner + 5);
+}
+
 TEST(AccountSequence, TableIsSizedByWhatTheFileHolds) {
   struct Case {
     const char* record_count;
