@@ -20,15 +20,8 @@ constexpr size_t kListRowLimit = 80;
 // The range warnings are erased with this many spaces.
 constexpr size_t kRangeWarningWidth = 76;
 
-// Everything printed so far reaches the screen before the screen is changed directly or the
-// operator is asked for something.
-void sync_screen(Run& run) {
-  run.out.flush();
-}
-
 // Reads one line from the keyboard; its Enter has echoed a line end, so the output column is 1.
 std::string read_console_line(Run& run) {
-  sync_screen(run);
   std::string line = run.console.read_line();
   run.out.input_line_done();
   return line;
@@ -89,7 +82,6 @@ std::optional<std::vector<AskField>> split_fields(std::string_view line) {
 
 void print_fill(Run& run, size_t count) {
   if (count == 0) return;
-  run.out.flush();
   run.screen.print_attr(std::string_view(run.fill_line).substr(0, count),
                         static_cast<uint8_t>(run.field_attribute));
   run.console.changed();
@@ -151,8 +143,9 @@ std::string ask_line(Run& run, std::string_view prompt) {
   return read_console_line(run);
 }
 
+// The output facility writes straight through to the console, so the screen is up to date
+// whenever the cursor is moved or written directly.
 void position_cursor(Run& run, int row, int col) {
-  sync_screen(run);
   run.screen.locate(row - 1, col - 1);
   run.console.changed();
 }

@@ -40,8 +40,13 @@ struct PasswordRecord {
 
 enum class Status { kNone, kPass, kFail };
 
-// What the gate holds while it runs.
+// What the gate holds while it runs. The last entry typed is wiped however the gate ends.
 struct Gate {
+  Gate() = default;
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+  ~Gate();
+
   std::vector<PasswordRecord> table;
   int matched = 0;  // the record number M of the password that matched
   std::string entry;
@@ -53,6 +58,10 @@ void wipe(std::string& text) {
   volatile char* bytes = text.data();
   for (size_t i = 0; i < text.size(); ++i) bytes[i] = '\0';
   text.clear();
+}
+
+Gate::~Gate() {
+  wipe(entry);
 }
 
 void replace_entry(Gate& gate, std::string entry) {
@@ -195,7 +204,6 @@ void password_gate(Run& run) {
 
 std::string read_password_entry(Run& run) {
   run.out.line(kEnterPassword);
-  run.out.flush();
   std::string entry;
   while (entry.size() < kEntryLength) {
     // Every keystroke is one character of the entry, Enter and Backspace included.

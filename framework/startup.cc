@@ -75,7 +75,6 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 void clear_screen(Run& run) {
-  run.out.flush();
   run.screen.clear_screen();
   run.console.changed();
 }
