@@ -217,8 +217,10 @@ Number operator+(const Number& a, const Number& b) {
   if (msd_b - msd_a >= 16) return b;
   // Otherwise both fit exactly on the finer exponent (at most 29 digits).
   const int e = std::min(a.exponent_, b.exponent_);
-  const __int128 ca = static_cast<__int128>(a.coefficient_) * pow10_wide(a.exponent_ - e);
-  const __int128 cb = static_cast<__int128>(b.coefficient_) * pow10_wide(b.exponent_ - e);
+  const __int128 ca =
+      static_cast<__int128>(a.coefficient_) * static_cast<__int128>(pow10_wide(a.exponent_ - e));
+  const __int128 cb =
+      static_cast<__int128>(b.coefficient_) * static_cast<__int128>(pow10_wide(b.exponent_ - e));
   return Number::normalized(ca + cb, e);
 }
 
@@ -272,7 +274,8 @@ int64_t Number::to_whole() const {
   // After rounding to units the exponent is 0 or more.
   const int n = digit_count(magnitude(r.coefficient_)) + r.exponent_;
   if (n > 19) raise_error("OF");
-  const __int128 v = static_cast<__int128>(r.coefficient_) * pow10_wide(r.exponent_);
+  const __int128 v =
+      static_cast<__int128>(r.coefficient_) * static_cast<__int128>(pow10_wide(r.exponent_));
   if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min()) {
     raise_error("OF");
   }

@@ -11,7 +11,7 @@ namespace tv {
 namespace {
 
 // Read-ahead for sequential access: a run of records is served from one host read.
-constexpr size_t kWindowBytes = 64 * 1024;
+constexpr size_t kWindowBytes = size_t{64} * 1024;
 // A record read out of order takes its own length and this little more, so that a record's
 // line end and a field running a little past it come with the same read.
 constexpr size_t kRandomSlack = 64;

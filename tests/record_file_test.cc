@@ -212,7 +212,8 @@ TEST(RecordFileRead, ShortRecordRaisesRE) {
 TEST(RecordFileRead, AnyBytesGiveFieldsOrAnErrorCode) {
   // Damaged books: NUL bytes, control characters, stray quotes, no line ends.
   std::mt19937 random(12345);
-  const std::string alphabet = std::string("\0\x1A\r\n\",  -.E0123456789AZ\xFF", 25);
+  constexpr char kBytes[] = "\0\x1A\r\n\",  -.E0123456789AZ\xFF";
+  const std::string alphabet(kBytes, sizeof kBytes - 1);
   for (int round = 0; round < 300; ++round) {
     std::string bytes(static_cast<size_t>(random() % 400), '\0');
     for (char& c : bytes) c = alphabet[random() % alphabet.size()];
