@@ -25,7 +25,9 @@ class Number {
   // The numeric field conversion of the record files and of console answers: optional leading
   // spaces, optional "+" or "-", digits, optional "." and digits, optional "E"/"e" with an
   // optional sign and one or two digits. Conversion stops at the first character that does
-  // not fit; text with no digits gives 0. Never fails.
+  // not fit; text with no digits gives 0. Digits beyond the 14th significant one are rounded,
+  // halves away from zero. Never fails: text of 1E63 or more gives the largest number of its
+  // sign (14 nines E49), text below 1E-64 gives 0.
   static Number parse(std::string_view text);
   // An integer field: optional leading spaces, optional sign and digits only.
   static Number parse_integer(std::string_view text);
