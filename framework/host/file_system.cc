@@ -82,8 +82,8 @@ class HostFile : public RandomAccessFile {
   }
 
   // The record goes down in one pwrite and is flushed to the disk before the call returns.
-  // When the write comes up short, the bytes that stood there before are put back, so no torn
-  // record stays behind.
+  // When the write comes up short or cannot be flushed, the bytes that stood there before are
+  // put back, so no torn record stays behind.
   bool write_at(int64_t offset, std::string_view bytes, std::string* error) override {
     const auto fail = [&](const std::string& why) {
       if (error != nullptr) *error = why;
@@ -99,7 +99,11 @@ class HostFile : public RandomAccessFile {
       if (written > 0) restore(out.get(), offset, old, bytes.size());
       return fail("cannot write " + path_ + ": " + why);
     }
-    if (::fdatasync(out.get()) != 0) return fail("cannot flush " + path_ + ": " + errno_text());
+    if (::fdatasync(out.get()) != 0) {
+      const std::string why = errno_text();
+      restore(out.get(), offset, old, bytes.size());
+      return fail("cannot flush " + path_ + ": " + why);
+    }
     size_ = std::max(size_, offset + static_cast<int64_t>(bytes.size()));
     return true;
   }

@@ -41,6 +41,10 @@ int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
   } catch (const HostError& e) {
     messages.emplace_back(e.what());
     return kExitHost;
+  } catch (const RunError& e) {
+    messages.emplace_back("error " + e.code() + " while reporting error " + std::string(code));
+  } catch (const std::bad_alloc&) {
+    messages.emplace_back("out of memory while reporting error " + std::string(code));
   }
   return kExitTrap;
 }
@@ -81,6 +85,9 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
     status = kExitHost;
   } catch (const std::exception& e) {
     messages.emplace_back(std::string("unexpected failure: ") + e.what());
+    status = kExitHost;
+  } catch (...) {
+    messages.emplace_back("unexpected failure");
     status = kExitHost;
   }
 

@@ -72,7 +72,7 @@ void ScriptTerminal::finish(const VirtualScreen& screen) {
 
 int ScriptTerminal::read_byte() {
   if (buffer_pos_ < buffer_.size()) return static_cast<unsigned char>(buffer_[buffer_pos_++]);
-  if (ended_) return kEndOfInput;
+  if (ended_ || keys_fd_ < 0) return kEndOfInput;
   buffer_.resize(kReadChunk);
   for (;;) {
     wait_readable(keys_fd_);
