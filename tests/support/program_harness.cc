@@ -9,7 +9,7 @@ namespace tv::test {
 
 ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
                                    MemoryFileSystem& books, std::string keys,
-                                   HostSettings settings) {
+                                   const HostSettings& settings) {
   ScriptedKeys terminal(std::move(keys));
   StringSink printer;
   ProgramResult result;

@@ -29,7 +29,7 @@ struct ProgramResult {
 // "...answers...") where the main line is the program's own (see each program's main.cc).
 ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
                                    MemoryFileSystem& books, std::string keys,
-                                   HostSettings settings = {});
+                                   const HostSettings& settings = {});
 
 // The screen as the operator saw it last (an empty string when nothing was shown).
 const std::string& last_snapshot(const ProgramResult& result);
