@@ -1,5 +1,7 @@
 #include "spread3/window_layout.h"
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "framework/input.h"

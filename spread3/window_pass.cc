@@ -1,6 +1,8 @@
 #include "spread3/window_pass.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "framework/output.h"
 #include "spread3/window_layout.h"
@@ -65,7 +67,7 @@ void make_sum(WindowRow& row) {
 // for, then its sums and its block.
 void account_into_report(Run& run, ThreeMonthReport& report) {
   run.step = kStepAccount;
-  ledger::AccountRecord& a = report.account;
+  const ledger::AccountRecord& a = report.account;
   if (report.first_account) {
     start_window_page(run, report, a.company_no, report.company_name);
   } else if (a.company_no != report.previous_company || a.center != report.previous_center) {

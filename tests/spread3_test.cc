@@ -278,6 +278,13 @@ Books no_account_qualifies() {
   return b;
 }
 
+// A Master file of its header alone (record_count 0): the sorted pass has nothing to hand over.
+Books empty_chart() {
+  Books b;
+  b.end_record = false;
+  return b;
+}
+
 Books no_end_record() {
   Books b = chart_of(one_center(2));
   b.end_record = false;
@@ -314,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"totals_find_full_page", totals_find_full_page, {}},
         GoldenCase{"half_cents", half_cents, {}}, GoldenCase{"edges", edges, {}},
         GoldenCase{"no_account_qualifies", no_account_qualifies, {}},
-        GoldenCase{"no_end_record", no_end_record, {}}),
+        GoldenCase{"no_end_record", no_end_record, {}},
+        GoldenCase{"empty_chart", empty_chart, {.balances = "P"}}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 TEST(Spread3Report, WorkedBlockMatchesTheSharedExample) {
