@@ -1,19 +1,15 @@
 #include "transprt/selection.h"
 
-#include <cstdint>
-
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
+#include "framework/startup.h"
 #include "transprt/text.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
 namespace {
-
-constexpr std::array<std::string_view, 12> kCalendarAbbreviations = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The selection menu.
 constexpr std::string_view kSelectionTitle = "      Select Transaction File Menu";
@@ -121,14 +117,10 @@ std::string ask_yes_no(Run& run, std::string_view prompt, std::string_view first
 }  // namespace
 
 std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
+  const std::array<std::string_view, 12> names = fiscal_month_names(first_month);
   std::array<std::string, 13> months;
-  // Books whose first month lies outside 1 to 12 still get a whole year: the month wraps
-  // round the calendar.
-  const int64_t first = first_month.to_whole() % kMonthsInYear;
   for (int position = 1; position <= kMonthsInYear; ++position) {
-    const int64_t calendar =
-        ((first + kMonthsInYear + position - 2) % kMonthsInYear + kMonthsInYear) % kMonthsInYear;
-    months[position] = kCalendarAbbreviations[calendar];
+    months[position] = names[position - 1];
   }
   return months;
 }
