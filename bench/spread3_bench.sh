@@ -7,12 +7,12 @@
 #             it is deleted afterwards, big files included
 #   N         chart sizes in accounts (default 10000 100000 1000000)
 #
-# For each N: writes the books (`tvbooks master N DIR`), runs spread3 in script mode with all
-# balances on the printer (a file), and measures the I/O floor of the same run: reading the
-# Master file twice (build and sorted pass) and writing the report's bytes with cat. Prints the
-# seconds, the ratio to the floor, the time per account and the peak memory. Never fails on
-# time; the goals (within 3 times the floor and at most 64 MB at 1,000,000 accounts) are shown
-# beside the figures.
+# For each N: writes the books (`tvbooks master N DIR`), runs spread3 in script mode (all
+# accounts, window 1, all balances, hard copy) with the printer to a file, and in the same run
+# measures the plain I/O floor: reading the Master file twice (the key table pass and the
+# sorted pass) and writing a file of the report's size with cat. Prints wall and CPU seconds
+# (user + sys) of both, their ratios, the CPU time per account and the peak memory.
+# Never fails on time; the goals are printed beside the figures.
 set -euo pipefail
 
 bin_dir=$(cd "${1:-build/bin}" && pwd)
@@ -41,47 +41,53 @@ fi
 # window 1, all balances, hard copy, printer ready.
 keys=$'\r''AB'$'\r''86'$'\r''3'$'\r''7'$'\r'$'\r''1'$'\r''1'$'\r''A'$'\r''Y'$'\r'$'\r'
 
-seconds() {  # runs "$@" and prints its wall time in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }' 
+# Runs "$@" (its standard output dropped) under /usr/bin/time into $1's file and prints
+# "wall cpu" (cpu = user + sys), so that the figures mean something on a machine shared with
+# other work too.
+timed() {
+  local out=$1
+  shift
+  /usr/bin/time -f '%e %U %S %M %x' -o "$out" "$@" >/dev/null
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$out"
 }
 
-# Wall seconds decide the ratio; the CPU seconds (user + system) of spread3 are shown beside
-# them because a machine shared with other work stretches wall time.
-printf '%10s %9s %9s %7s %8s %12s %9s %10s\n' accounts spread3_s floor_s ratio cpu_s \
-  us_per_acct peak_MB report_MB
+printf '%10s %8s %8s %8s %8s %7s %7s %12s %8s %9s\n' accounts wall_s cpu_s floor_w floor_c \
+  ratio_w ratio_c us_per_acct peak_MB report_MB
 for n in "${sizes[@]}"; do
   books="$work/books-$n"
   rm -rf "$books"
   "$bin_dir/tvbooks" master "$n" "$books" >/dev/null
   report="$work/report-$n.prn"
   rm -f "$report"
-  # Drop nothing from the page cache: both runs read warm files, so the floor is fair.
+  # Both runs read a warm Master file, so the floor is fair.
   cat "$books/GLMS86AB" >/dev/null
 
-  run_time=$( (cd "$books" && seconds sh -c "printf '%s' \"\$0\" | /usr/bin/time -v -o '$work/time-$n.txt' \
-      '$bin_dir/spread3' --printer '$report' --screen none >/dev/null" "$keys") )
-  status=$(sed -n 's/^\s*Exit status: //p' "$work/time-$n.txt")
+  read -r run_wall run_cpu < <(cd "$books" && printf '%s' "$keys" |
+    timed "$work/time-$n.txt" "$bin_dir/spread3" --printer "$report" --screen none)
+  status=$(awk '{ print $5 }' "$work/time-$n.txt")
   if [ "$status" != "0" ]; then
     echo "spread3 ended with status $status on $n accounts" >&2
     exit 1
   fi
-  peak_kb=$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/time-$n.txt")
-  cpu_time=$(awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.2f", t }' \
-      "$work/time-$n.txt")
+  if ! tail -c 40 "$report" | grep -q "End of job"; then
+    echo "the report of $n accounts does not end with End of job" >&2
+    exit 1
+  fi
+  peak_kb=$(awk '{ print $4 }' "$work/time-$n.txt")
 
-  floor_time=$(seconds sh -c "cat '$books/GLMS86AB' >/dev/null; cat '$books/GLMS86AB' >/dev/null; \
-      cat '$report' >'$work/copy.prn'")
+  read -r floor_wall floor_cpu < <(timed "$work/floor-$n.txt" sh -c \
+    "cat '$books/GLMS86AB' >/dev/null; cat '$books/GLMS86AB' >/dev/null; cat '$report' >'$work/copy.prn'")
   rm -f "$work/copy.prn"
 
   report_bytes=$(stat -c %s "$report")
-  awk -v n="$n" -v t="$run_time" -v f="$floor_time" -v c="$cpu_time" -v kb="$peak_kb" \
-    -v rb="$report_bytes" 'BEGIN {
-      printf "%10d %9.2f %9.2f %7.2f %8.2f %12.3f %9.1f %10.1f\n", n, t, f, t / f, c,
-        t * 1e6 / n, kb / 1024, rb / 1048576 }'
+  awk -v n="$n" -v w="$run_wall" -v c="$run_cpu" -v fw="$floor_wall" -v fc="$floor_cpu" \
+      -v kb="$peak_kb" -v rb="$report_bytes" \
+    'function ratio(a, b) { return b >= 0.01 ? sprintf("%7.2f", a / b) : sprintf("%7s", "-") }
+     BEGIN { printf "%10d %8.2f %8.2f %8.2f %8.2f %s %s %12.3f %8.1f %9.1f\n",
+                    n, w, c, fw, fc, ratio(w, fw), ratio(c, fc), c * 1e6 / n, kb / 1024,
+                    rb / 1048576 }'
   rm -rf "$books" "$report"
 done
-echo "goals at 1,000,000 accounts: ratio at most 3, peak memory at most 64 MB"
+echo "goals at 1,000,000 accounts: ratio at most 3, peak memory at most 64 MB;"
+echo "ratio_w compares wall times (fair only on an idle machine), ratio_c CPU times (- when the"
+echo "floor took less than the timer's 0.01 s)"
