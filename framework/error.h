@@ -28,7 +28,9 @@ class RunError : public std::exception {
   std::string code_;
 };
 
-[[noreturn]] inline void raise_error(std::string_view code) { throw RunError(code); }
+[[noreturn]] inline void raise_error(std::string_view code) {
+  throw RunError(code);
+}
 
 // The job stops here: thrown by abnormal_end() and by each program's end of job once its
 // lines are printed. run_program() closes all files and returns `status`.

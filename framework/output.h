@@ -41,8 +41,7 @@ class Output {
   // Items under an edit mask; the line is ended unless `stay_on_line`.
   void masked(const EditMask& mask, std::initializer_list<MaskItem> items,
               bool stay_on_line = false);
-  void masked(const EditMask& mask, const MaskItem* items, size_t count,
-              bool stay_on_line = false);
+  void masked(const EditMask& mask, const MaskItem* items, size_t count, bool stay_on_line = false);
 
   // Makes the console (or the printer) current; if the other device was current and its
   // column is not 1, a line end is sent to it first.

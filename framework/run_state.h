@@ -18,9 +18,9 @@ namespace tv {
 // What differs between the three programs in the shared framework: texts, pauses, the Control
 // fields read, the trap report's form. Each program defines one as a constant.
 struct ProgramProfile {
-  std::string_view name;                  // "spread12", "spread3", "transprt"
-  std::string_view abnormal_end_line;     // "Abnormal End of Job." ...
-  bool trap_leading_empty_line = true;    // spread3 prints none
+  std::string_view name;                // "spread12", "spread3", "transprt"
+  std::string_view abnormal_end_line;   // "Abnormal End of Job." ...
+  bool trap_leading_empty_line = true;  // spread3 prints none
   std::string_view trap_advice_1;
   std::string_view trap_advice_2;
   std::string_view highest_drive_prompt;
@@ -49,8 +49,8 @@ struct ControlRecord {
 // start-up and set-up leave for the reports, and the drive-searching opener's inputs and
 // answers. One instance per run, passed to every step.
 struct Run {
-  Run(const ProgramProfile& profile, Output& output, Console& console_device, RecordFiles& record_files,
-      const HostSettings& host_settings)
+  Run(const ProgramProfile& profile, Output& output, Console& console_device,
+      RecordFiles& record_files, const HostSettings& host_settings)
       : program(profile),
         out(output),
         console(console_device),

@@ -12,9 +12,9 @@ inline constexpr int kDefaultPasswordAddend = 77;
 
 // What the host is told by options and the settings file; the same for all three programs.
 struct HostSettings {
-  std::string printer = "PRINTER.PRN";   // file path, "-" or "|COMMAND"
-  std::string screen = "-";              // script-mode snapshots: file path, "-" or "none"
-  std::array<std::string, 8> drives{};   // directories of drives A to H; empty when unmapped
+  std::string printer = "PRINTER.PRN";  // file path, "-" or "|COMMAND"
+  std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
+  std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
   bool show_help = false;
   bool show_version = false;
