@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the starting inputs of the fuzzers into OUT/<target>/: sound books and answers taken
+from the worked examples beside the project, and small hand-made cases. The fuzzers mutate
+these; what they keep after a merge lives in fuzz/corpus/."""
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+EXAMPLES = ROOT.parent / "shared" / "examples" / "cases"
+MARK = b"\n@@@@\n"
+FILES = ["SOFFSET", "TLYPASS", "GCTL86AB", "GLMS86AB", "JAN86AB1"]
+
+
+def book(case, name):
+    path = EXAMPLES / case / "books" / name
+    return path.read_bytes() if path.exists() else None
+
+
+def whole_run(keys, files):
+    """keys, then one section per book in FILES order; a missing book is an empty section."""
+    sections = [keys]
+    for name in FILES:
+        sections.append(files.get(name) or b"")
+    while len(sections) > 1 and not sections[-1]:
+        sections.pop()
+    return MARK.join(sections)
+
+
+def main(out):
+    out = pathlib.Path(out)
+    seeds = {t: [] for t in ["read_records", "convert_numbers", "format_masks", "split_answers",
+                             "run_spread12", "run_spread3", "run_transprt"]}
+
+    s12 = {n: book("spread12/pages-full-all", n) for n in FILES}
+    s3 = {n: book("spread3/worked-block", n) for n in FILES}
+    tr = {n: book("transprt/center-and-company-breaks", n) for n in FILES}
+    pw = {n: book("startup/password-change", n) for n in FILES}
+    small = dict(s3)
+    small["JAN86AB1"] = tr["JAN86AB1"]
+    gate_on = dict(small)
+    gate_on["SOFFSET"] = pw["SOFFSET"]
+    gate_on["TLYPASS"] = pw["TLYPASS"]
+
+    k12 = (EXAMPLES / "spread12/pages-full-all/keys").read_bytes()
+    k3 = (EXAMPLES / "spread3/worked-block/keys").read_bytes()
+    ktr = (EXAMPLES / "transprt/center-and-company-breaks/keys").read_bytes()
+    kpw = (EXAMPLES / "startup/password-change/keys").read_bytes()
+
+    seeds["run_spread12"] += [
+        whole_run(k12, small),
+        whole_run(k12.replace(b"\r1\rA\rY", b"\r2\rD\rN"), small),
+        whole_run(k12.replace(b"\r1\rA\rY", b"\r3\rA\rY"), small),
+        whole_run(b"OPEN1\rAB\r\r86\r3\r7\r\r1\rA\rY\r\r", gate_on),
+        whole_run(kpw, gate_on),
+        whole_run(b"\r\r", {"SOFFSET": small["SOFFSET"]}),
+    ]
+    seeds["run_spread3"] += [
+        whole_run(k3, small),
+        whole_run(k3.replace(b"A\r\nY", b"D\r\nN"), small),
+        whole_run(b"OPEN1\rAB\r86\r3\r7\r\r1\r4\rA\rN\r\r\r\r", gate_on),
+        whole_run(kpw, gate_on),
+    ]
+    seeds["run_transprt"] += [
+        whole_run(ktr, small),
+        whole_run(ktr.replace(b"Y\nN\n", b"N\nY\n"), small),
+        whole_run(kpw, gate_on),
+        whole_run(b"OPEN1\rAB\r\r86\r1\r7\r\r1\r1\r1\rY\rY\r\rE\r", gate_on),
+    ]
+
+    def records(mode, flags, data):
+        return bytes([mode, flags]) + data
+
+    for flags in (0, 1, 2, 7):
+        seeds["read_records"] += [
+            records(0, flags, pw["TLYPASS"]),
+            records(1, flags, tr["JAN86AB1"]),
+            records(2, flags | 0x10, small["GCTL86AB"]),
+            records(3, flags, small["SOFFSET"]),
+            records(4, flags, small["GLMS86AB"]),
+        ]
+    seeds["read_records"] += [
+        records(5, 0x00, pw["TLYPASS"]),
+        records(5, 0x51, b'12,"AB",x\r\n-3.5,"C\r\nD"\r\nEND\x1a'),
+        records(6, 0x31, b"1,2\r\n"),
+        records(2, 0x20, small["GCTL86AB"][:140]),
+        records(4, 0x00, small["GLMS86AB"][:700]),
+    ]
+
+    seeds["convert_numbers"] += [
+        b"0\n-3.5\n1234567.89\n1E5\n12x\n  +7\n-0.005\n0.25",
+        b"9999999999999.5\n1e-3\n99999999999999\n0.00000000000001\n-1E62\n9E62",
+        b"   \n-\n.5\n-.\n1.2E\n1.2E+\n3E-64\n123456789012345678901234567890",
+    ]
+
+    masks = [b"### // / / /      / /                     / / / /     / ########.##   //    //",
+             b"### // / / /      / /                //   / / / /     / ########.##   //    //"]
+    for m in masks:
+        seeds["format_masks"].append(b"\xff" + m + b"\nE\n#12\nAB\nC\n1234\nA\nB\n"
+                                     b"Description of it\n01\nD\nPP\nJAN\n#-1234.567\nXX\n06/12")
+    seeds["format_masks"] += [
+        b"\x00" + b"\n".join([b"01", b"D"] + [b"#%d.5" % (i * 1111) for i in range(13)]),
+        b"\x05" + b"\n".join([b"Center Totals"] + [b"#-%d" % (i * 999999) for i in range(7)]),
+        b"\x0b" + b"\n".join([b"#12345678.995", b"#-0.5", b"#0", b"#1E13", b"#0.004"]),
+        b"\x10" + b"\n".join([b"0000100"] + [b"#%d.25" % i for i in range(8)]),
+        b"\xfe#######\n#1234.5\n#-1234\n#0\n#12345678",
+        b"\xfe########.##\n#1234.5\n#-0.5\n#0\n#2.345\n#-2.345",
+        b"\xfe/...../ ! & \\# ## //\nABCDEFGHIJ\nX\nwhole\n#7\nAB",
+        b"\xfe$*. -x / !\n#5\n#-6",
+    ]
+
+    seeds["split_answers"] += [
+        b"\x00" + b"\x00" + b"AB\r A,B\r\"A,B\"\r\"open\r\r",
+        b"\x01" + b"\x00" + b"A,B\r\"x\"\"y\",z\r,\r\"a\"junk,b\r",
+        b"\x46" + b"*1*2*E**\x00" + b"1\re\r\r3\r\r?\r#\r",
+        b"\x42" + b"*Y*N*\x00" + b"yes\r\rY\r",
+        b"\x40" + b"\x00" + b"12\r\r",
+        b"\x8c" + b"\x00" + b"13\r\r0\r\r7\r",
+        b"\xc0" + b"\x00" + b"-5\rabc\r",
+        b"\x5e" + b"*AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA*BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB*C*\x00"
+                + b"Q\r\rC\r",
+    ]
+
+    for target, items in seeds.items():
+        folder = out / target
+        folder.mkdir(parents=True, exist_ok=True)
+        for i, data in enumerate(items):
+            (folder / ("seed-%02d" % i)).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/seeds")
