@@ -19,8 +19,9 @@ extern char** environ;
 namespace tv {
 namespace {
 
-// Reports are hundreds of megabytes: write them in large pieces.
-constexpr size_t kPrinterBuffer = size_t{1} << 18;
+// Reports are hundreds of megabytes: write them in large pieces. The stream is given a buffer
+// of its own, since without one the C library would buffer only a disk block at a time.
+constexpr size_t kPrinterBuffer = size_t{1} << 20;
 
 std::string errno_text(int err) {
   return std::strerror(err);
@@ -119,14 +120,18 @@ void PrinterSink::open() {
       throw HostError("cannot open the printer file " + target_ + ": " + errno_text(err));
     }
   }
-  if (!is_stdout_) ::setvbuf(file_, nullptr, _IOFBF, kPrinterBuffer);
+  if (!is_stdout_) {
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
+    ::setvbuf(file_, buffer_.get(), _IOFBF, kPrinterBuffer);
+  }
 }
 
 void PrinterSink::write(std::string_view bytes) {
   throw_if_interrupted();
   if (bytes.empty()) return;
   if (file_ == nullptr) open();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+  // The printer is written from one thread only: the stream's lock is not needed.
+  if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     fail_write(errno, is_pipe_);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,7 @@ class PrinterSink : public ByteSink {
 
   std::string target_;
   FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the stream's buffer, kept while it is open
   bool is_pipe_ = false;
   bool is_stdout_ = false;
   pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
