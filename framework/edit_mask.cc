@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -205,25 +206,52 @@ EditMask::~EditMask() = default;
 
 namespace {
 
-void place_string(const Field& field, std::string_view s, std::string& out) {
+// A line is laid out straight into the caller's buffer: it is first grown by an upper bound of
+// what the items can take, written through a pointer, and cut back to what was written.
+
+// The overflow form: the mark and the plain number text.
+constexpr size_t kOverflowBound = 1 + 32;
+
+size_t field_bound(const Field& field, const MaskItem& item) {
+  switch (field.kind) {
+    case FieldKind::kFixedString:
+      return static_cast<size_t>(field.width);
+    case FieldKind::kFirstChar:
+      return 1;
+    case FieldKind::kWholeString:
+      return item.string_value().size();
+    case FieldKind::kNumeric:
+      return std::max(static_cast<size_t>(field.int_positions + 1 + field.decimals),
+                      kOverflowBound);
+    case FieldKind::kNone:
+      break;
+  }
+  return 0;
+}
+
+char* put(char* at, std::string_view s) {
+  if (!s.empty()) std::memcpy(at, s.data(), s.size());
+  return at + s.size();
+}
+
+char* put_repeated(char* at, size_t count, char c) {
+  std::memset(at, c, count);
+  return at + count;
+}
+
+char* place_string(const Field& field, std::string_view s, char* at) {
   switch (field.kind) {
     case FieldKind::kFixedString: {
       const auto width = static_cast<size_t>(field.width);
-      if (s.size() >= width) {
-        out.append(s.substr(0, width));
-      } else {
-        out.append(s);
-        out.append(width - s.size(), ' ');
-      }
-      break;
+      if (s.size() >= width) return put(at, s.substr(0, width));
+      return put_repeated(put(at, s), width - s.size(), ' ');
     }
     case FieldKind::kFirstChar:
       // The field is one column wide; an empty string leaves it blank.
-      out.push_back(s.empty() ? ' ' : s.front());
-      break;
+      *at = s.empty() ? ' ' : s.front();
+      return at + 1;
     default:
-      out.append(s);
-      break;
+      return put(at, s);
   }
 }
 
@@ -232,7 +260,7 @@ void place_string(const Field& field, std::string_view s, std::string& out) {
 constexpr size_t kDigitBuffer = 128;
 constexpr size_t kMostIntegerDigits = 64;
 
-void place_number(const Field& field, const Number& n, std::string& out) {
+char* place_number(const Field& field, const Number& n, char* at) {
   std::array<char, kDigitBuffer> local;
   std::string wide;
   char* digits = local.data();
@@ -252,43 +280,61 @@ void place_number(const Field& field, const Number& n, std::string& out) {
   }
   const int positions = int_digits + (negative ? 1 : 0);
   if (positions > field.int_positions) {
-    out.push_back(kOverflowMark);
-    out.append(n.plain_text());
-    return;
+    *at++ = kOverflowMark;
+    return put(at, n.plain_text());
   }
-  out.append(static_cast<size_t>(field.int_positions - positions), ' ');
-  if (negative) out.push_back('-');
-  out.append(digits, static_cast<size_t>(int_digits));
+  at = put_repeated(at, static_cast<size_t>(field.int_positions - positions), ' ');
+  if (negative) *at++ = '-';
+  at = put(at, std::string_view(digits, static_cast<size_t>(int_digits)));
   if (field.decimals > 0) {
     // The number may hold fewer fraction digits than a very wide field asks for; the rest are
     // zeros.
     const int written = std::clamp(total_length - int_digits, 0, field.decimals);
-    out.push_back(kPoint);
-    out.append(digits + int_digits, static_cast<size_t>(written));
-    out.append(static_cast<size_t>(field.decimals - written), '0');
+    *at++ = kPoint;
+    at = put(at, std::string_view(digits + int_digits, static_cast<size_t>(written)));
+    at = put_repeated(at, static_cast<size_t>(field.decimals - written), '0');
   }
+  return at;
 }
 
 }  // namespace
 
 void EditMask::format(const MaskItem* items, size_t count, std::string& out) const {
+  // The room the items can take, walking the pieces as the layout will.
+  size_t bound = 0;
   size_t state = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const State& here = states_[state];
+    const Piece& piece = items[i].is_string() ? here.string : here.number;
+    if (piece.field.kind == FieldKind::kNone) break;  // raised below, where it stands
+    bound += piece.literal.size() + field_bound(piece.field, items[i]);
+    state = piece.next_state;
+  }
+  bound += states_[state].closing.size();
+
+  const size_t start = out.size();
+  out.resize(start + bound);
+  char* const base = out.data();
+  char* at = base + start;
+  state = 0;
   for (size_t i = 0; i < count; ++i) {
     const MaskItem& item = items[i];
     const State& here = states_[state];
     const Piece& piece = item.is_string() ? here.string : here.number;
     if (piece.field.kind == FieldKind::kNone) {
+      out.resize(static_cast<size_t>(at - base));
       raise_error(item.is_string() ? kNoStringFieldCode : kNoNumericFieldCode);
     }
-    out.append(piece.literal);
+    at = put(at, piece.literal);
     if (item.is_string()) {
-      place_string(piece.field, item.string_value(), out);
+      at = place_string(piece.field, item.string_value(), at);
     } else {
-      place_number(piece.field, item.number_value(), out);
+      at = place_number(piece.field, item.number_value(), at);
     }
     state = piece.next_state;
   }
-  out.append(states_[state].closing);
+  at = put(at, states_[state].closing);
+  out.resize(static_cast<size_t>(at - base));
 }
 
 }  // namespace tv

@@ -69,16 +69,60 @@ uint64_t divide_rounded(uint64_t m, int drop) {
   return r >= p - r ? q + 1 : q;
 }
 
+// "00" to "99": two digits per division when writing a number's digits.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> t{};
+  for (size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}
+constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
+
 // The digits of `m` (m > 0), most significant first; returns their count.
 int write_digits(uint64_t m, char* out) {
-  char tmp[20];
-  int n = 0;
-  while (m != 0) {
-    tmp[n++] = static_cast<char>('0' + m % 10);
-    m /= 10;
+  const int n = digit_count(m);
+  int at = n;
+  while (m >= 100) {
+    const size_t pair = static_cast<size_t>(m % 100) * 2;
+    m /= 100;
+    at -= 2;
+    out[at] = kDigitPairs[pair];
+    out[at + 1] = kDigitPairs[pair + 1];
   }
-  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  if (m >= 10) {
+    out[at - 2] = kDigitPairs[static_cast<size_t>(m) * 2];
+    out[at - 1] = kDigitPairs[static_cast<size_t>(m) * 2 + 1];
+  } else {
+    out[at - 1] = static_cast<char>('0' + m);
+  }
   return n;
+}
+
+// Plain "digits[.digits]" text of at most 14 digits in all (leading zeros counted), ended by
+// the end of the text or a byte that is not a digit, a point or an "E": the form every amount
+// of the books is written in. Its value is coefficient x 10^exponent exactly, with nothing to
+// round and nothing out of range; false for any other text, which takes the general
+// conversion.
+bool parse_plain(std::string_view text, uint64_t* coefficient, int* exponent) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  uint64_t c = 0;
+  int count = 0;
+  for (; p < end && is_digit(*p); ++p, ++count) c = c * 10 + static_cast<uint64_t>(*p - '0');
+  int fraction = 0;
+  if (p < end && *p == '.') {
+    for (++p; p < end && is_digit(*p); ++p, ++fraction) {
+      c = c * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (count + fraction > Number::kDigits) return false;
+  if (p < end && (*p == '.' || *p == 'E' || *p == 'e')) return false;
+  *coefficient = c;
+  *exponent = -fraction;
+  return true;
 }
 
 }  // namespace
@@ -95,6 +139,19 @@ Number Number::parse_text(std::string_view text, bool integer_only) {
   }
   // Up to 15 significant digits are kept; the 15th decides the rounding to 14 (halves away
   // from zero), any further digit only moves the exponent.
+  if (uint64_t plain = 0; !integer_only) {
+    int plain_exponent = 0;
+    if (parse_plain(text.substr(i), &plain, &plain_exponent)) {
+      // The kept form: no trailing zeros in the coefficient.
+      if (plain == 0) return Number();
+      while (plain % 10 == 0) {
+        plain /= 10;
+        ++plain_exponent;
+      }
+      const auto signed_c = static_cast<int64_t>(plain);
+      return Number(negative ? -signed_c : signed_c, plain_exponent);
+    }
+  }
   uint64_t coefficient = 0;
   int kept = 0;
   int64_t exponent = 0;
@@ -163,6 +220,19 @@ Number Number::parse_text(std::string_view text, bool integer_only) {
 
 Number Number::normalized(__int128 coefficient, int exponent) {
   if (coefficient == 0) return Number();
+  constexpr auto kLimit = static_cast<__int128>(kCoefficientLimit);
+  if (coefficient > -kLimit && coefficient < kLimit) {
+    // Already 14 digits or fewer: only the trailing zeros go, in 64-bit arithmetic.
+    auto c = static_cast<int64_t>(coefficient);
+    while (c % 10 == 0) {
+      c /= 10;
+      ++exponent;
+    }
+    const int msd = exponent + digit_count(magnitude(c)) - 1;
+    if (msd > kMaxMsd) raise_error("OF");
+    if (msd < kMinMsd) return Number();
+    return Number(c, exponent);
+  }
   const bool negative = coefficient < 0;
   U128 m = negative ? -static_cast<U128>(coefficient) : static_cast<U128>(coefficient);
   const int n = digit_count_wide(m);
@@ -361,17 +431,23 @@ std::string Number::field_text() const {
 
 int Number::fixed_digits(int decimals, char* out, int* total_length, bool* negative) const {
   decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
-  const Number r = round_to(decimals);
-  *negative = r.coefficient_ < 0;
-  if (r.coefficient_ == 0) {
+  // The value in units of the last decimal place: the coefficient followed by zeros, or the
+  // coefficient divided and rounded (halves away from zero) when it has finer digits.
+  uint64_t units = magnitude(coefficient_);
+  int zeros = exponent_ + decimals;
+  if (zeros < 0) {
+    // Digits that all lie more than one place below the last kept one round to zero.
+    units = -zeros > digit_count(units) ? 0 : divide_rounded(units, -zeros);
+    zeros = 0;
+  }
+  *negative = coefficient_ < 0 && units != 0;
+  if (units == 0) {
     std::memset(out, '0', static_cast<size_t>(decimals + 1));
     *total_length = decimals + 1;
     return 1;
   }
-  // The rounded value in units of the last decimal place is its digits followed by zeros.
   char digits[20];
-  const int n = write_digits(magnitude(r.coefficient_), digits);
-  const int zeros = r.exponent_ + decimals;  // 0 or more after the rounding
+  const int n = write_digits(units, digits);
   const int length = n + zeros;
   const int lead = length <= decimals ? decimals + 1 - length : 0;  // the "0" before the point
   std::memset(out, '0', static_cast<size_t>(lead));
