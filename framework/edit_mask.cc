@@ -211,6 +211,14 @@ namespace {
 
 // The overflow form: the mark and the plain number text.
 constexpr size_t kOverflowBound = 1 + 32;
+// Short runs of padding and digits are copied as one fixed-size block, which may write past
+// the run's end (never past the line's room: the line is grown by this much more).
+constexpr size_t kBlock = 16;
+constexpr std::array<char, kBlock> kSpaces = [] {
+  std::array<char, kBlock> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
 
 size_t field_bound(const Field& field, const MaskItem& item) {
   switch (field.kind) {
@@ -230,12 +238,32 @@ size_t field_bound(const Field& field, const MaskItem& item) {
 }
 
 char* put(char* at, std::string_view s) {
-  if (!s.empty()) std::memcpy(at, s.data(), s.size());
+  if (s.size() == 1) {
+    *at = s.front();  // the usual literal: the space between two fields
+  } else if (!s.empty()) {
+    std::memcpy(at, s.data(), s.size());
+  }
   return at + s.size();
 }
 
 char* put_repeated(char* at, size_t count, char c) {
   std::memset(at, c, count);
+  return at + count;
+}
+
+char* put_spaces(char* at, size_t count) {
+  if (count > kBlock) return put_repeated(at, count, ' ');
+  std::memcpy(at, kSpaces.data(), kBlock);
+  return at + count;
+}
+
+// `count` bytes from `from`, which holds at least kBlock readable bytes.
+char* put_short(char* at, const char* from, size_t count) {
+  if (count > kBlock) {
+    std::memcpy(at, from, count);
+  } else {
+    std::memcpy(at, from, kBlock);
+  }
   return at + count;
 }
 
@@ -283,9 +311,10 @@ char* place_number(const Field& field, const Number& n, char* at) {
     *at++ = kOverflowMark;
     return put(at, n.plain_text());
   }
-  at = put_repeated(at, static_cast<size_t>(field.int_positions - positions), ' ');
+  at = put_spaces(at, static_cast<size_t>(field.int_positions - positions));
   if (negative) *at++ = '-';
-  at = put(at, std::string_view(digits, static_cast<size_t>(int_digits)));
+  // The digit buffer holds far more than kBlock bytes from `digits` on.
+  at = put_short(at, digits, static_cast<size_t>(int_digits));
   if (field.decimals > 0) {
     // The number may hold fewer fraction digits than a very wide field asks for; the rest are
     // zeros.
@@ -310,7 +339,7 @@ void EditMask::format(const MaskItem* items, size_t count, std::string& out) con
     bound += piece.literal.size() + field_bound(piece.field, items[i]);
     state = piece.next_state;
   }
-  bound += states_[state].closing.size();
+  bound += states_[state].closing.size() + kBlock;
 
   const size_t start = out.size();
   out.resize(start + bound);

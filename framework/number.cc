@@ -81,7 +81,7 @@ constexpr std::array<char, 200> make_digit_pairs() {
 constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
 
 // The digits of `m` (m > 0), most significant first; returns their count.
-int write_digits(uint64_t m, char* out) {
+inline int write_digits(uint64_t m, char* out) {
   const int n = digit_count(m);
   int at = n;
   while (m >= 100) {
@@ -446,13 +446,13 @@ int Number::fixed_digits(int decimals, char* out, int* total_length, bool* negat
     *total_length = decimals + 1;
     return 1;
   }
-  char digits[20];
-  const int n = write_digits(units, digits);
+  const int n = digit_count(units);
   const int length = n + zeros;
   const int lead = length <= decimals ? decimals + 1 - length : 0;  // the "0" before the point
-  std::memset(out, '0', static_cast<size_t>(lead));
-  std::memcpy(out + lead, digits, static_cast<size_t>(n));
-  std::memset(out + lead + n, '0', static_cast<size_t>(zeros));
+  // Most amounts need neither leading nor trailing zeros.
+  if (lead > 0) std::memset(out, '0', static_cast<size_t>(lead));
+  write_digits(units, out + lead);
+  if (zeros > 0) std::memset(out + lead + n, '0', static_cast<size_t>(zeros));
   *total_length = lead + length;
   return *total_length - decimals;
 }

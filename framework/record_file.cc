@@ -39,6 +39,22 @@ bool stops_field(char c) {
   return kFieldStop[static_cast<unsigned char>(c)];
 }
 
+// The first byte from `p` on that ends or interrupts a field, or `end`. A record's last field
+// is followed by the spaces that pad it to its length: those go eight at a time.
+const char* find_stop(const char* p, const char* end) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020;
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      if (word != kEightSpaces) break;
+      p += 8;
+    }
+    if (p == end || stops_field(*p)) return p;
+    ++p;
+  }
+}
+
 // The bytes of one open file around the reading position, read by offset. Never more than
 // its buffer is held, whatever the file's size.
 class Window {
@@ -208,8 +224,7 @@ class FieldScanner {
   Outcome collect_unquoted(std::string* target) {
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
-      const char* p = cur_;
-      while (p < end_ && !stops_field(*p)) ++p;
+      const char* p = find_stop(cur_, end_);
       if (target != nullptr) target->append(cur_, p);
       cur_ = p;
       if (p == end_) continue;

@@ -46,29 +46,13 @@ Tally::Tally(const Number& amount) {
   number_ = amount;
 }
 
-Tally& Tally::operator+=(const Tally& b) {
-  if (!wide_ && !b.wide_) {
-    // Both below 10^14 cents: the sum cannot overflow, and below the limit it is exact in 14
-    // digits too.
-    const int64_t sum = cents_ + b.cents_;
-    if (magnitude(sum) < kCentsLimit) {
-      cents_ = sum;
-      return *this;
-    }
-  }
+Tally& Tally::add_as_numbers(const Tally& b) {
   number_ = value() + b.value();
   wide_ = true;
   return *this;
 }
 
-Tally& Tally::operator-=(const Tally& b) {
-  if (!wide_ && !b.wide_) {
-    const int64_t difference = cents_ - b.cents_;
-    if (magnitude(difference) < kCentsLimit) {
-      cents_ = difference;
-      return *this;
-    }
-  }
+Tally& Tally::subtract_as_numbers(const Tally& b) {
   number_ = value() - b.value();
   wide_ = true;
   return *this;

@@ -17,8 +17,29 @@ class Tally {
   Tally() = default;
   explicit Tally(const Number& amount);
 
-  Tally& operator+=(const Tally& b);
-  Tally& operator-=(const Tally& b);
+  // Inline: a report adds a few hundred amounts per account, nearly all in whole cents.
+  Tally& operator+=(const Tally& b) {
+    if (!wide_ && !b.wide_) {
+      // Both below 10^14 cents: the sum cannot overflow, and below the limit it is exact in 14
+      // digits too.
+      const int64_t sum = cents_ + b.cents_;
+      if (sum < kCentsLimit && sum > -kCentsLimit) {
+        cents_ = sum;
+        return *this;
+      }
+    }
+    return add_as_numbers(b);
+  }
+  Tally& operator-=(const Tally& b) {
+    if (!wide_ && !b.wide_) {
+      const int64_t difference = cents_ - b.cents_;
+      if (difference < kCentsLimit && difference > -kCentsLimit) {
+        cents_ = difference;
+        return *this;
+      }
+    }
+    return subtract_as_numbers(b);
+  }
   friend Tally operator+(Tally a, const Tally& b) { return a += b; }
   friend Tally operator-(Tally a, const Tally& b) { return a -= b; }
 
@@ -31,6 +52,10 @@ class Tally {
 
  private:
   static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents
+
+  // From the first result that does not fit in cents: Number arithmetic ("OF" included).
+  Tally& add_as_numbers(const Tally& b);
+  Tally& subtract_as_numbers(const Tally& b);
 
   int64_t cents_ = 0;
   bool wide_ = false;  // held in number_
