@@ -19,8 +19,7 @@ extern char** environ;
 namespace tv {
 namespace {
 
-// Reports are hundreds of megabytes: write them in large pieces. The stream is given a buffer
-// of its own, since without one the C library would buffer only a disk block at a time.
+// Reports are hundreds of megabytes: write them in large pieces.
 constexpr size_t kPrinterBuffer = size_t{1} << 20;
 
 std::string errno_text(int err) {
@@ -120,16 +119,31 @@ void PrinterSink::open() {
       throw HostError("cannot open the printer file " + target_ + ": " + errno_text(err));
     }
   }
-  if (!is_stdout_) {
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
-    ::setvbuf(file_, buffer_.get(), _IOFBF, kPrinterBuffer);
-  }
+  // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
+  // so that both keep their order.
+  if (!is_stdout_ && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
+  pending_ = 0;
+}
+
+bool PrinterSink::write_pending() {
+  const size_t count = std::exchange(pending_, 0);
+  return count == 0 || ::fwrite_unlocked(buffer_.get(), 1, count, file_) == count;
 }
 
 void PrinterSink::write(std::string_view bytes) {
   throw_if_interrupted();
   if (bytes.empty()) return;
   if (file_ == nullptr) open();
+  if (!is_stdout_) {
+    // A report is hundreds of thousands of short pieces: they gather in the buffer and leave
+    // a megabyte at a time.
+    if (bytes.size() <= kPrinterBuffer - pending_) {
+      std::memcpy(buffer_.get() + pending_, bytes.data(), bytes.size());
+      pending_ += bytes.size();
+      return;
+    }
+    if (!write_pending()) fail_write(errno, is_pipe_);
+  }
   // The printer is written from one thread only: the stream's lock is not needed.
   if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     fail_write(errno, is_pipe_);
@@ -137,15 +151,16 @@ void PrinterSink::write(std::string_view bytes) {
 
 void PrinterSink::flush() {
   if (file_ == nullptr) return;
-  if (std::fflush(file_) != 0) fail_write(errno, is_pipe_);
+  if (!write_pending() || std::fflush(file_) != 0) fail_write(errno, is_pipe_);
 }
 
 void PrinterSink::close() {
   if (file_ == nullptr) return;
+  int err = 0;
+  if (!write_pending()) err = errno;
   FILE* const file = std::exchange(file_, nullptr);
   const bool was_pipe = is_pipe_;
-  int err = 0;
-  if (std::fflush(file) != 0) err = errno;
+  if (std::fflush(file) != 0 && err == 0) err = errno;
   if (is_stdout_) {
     is_stdout_ = false;
   } else if (std::fclose(file) != 0 && err == 0) {

@@ -33,11 +33,14 @@ class PrinterSink : public ByteSink {
 
  private:
   void open();
+  // Gives the buffered bytes to the stream; false (errno set) when it refused them.
+  bool write_pending();
   [[noreturn]] void fail_write(int err, bool to_command);
 
   std::string target_;
   FILE* file_ = nullptr;
-  std::unique_ptr<char[]> buffer_;  // the stream's buffer, kept while it is open
+  std::unique_ptr<char[]> buffer_;  // bytes not yet given to the stream (not for stdout)
+  size_t pending_ = 0;
   bool is_pipe_ = false;
   bool is_stdout_ = false;
   pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
