@@ -147,6 +147,31 @@ class FieldScanner {
   }
 
   Outcome read_number(const Field& field) {
+    // Nearly every numeric field lies whole in the window: it is converted where it stands.
+    const char* p = cur_;
+    while (p < end_ && *p == ' ') ++p;
+    const char* const start = p;
+    while (p < end_ && !stops_field(*p)) ++p;
+    if (p < end_ && (*p == kComma || *p == kCarriageReturn)) {
+      last_stop_ = *p;
+      cur_ = p + 1;
+      convert(field,
+              std::string_view(start, std::min(static_cast<size_t>(p - start), kNumberTextLimit)));
+      return Outcome::kRead;
+    }
+    return read_number_across(field);
+  }
+
+  static void convert(const Field& field, std::string_view text) {
+    if (Number* target = field.number_target(); target != nullptr) {
+      *target =
+          field.kind() == Field::Kind::kInteger ? Number::parse_integer(text) : Number::parse(text);
+    }
+  }
+
+  // A numeric field that runs past the window, or meets a line feed, a Ctrl-Z or the end of
+  // the file.
+  Outcome read_number_across(const Field& field) {
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
       if (*cur_ != ' ') break;
@@ -181,10 +206,7 @@ class FieldScanner {
       ++cur_;
       break;
     }
-    if (Number* target = field.number_target(); target != nullptr) {
-      *target =
-          field.kind() == Field::Kind::kInteger ? Number::parse_integer(text) : Number::parse(text);
-    }
+    convert(field, text);
     return Outcome::kRead;
   }
 
