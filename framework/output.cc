@@ -13,6 +13,18 @@ constexpr std::string_view kBadTabCode = "TL";
 constexpr int kZoneWidth = 20;
 constexpr int kHighestTab = 255;
 
+// Every run of spaces a tab or a zone can ask for, so that it is sent without being built.
+constexpr std::string_view kSpaces =
+    "                                                                                "
+    "                                                                                "
+    "                                                                                "
+    "                                                                                ";
+static_assert(kSpaces.size() >= kHighestTab);
+
+std::string_view spaces(int count) {
+  return kSpaces.substr(0, static_cast<size_t>(count));
+}
+
 }  // namespace
 
 void Output::send(std::string_view bytes) {
@@ -26,9 +38,11 @@ void Output::text(std::string_view s) {
 }
 
 void Output::number(const Number& n) {
-  scratch_ = n.plain_text();
-  scratch_.push_back(' ');
-  send(scratch_);
+  // The plain text fits the short-string room of a string: appending the space allocates
+  // nothing.
+  std::string text = n.plain_text();
+  text.push_back(' ');
+  send(text);
 }
 
 void Output::number_last(const Number& n) {
@@ -38,25 +52,22 @@ void Output::number_last(const Number& n) {
 void Output::zone() {
   const int remainder = column_ % kZoneWidth;
   if (remainder == 0) return;
-  scratch_.assign(static_cast<size_t>(kZoneWidth - remainder), ' ');
-  send(scratch_);
+  send(spaces(kZoneWidth - remainder));
 }
 
 void Output::tab(int n) {
   if (n < 1 || n > kHighestTab) raise_error(kBadTabCode);
   if (column_ == n) return;
   if (column_ < n) {
-    scratch_.assign(static_cast<size_t>(n - column_), ' ');
-  } else {
-    // Past the tab stop: the rest goes on a new line, so the line end and the spaces leave
-    // together.
-    scratch_.assign(kLineEnd);
-    scratch_.append(static_cast<size_t>(n - 1), ' ');
-    current().write(scratch_);
-    column_ = n;
+    send(spaces(n - column_));
     return;
   }
-  send(scratch_);
+  // Past the tab stop: the rest goes on a new line, so the line end and the spaces leave
+  // together.
+  scratch_.assign(kLineEnd);
+  scratch_.append(static_cast<size_t>(n - 1), ' ');
+  current().write(scratch_);
+  column_ = n;
 }
 
 void Output::end_line() {

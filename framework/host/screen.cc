@@ -36,7 +36,8 @@ void VirtualScreen::insert_line() {
 }
 
 void VirtualScreen::clear_to_end_of_line() {
-  for (int c = col_; c < kCols; ++c) cells_[row_][c] = Cell{' ', kAttrNormal};
+  auto& row = cells_[row_];
+  std::fill(row.begin() + col_, row.end(), Cell{' ', kAttrNormal});
   ++version_;
 }
 
@@ -48,12 +49,11 @@ void VirtualScreen::clear_below() {
 // Characters that would fall past column 79 are dropped: the BIOS write does not wrap.
 void VirtualScreen::print_attr(std::string_view text, uint8_t attr) {
   if (text.empty()) return;
-  int col = col_;
-  for (const char ch : text) {
-    if (col < kCols) cells_[row_][col] = Cell{ch, attr};
-    ++col;
-  }
-  locate(row_, col);
+  auto& row = cells_[row_];
+  const size_t shown = std::min(text.size(), static_cast<size_t>(kCols - col_));
+  for (size_t i = 0; i < shown; ++i) row[static_cast<size_t>(col_) + i] = Cell{text[i], attr};
+  // The cursor moves on by the whole text (held at the last column).
+  locate(row_, col_ + static_cast<int>(std::min(text.size(), static_cast<size_t>(kCols))));
 }
 
 void VirtualScreen::teletype(char c) {
