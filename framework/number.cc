@@ -261,6 +261,18 @@ Number Number::normalized(__int128 coefficient, int exponent) {
 }
 
 Number Number::from_int(int64_t value) {
+  // A count or a rounded amount: almost always fewer than 15 digits, kept as it is but for its
+  // trailing zeros.
+  if (value > -static_cast<int64_t>(kCoefficientLimit) &&
+      value < static_cast<int64_t>(kCoefficientLimit)) {
+    if (value == 0) return Number();
+    int exponent = 0;
+    while (value % 10 == 0) {
+      value /= 10;
+      ++exponent;
+    }
+    return Number(value, exponent);
+  }
   return normalized(value, 0);
 }
 
