@@ -1,6 +1,7 @@
 #include "ledger/account_sequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -72,8 +73,28 @@ std::string account_key(const AccountRecord& account) {
   return key;
 }
 
+namespace {
+
+// Eight bytes from `p` as a number that orders like the bytes (first byte most significant).
+uint64_t eight_bytes(const char* p) {
+  uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+}  // namespace
+
 bool key_less(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size();
+  if (a.size() == kKeyWidth) {
+    // The sort compares full keys millions of times: two word compares, the second taking
+    // bytes 7 to 14 (byte 7 is equal once the first words are).
+    const uint64_t a_head = eight_bytes(a.data());
+    const uint64_t b_head = eight_bytes(b.data());
+    if (a_head != b_head) return a_head < b_head;
+    return eight_bytes(a.data() + kKeyWidth - 8) < eight_bytes(b.data() + kKeyWidth - 8);
+  }
   return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 

@@ -33,7 +33,7 @@ int64_t magnitude(int64_t v) {
 
 }  // namespace
 
-Tally::Tally(const Number& amount) {
+void Tally::take_number(const Number& amount) {
   const int64_t c = amount.coefficient();
   const int shift = amount.exponent() + 2;  // places to the left of the cents digit
   if (c == 0) return;

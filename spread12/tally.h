@@ -15,7 +15,17 @@ namespace tv::spread12 {
 class Tally {
  public:
   Tally() = default;
-  explicit Tally(const Number& amount);
+  explicit Tally(const Number& amount) {
+    // Whole units, dimes and cents of ordinary size, the amounts of nearly every record, are
+    // taken inline.
+    const int64_t c = amount.coefficient();
+    const int shift = amount.exponent() + 2;  // places to the left of the cents digit
+    if (shift >= 0 && shift <= 2 && c < kOrdinaryLimit && c > -kOrdinaryLimit) {
+      cents_ = c * (shift == 0 ? 1 : shift == 1 ? 10 : 100);
+      return;
+    }
+    take_number(amount);
+  }
 
   // Inline: a report adds a few hundred amounts per account, nearly all in whole cents.
   Tally& operator+=(const Tally& b) {
@@ -52,6 +62,11 @@ class Tally {
 
  private:
   static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents
+  // A coefficient below this, scaled by at most 100, stays below kCentsLimit.
+  static constexpr int64_t kOrdinaryLimit = kCentsLimit / 100;
+
+  // Any other amount: in cents when it fits, else as a Number.
+  void take_number(const Number& amount);
 
   // From the first result that does not fit in cents: Number arithmetic ("OF" included).
   Tally& add_as_numbers(const Tally& b);

@@ -142,6 +142,15 @@ TEST(AccountKey, OrderIsLengthFirstThenUnsignedBytes) {
       {"ZZ", "aa", true},        // capitals before small letters
       {"zz", "\xe9\xe9", true},  // bytes compare unsigned
       {"AB", "AB", false},
+      // Full keys, differing at the first byte, the eighth, the ninth, the last, or not at all.
+      {"110000000000000", std::string("\xe1") + "00000000000000", true},
+      {std::string("\xe1") + "00000000000000", "110000000000000", false},
+      {"000000090000000", "000000010000000", false},
+      {"000000000100000", "000000001000000", true},
+      {"000000001000000", "000000000100000", false},
+      {"010000100004100", "010000100004101", true},
+      {"010000100004101", "010000100004100", false},
+      {"010000100004100", "010000100004100", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(key_less(c.a, c.b), c.less) << c.a << " < " << c.b;
