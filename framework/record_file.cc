@@ -211,6 +211,18 @@ class FieldScanner {
   }
 
   Outcome read_string(std::string* target) {
+    // Nearly every string field is quoted, lies whole in the window and is followed at once by
+    // its comma or carriage return: it is taken in one pass.
+    if (cur_ < end_ && *cur_ == kQuote) {
+      const char* q = cur_ + 1;
+      while (q < end_ && *q != kQuote && *q != kEndOfFileMark) ++q;
+      if (end_ - q >= 2 && *q == kQuote && (q[1] == kComma || q[1] == kCarriageReturn)) {
+        if (target != nullptr) target->assign(cur_ + 1, q);
+        last_stop_ = q[1];
+        cur_ = q + 2;
+        return Outcome::kRead;
+      }
+    }
     if (target != nullptr) target->clear();
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;

@@ -67,6 +67,7 @@ TEST(RecordFileRead, FieldsFollowTheFormatRules) {
        {"7", " B", "C D       "}},  // padding belongs to an unquoted last field,
       {record(R"("AB"xy,5)", 20), "SN", {"AB", "5"}},
       {record(R"("A,B",1)", 20), "SN", {"A,B", "1"}},
+      {record("\"A\r\nB\",1", 20), "SN", {"A\r\nB", "1"}},  // a quoted line end is text
       {record("12.7,-0.5", 20), "IN", {"12", "-0.5"}},
       {record(",", 20), "NN", {"0", "0"}},
       // Only the first 50 characters of a numeric field count; the rest is passed over.
