@@ -67,10 +67,21 @@ RecordKind TransactionReader::next_record() {
 
 // The note is redrawn for every record. When the screen still holds nothing but the previous
 // note, only the note's row is blanked: the operator sees the same screen as after clearing it
-// whole, at a small part of the cost.
+// whole, at a small part of the cost. When that previous note's number had as many digits,
+// only the number is drawn again: its words and fill stand where they were.
 void TransactionReader::show_reading_note() {
   run_.step = kStepReadingNote;
   VirtualScreen& screen = run_.screen;
+  const std::string number = std::to_string(record_number_);
+  const int length = static_cast<int>(number.size());
+  if (screen.version() == note_screen_version_ &&
+      std::to_string(record_number_ - 1).size() == number.size()) {
+    run_.out.select_console();
+    draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
+    run_.out.select_printer();
+    note_screen_version_ = screen.version();
+    return;
+  }
   if (screen.version() == note_screen_version_) {
     screen.locate(kNoteRow - 1, 0);
     screen.clear_to_end_of_line();
@@ -82,8 +93,6 @@ void TransactionReader::show_reading_note() {
   print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
   // The note's field holds four digits; a longer record number is shown whole, without fill,
   // and the words after it move right so that they never cover its last digits.
-  const std::string number = std::to_string(record_number_);
-  const int length = static_cast<int>(number.size());
   draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
   const int words_column = std::max(kNoteWordsColumn, kNoteNumberColumn + length + 1);
   print_at(run_, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
