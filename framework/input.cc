@@ -1,4 +1,5 @@
 #include "framework/input.h"
+#include "framework/text.h"
 
 #include <optional>
 
@@ -25,14 +26,6 @@ std::string read_console_line(Run& run) {
   std::string line = run.console.read_line();
   run.out.input_line_done();
   return line;
-}
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 // Splits an answer line into its fields; nullopt when the line is refused.
@@ -234,6 +227,11 @@ Number input_number_in_range(Run& run, int row, int col, int width, const Number
     run.out.end_line();
     return number;
   }
+}
+
+void clear_screen(Run& run) {
+  run.screen.clear_screen();
+  run.console.changed();
 }
 
 void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr) {

@@ -10,6 +10,9 @@
 
 namespace tv {
 
+// The answer to every refused reply of the set-up and the reports' questions.
+inline constexpr std::string_view kErrorTryAgain = "Error, try again ";
+
 // One field of an ask() answer.
 struct AskField {
   std::string text;
@@ -35,6 +38,9 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
                         std::string_view default_text);
 Number input_number_in_range(Run& run, int row, int col, int width, const Number& minimum,
                              const Number& maximum, const Number& value);
+
+// Clears the whole screen (blank, normal attribute, cursor at the top left) and shows it.
+void clear_screen(Run& run);
 
 // Writes `text` in `attr` at 1-based (row, col) through the screen, not the output facility.
 void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/text.h"
 
 namespace tv {
 namespace {
@@ -280,14 +281,6 @@ class FieldScanner {
   char last_stop_ = 0;
 };
 
-std::string upper_cased(std::string_view name) {
-  std::string s(name);
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 template <typename Values>
 std::string format_values(const Values& values, int record_length) {
   std::string text;
@@ -357,7 +350,7 @@ bool RecordFiles::open(int n, std::string_view name, int record_length) {
   if (record_length < 1) raise_error("FU");
   // A number still open from an earlier use is given up for the new file.
   files_[static_cast<size_t>(n)].reset();
-  const std::string dos_name = upper_cased(name);
+  const std::string dos_name = upper_case(name);
   std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
   if (!file) {
     if (end_handler_[static_cast<size_t>(n)]) return false;
@@ -371,7 +364,7 @@ bool RecordFiles::open(int n, std::string_view name, int record_length) {
 bool RecordFiles::open_sequential(int n, std::string_view name) {
   check_number(n);
   files_[static_cast<size_t>(n)].reset();
-  const std::string dos_name = upper_cased(name);
+  const std::string dos_name = upper_case(name);
   std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
   if (!file) {
     if (end_handler_[static_cast<size_t>(n)]) return false;

@@ -9,6 +9,7 @@
 #include "framework/input.h"
 #include "framework/opener.h"
 #include "framework/password.h"
+#include "framework/text.h"
 
 namespace tv {
 namespace {
@@ -45,7 +46,6 @@ constexpr std::string_view kDescriptionSubheading =
     "--------------The Departmental Accounting System-------------";
 constexpr int kDescriptionColumn = 2;
 
-constexpr std::string_view kErrorTryAgain = "Error, try again ";
 constexpr std::string_view kIllegalChars = "Illegal chars used, try again ";
 constexpr std::string_view kYearPrompt = "Enter the system year, 2 digit YY ";
 constexpr std::string_view kTwoDigitYear = "Must be 2 digit, use leading zero. ";
@@ -73,19 +73,6 @@ constexpr int kDateFieldWidth = 2;
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-void clear_screen(Run& run) {
-  run.screen.clear_screen();
-  run.console.changed();
-}
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string trim_spaces(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/input.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
 
@@ -46,11 +47,6 @@ void append_last(std::string& key, std::string_view pad, std::string_view value,
     skip -= pad.size();
   }
   key.append(value.substr(skip));
-}
-
-void clear_screen(Run& run) {
-  run.screen.clear_screen();
-  run.console.changed();
 }
 
 // Places the cursor at the 1-based (row, col) for the next console text. The console's

@@ -7,6 +7,7 @@
 #include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
+#include "framework/text.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
 #include "spread12/options.h"
@@ -92,19 +93,6 @@ bool passed_over(const TwelveMonthReport& report) {
 const ledger::SequenceScreen& twelve_month_screen() {
   static const ledger::SequenceScreen kScreen{};
   return kScreen;
-}
-
-void clear_screen(Run& run) {
-  run.out.flush();
-  run.screen.clear_screen();
-  run.console.changed();
-}
-
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 void finish_job(Run& run, TwelveMonthReport& report, int status) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/input.h"
+#include "framework/text.h"
 #include "spread12/page_layout.h"
 
 namespace tv::spread12 {
@@ -14,7 +15,6 @@ constexpr std::string_view kBalancesQuestion =
     "Do you want All balances or Plan only on spread sheet? A/P ";
 constexpr std::string_view kTypeQuestion =
     "Do you want full size type, (wide carriage required)? Y/N ";
-constexpr std::string_view kErrorTryAgain = "Error, try again ";
 constexpr std::string_view kPrinterReady = "Press 'return' when printer is ready ";
 
 constexpr int kStepBalancesQuestion = 2200;

@@ -85,11 +85,6 @@ inline constexpr int kControlFileNumber = 1;
 // Where spread12 shows its build, sort and progress lines.
 const ledger::SequenceScreen& twelve_month_screen();
 
-// Blanks the screen (normal attribute) with the cursor at the top left.
-void clear_screen(Run& run);
-// `text` with the letters a to z in capitals.
-std::string upper_case(std::string text);
-
 // The end of job: closes the Master file if it is open and the Control file, sends "End of job"
 // to the current device (the printer after a report) and stops the job with `status`.
 [[noreturn]] void finish_job(Run& run, TwelveMonthReport& report, int status);

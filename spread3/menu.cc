@@ -9,6 +9,7 @@
 #include "framework/input.h"
 #include "framework/output.h"
 #include "framework/startup.h"
+#include "framework/text.h"
 #include "ledger/master_file.h"
 #include "spread3/three_month_report.h"
 #include "spread3/window_pass.h"
@@ -25,7 +26,6 @@ constexpr std::string_view kMenuDebitOnly = "2=Spreadsheet to include only Debit
 constexpr std::string_view kMenuExit = "E=Exit to end of job.";
 constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 constexpr std::string_view kExitReply = "E";
-constexpr std::string_view kTryAgain = "Error, try again ";
 
 constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
 
@@ -58,20 +58,6 @@ constexpr int kStepFinish = 3900;
 constexpr int kMasterFile = ledger::kMasterFileNumber;
 constexpr int kControlFile = 1;
 
-void clear_screen(Run& run) {
-  run.screen.clear_screen();
-  run.console.changed();
-}
-
-// Upper-cases the letters a to z only, as the replies to the menu and the A/P and Y/N
-// questions are compared.
-std::string upper_case(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void print_menu(Run& run) {
   run.step = kStepMenu;
   clear_screen(run);
@@ -102,7 +88,7 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
     const Number choice = Number::parse(reply);
     if (choice == Number::from_int(1)) return AccountScope::kAll;
     if (choice == Number::from_int(2)) return AccountScope::kDebitOnly;
-    run.out.line(kTryAgain);
+    run.out.line(kErrorTryAgain);
   }
 }
 
@@ -139,7 +125,7 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
     run.step = kStepWindow;
     const Number m = ask_number(run, kWindowPrompt);
     if (m < Number::from_int(1)) {
-      out.line(kTryAgain);
+      out.line(kErrorTryAgain);
       continue;
     }
     if (m > Number::from_int(kLastWindowStart)) return kLastWindowStart;
@@ -155,7 +141,7 @@ BalanceMode ask_balance_mode(Run& run) {
     const std::string reply = upper_case(ask_text(run, kBalancePrompt));
     if (reply == "A") return BalanceMode::kAllBalances;
     if (reply == "P") return BalanceMode::kPlanOnly;
-    run.out.line(kTryAgain);
+    run.out.line(kErrorTryAgain);
   }
 }
 
@@ -167,7 +153,7 @@ bool ask_hard_copy(Run& run) {
       run.hard_copy = reply;
       return reply == "Y";
     }
-    run.out.line(kTryAgain);
+    run.out.line(kErrorTryAgain);
   }
 }
 

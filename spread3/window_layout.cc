@@ -52,11 +52,6 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
   return s;
 }
 
-void clear_screen(Run& run) {
-  run.screen.clear_screen();
-  run.console.changed();
-}
-
 // A window row under its mask, after the leading string items the mask places first.
 void print_row(Run& run, const EditMask& mask, std::initializer_list<std::string_view> strings,
                const WindowRow& row) {

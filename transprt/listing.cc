@@ -8,7 +8,7 @@
 #include "framework/host/byte_sink.h"
 #include "framework/input.h"
 #include "framework/number.h"
-#include "transprt/text.h"
+#include "framework/text.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {

@@ -8,9 +8,9 @@
 #include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
+#include "framework/text.h"
 #include "transprt/listing.h"
 #include "transprt/selection.h"
-#include "transprt/text.h"
 
 namespace tv::transprt {
 namespace {
@@ -40,8 +40,7 @@ constexpr int kStepListing = 4040;
 
 void show_function_menu(Run& run) {
   run.step = kStepShowMenu;
-  run.screen.clear_screen();
-  run.console.changed();
+  clear_screen(run);
   run.out.select_console();
   const bool double_entry = run.control.accounting_option == kDoubleEntryOption;
   print_at(run, 2, 27, kMenuTitle, kAttrReverse);

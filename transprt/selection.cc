@@ -5,7 +5,7 @@
 #include "framework/input.h"
 #include "framework/opener.h"
 #include "framework/startup.h"
-#include "transprt/text.h"
+#include "framework/text.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
@@ -28,7 +28,6 @@ constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
 constexpr std::string_view kEntryDateQuestion = "Do you want to print the transaction ";
 constexpr std::string_view kEntryDatePrompt = "entry date (overlays last of description)? Y/N ";
 constexpr std::string_view kPrinterReadyPrompt = "Press `return' when printer is ready ";
-constexpr std::string_view kTryAgain = "Error, try again ";
 constexpr std::string_view kExitAnswer = "E";
 constexpr std::string_view kYes = "Y";
 constexpr std::string_view kNo = "N";
@@ -52,8 +51,7 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
   // The menu's columns count from a fresh line: finish the line the function menu's field
   // left before the screen is cleared.
   if (out.column() != 1) out.end_line();
-  run.screen.clear_screen();
-  run.console.changed();
+  clear_screen(run);
   out.tab(kTitleColumn);
   out.line(kSelectionTitle);
   out.end_line();
@@ -79,7 +77,7 @@ std::optional<int> ask_month_position(Run& run) {
     if (upper_case(reply) == kExitAnswer) return std::nullopt;
     const Number value = Number::parse(reply);
     if (value > highest || value <= Number()) {
-      run.out.line(kTryAgain);
+      run.out.line(kErrorTryAgain);
       continue;
     }
     return static_cast<int>(value.to_whole());
@@ -93,7 +91,7 @@ std::string ask_file_number_text(Run& run) {
     run.step = kStepFileNumber;
     const Number number = ask_number(run, kFileNumberPrompt);
     if (number < lowest || number >= limit) {
-      run.out.line(kTryAgain);
+      run.out.line(kErrorTryAgain);
       continue;
     }
     return number.bare_text();
@@ -110,7 +108,7 @@ std::string ask_yes_no(Run& run, std::string_view prompt, std::string_view first
     }
     std::string answer = upper_case(ask_text(run, prompt));
     if (answer == kYes || answer == kNo) return answer;
-    run.out.line(kTryAgain);
+    run.out.line(kErrorTryAgain);
   }
 }
 
