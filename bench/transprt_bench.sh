@@ -18,27 +18,8 @@
 # 16 MB whatever the size) are shown beside the figures.
 set -euo pipefail
 
-bin_dir=$(cd "${1:-build/bin}" && pwd)
-work=${2:-}
-shift $(($# > 2 ? 2 : $#)) || true
-sizes=("$@")
-if [ ${#sizes[@]} -eq 0 ]; then sizes=(10000 100000 1000000); fi
-
-if [ -z "$work" ]; then work=$(mktemp -d); fi
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-trap 'rm -rf "$work"' EXIT
-
-for tool in transprt tvbooks; do
-  if [ ! -x "$bin_dir/$tool" ]; then
-    echo "missing $bin_dir/$tool: build the targets transprt and tvbooks first" >&2
-    exit 2
-  fi
-done
-if [ ! -x /usr/bin/time ]; then
-  echo "missing /usr/bin/time (Debian package time)" >&2
-  exit 2
-fi
+program=transprt
+source "$(dirname "$0")/lib.sh"
 
 # Start-up answers (gate-off pause, description pause, system ID, year, session date 3/7/86),
 # menu choice 1, month 7 (January of a fiscal year from July), file 1, hard copy, no entry
