@@ -5,7 +5,8 @@
 # fuzz/make_seeds.py writes, works in build-fuzz/work/<target>, and leaves any crash, hang or
 # broken rule in build-fuzz/artifacts/<target>/. Afterwards, to keep a small set:
 #   fuzz/run.sh --merge TARGET...
-# merges the work corpus into fuzz/corpus/<target> (-merge=1 keeps only inputs adding coverage).
+# merges the work corpus into fuzz/corpus/<target>: -merge=1 on edges keeps only the inputs that
+# add coverage; the regression-* inputs (each once a crash, hang or broken rule) always stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
@@ -24,9 +25,15 @@ cmake --build "$build" -j2 >/dev/null
 if [ "${1:-}" = "--merge" ]; then
   shift
   for t in "${@:-${all[@]}}"; do
-    mkdir -p "fuzz/corpus/$t"
-    "$build/${t}_fuzz" -merge=1 -close_fd_mask=3 -max_len="$(max_len "$t")" \
-      "fuzz/corpus/$t" "$build/work/$t"
+    # Edges only (no hit counts): the smallest set that keeps every line reached.
+    merged="$build/merged/$t"
+    rm -rf "$merged"
+    mkdir -p "$merged" "fuzz/corpus/$t"
+    "$build/${t}_fuzz" -merge=1 -use_counters=0 -close_fd_mask=3 -max_len="$(max_len "$t")" \
+      "$merged" "fuzz/corpus/$t" "$build/work/$t"
+    # The inputs that once failed stay whatever coverage they add.
+    find "fuzz/corpus/$t" -type f ! -name 'regression-*' -delete
+    cp "$merged"/* "fuzz/corpus/$t/"
   done
   exit 0
 fi

@@ -552,7 +552,9 @@ void split_answers(std::string_view data) {
                   "ask returned the wrong count of fields");
         }
       case 1: {
-        const std::string default_text = field_count > 2 ? "" : std::string(field_count, 'X');
+        // The programs never give a default wider than its field.
+        const std::string default_text =
+            field_count > 2 ? "" : std::string(std::min(field_count, width), 'X');
         for (;;) {
           const std::string answer = input_field(run, kRow, kCol, width, list, default_text);
           require(answer.size() <= static_cast<size_t>(width), "an answer wider than its field");

@@ -142,9 +142,8 @@ MainLine main_line_of(Program p) {
 
 // Gate off: the pause(s), system ID AB, year 86, session date 3/7/86, then one printed report.
 // spread12: all balances, full size, printer ready. spread3: all accounts, window 1, all
-// balances, hard copy, printer ready. transprt: January (7th of a July year) file 1 on the
-// printer without entry
-// dates, then exit.
+// balances, hard copy, printer ready. transprt: January (the 7th month of a July year), file
+// 1, on the printer without entry dates, then exit.
 constexpr std::string_view kSpread12Report = "\r\rAB\r86\r3\r7\r\r1\rA\rY\r\r";
 constexpr std::string_view kSpread3Report = "\rAB\r86\r3\r7\r\r1\r1\rA\rY\r\r";
 constexpr std::string_view kTransprtReport = "\r\rAB\r86\r3\r7\r\r1\r7\r1\rY\rN\r\rE\r";
@@ -294,6 +293,7 @@ std::string account_bytes_with_description(std::string_view description) {
   return bytes + "\r\n";
 }
 
+// Deterministic bytes of every value, NUL, line ends and Ctrl-Z among them.
 std::string binary_garbage(size_t n) {
   std::string bytes;
   uint32_t x = 12345;
