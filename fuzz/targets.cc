@@ -23,6 +23,7 @@
 #include "framework/program.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
+#include "framework/text.h"
 #include "spread12/main_line.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"
@@ -48,14 +49,6 @@ std::vector<std::string_view> split_lines(std::string_view text, size_t limit) {
     text.remove_prefix(lf + 1);
   }
   return lines;
-}
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 // Keystrokes from the input without any display: CR, LF and CR LF are each one Enter. The
