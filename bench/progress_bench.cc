@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/master_fields.h"
 #include "framework/host/console.h"
 #include "framework/host/file_system.h"
 #include "framework/host/screen.h"
@@ -87,27 +88,6 @@ class MasterFileOnDisk {
 
  private:
   fs::path dir_;
-};
-
-struct MasterFields {
-  std::string account, description, center, flag;
-  std::array<Number, 48> amounts{};
-  Number kind, company;
-  std::array<Number, 3> more{};
-  std::array<std::string, 4> texts{};
-  std::vector<Field> fields;
-
-  MasterFields() {
-    fields.push_back(Field::str(account));
-    for (Number& a : amounts) fields.push_back(Field::num(a));
-    fields.push_back(Field::str(description));
-    fields.push_back(Field::num(kind));
-    fields.push_back(Field::str(center));
-    fields.push_back(Field::num(company));
-    fields.push_back(Field::str(flag));
-    for (Number& m : more) fields.push_back(Field::num(m));
-    for (std::string& t : texts) fields.push_back(Field::str(t));
-  }
 };
 
 // Seconds for one pass over every record, the file already in the page cache.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/master_fields.h"
 #include "framework/host/file_system.h"
 #include "framework/number.h"
 #include "framework/record_file.h"
@@ -76,27 +77,6 @@ double plain_scan_seconds() {
   }();
   return seconds;
 }
-
-struct MasterFields {
-  std::string account, description, center, flag;
-  std::array<Number, 48> amounts{};
-  Number kind, company;
-  std::array<Number, 3> more{};
-  std::array<std::string, 4> texts{};
-  std::vector<Field> fields;
-
-  MasterFields() {
-    fields.push_back(Field::str(account));
-    for (Number& a : amounts) fields.push_back(Field::num(a));
-    fields.push_back(Field::str(description));
-    fields.push_back(Field::num(kind));
-    fields.push_back(Field::str(center));
-    fields.push_back(Field::num(company));
-    fields.push_back(Field::str(flag));
-    for (Number& m : more) fields.push_back(Field::num(m));
-    for (std::string& t : texts) fields.push_back(Field::str(t));
-  }
-};
 
 void read_records(benchmark::State& state, const std::vector<int64_t>& order) {
   MemoryFileSystem fs;
