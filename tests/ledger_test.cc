@@ -17,6 +17,7 @@
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
+#include "tests/support/test_run.h"
 #include "tools/books.h"
 
 namespace tv::ledger {
@@ -31,11 +32,7 @@ struct LedgerRig {
                      const books::ControlFile& control = books::ControlFile{})
       : LedgerRig(books::master_file(master), control) {}
   explicit LedgerRig(std::string master_bytes,
-                     const books::ControlFile& control = books::ControlFile{})
-      : console(screen, keys),
-        out(console, printer),
-        files(fs),
-        run(profile, out, console, files, settings) {
+                     const books::ControlFile& control = books::ControlFile{}) {
     fs.put("GLMS86AB", std::move(master_bytes));
     fs.put("GCTL86AB", books::control_file(control));
     files.open(kMasterFileNumber, "GLMS86AB", kMasterRecordLength);
@@ -64,15 +61,11 @@ struct LedgerRig {
   }
 
   ProgramProfile profile;
-  MemoryFileSystem fs;
-  VirtualScreen screen;
-  ScriptedKeys keys{""};
-  Console console;
-  StringSink printer;
-  Output out;
-  RecordFiles files;
-  HostSettings settings;
-  Run run;
+  test::TestRun host{profile, ""};
+  MemoryFileSystem& fs = host.books;
+  RecordFiles& files = host.files;
+  VirtualScreen& screen = host.screen;
+  Run& run = host.run;
   SequenceScreen spread12_screen;
 };
 

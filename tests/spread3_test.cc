@@ -34,6 +34,7 @@
 #include "spread3/three_month_report.h"
 #include "spread3/window_pass.h"
 #include "tests/support/program_harness.h"
+#include "tests/support/test_run.h"
 #include "tools/books.h"
 
 namespace tv::spread3 {
@@ -508,11 +509,7 @@ TEST(Spread3Menu, ShortMasterRecordEndsInTheTrapReport) {
 // A run on the printer with nothing before the end of the report: the report is primed with a
 // page already begun and `line_count` counted lines, and the current record is the end record.
 struct PrimedReport {
-  explicit PrimedReport(BalanceMode mode, int line_count)
-      : console(screen, keys),
-        out(console, printer),
-        files(fs),
-        run(profile(), out, console, files, settings) {
+  explicit PrimedReport(BalanceMode mode, int line_count) {
     run.run_date = "3/7/86";
     run.hard_copy = "Y";
     report.hard_copy = true;
@@ -550,15 +547,9 @@ struct PrimedReport {
     return seen;
   }
 
-  MemoryFileSystem fs;
-  VirtualScreen screen;
-  ScriptedKeys keys{""};
-  Console console;
-  StringSink printer;
-  Output out;
-  RecordFiles files;
-  HostSettings settings;
-  Run run;
+  test::TestRun host{profile(), ""};
+  StringSink& printer = host.printer;
+  Run& run = host.run;
   ThreeMonthReport report;
 };
 
