@@ -341,6 +341,14 @@ TEST(Spread3Report, WorkedBlockMatchesTheSharedExample) {
 
 // ---- the screen listing ------------------------------------------------------------------
 
+// The screen shown at the first page-end pause of a screen listing, or null if none.
+const std::string* first_pause_screen(const ProgramResult& r) {
+  for (const std::string& s : r.snapshots) {
+    if (s.find("Press 'return' to continue") != std::string::npos) return &s;
+  }
+  return nullptr;
+}
+
 TEST(Spread3Report, ScreenListingPausesAfterAFullScreenAndPrintsNothing) {
   // All balances: three blocks fill a screen (22 lines); the fourth comes after the pause.
   const ProgramResult r =
@@ -348,13 +356,7 @@ TEST(Spread3Report, ScreenListingPausesAfterAFullScreenAndPrintsNothing) {
   EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
   EXPECT_EQ(r.printer, "");
 
-  const std::string* first_pause = nullptr;
-  for (const std::string& s : r.snapshots) {
-    if (s.find("Press 'return' to continue") != std::string::npos) {
-      first_pause = &s;
-      break;
-    }
-  }
+  const std::string* first_pause = first_pause_screen(r);
   ASSERT_NE(first_pause, nullptr);
   EXPECT_NE(first_pause->find("Account 3"), std::string::npos) << *first_pause;
   EXPECT_EQ(first_pause->find("Account 4"), std::string::npos) << *first_pause;
@@ -377,13 +379,7 @@ TEST(Spread3Report, PlanOnlyScreenHoldsSixBlocks) {
   const ProgramResult r = run_report(chart_of(one_center(7)),
                                      keys_for({.balances = "P", .hard_copy = "N", .after = "\r"}));
   EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
-  const std::string* first_pause = nullptr;
-  for (const std::string& s : r.snapshots) {
-    if (s.find("Press 'return' to continue") != std::string::npos) {
-      first_pause = &s;
-      break;
-    }
-  }
+  const std::string* first_pause = first_pause_screen(r);
   ASSERT_NE(first_pause, nullptr);
   EXPECT_NE(first_pause->find("Account 6"), std::string::npos) << *first_pause;
   EXPECT_EQ(first_pause->find("Account 7"), std::string::npos) << *first_pause;
