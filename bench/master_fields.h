@@ -3,37 +3,31 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
-#include "framework/number.h"
 #include "framework/record_file.h"
+#include "ledger/account_fields.h"
+#include "ledger/books_format.h"
+#include "ledger/master_file.h"
+#include "tools/books.h"
 
 namespace tv {
 
-// Destinations for the 61 fields of a Master account record, in file order, so that a
-// benchmark reads a record the way the reports do: every field in one read.
+// An account record and the destinations of its 61 fields exactly as the reports read them, so
+// that a benchmark measures the reports' own parse: every field in one read, by the books'
+// field table.
 struct MasterFields {
-  std::string account, description, center, flag;
-  std::array<Number, 48> amounts{};
-  Number kind, company;
-  std::array<Number, 3> more{};
-  std::array<std::string, 4> texts{};
-  std::vector<Field> fields;
+  ledger::AccountRecord account;
+  std::array<Field, ledger::kAccountFieldCount> fields = ledger::account_fields(account, true);
 
-  MasterFields() {
-    fields.push_back(Field::str(account));
-    for (Number& a : amounts) fields.push_back(Field::num(a));
-    fields.push_back(Field::str(description));
-    fields.push_back(Field::num(kind));
-    fields.push_back(Field::str(center));
-    fields.push_back(Field::num(company));
-    fields.push_back(Field::str(flag));
-    for (Number& m : more) fields.push_back(Field::num(m));
-    for (std::string& t : texts) fields.push_back(Field::str(t));
-  }
+  MasterFields() = default;
   MasterFields(const MasterFields&) = delete;
   MasterFields& operator=(const MasterFields&) = delete;
 };
+
+// The bytes of generated account record `index`, as the books tool writes it.
+inline std::string generated_master_record(int64_t index) {
+  return books::account_record(books::generated_account(index));
+}
 
 }  // namespace tv
 

@@ -39,30 +39,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMasterLength = 576;
+using ledger::kMasterFileNumber;
+constexpr int kMasterLength = ledger::kMasterRecordLength;
 constexpr int kVariants = 97;  // distinct records, repeated through the file
 
 int64_t record_count() {
   const char* text = std::getenv("TV_BENCH_RECORDS");
   const long long n = text != nullptr ? std::atoll(text) : 0;
   return n > 0 ? n : 1000000;
-}
-
-// A Master-like record of 61 fields: account number, 36 twelve-month figures, description,
-// center, company, flag, remark and more figures, padded to 574 bytes and ended by CR LF.
-std::string master_record(int r) {
-  std::string text = "\"" + std::to_string(100000 + r) + "\"";
-  for (int i = 0; i < 48; ++i) {
-    text += "," + std::to_string((r * 7919 + i * 104729) % 20000 - 5000) + "." +
-            std::to_string(10 + (r + i) % 90);
-  }
-  text += ",\"OFFICE SUPPLIES AND SERVICES\"," + std::to_string(r % 7);
-  text += ",\"" + std::to_string(1000 + r % 40) + "\"," + std::to_string(1 + r % 3) + ",\"Y\"";
-  for (int i = 0; i < 3; ++i) text += "," + std::to_string(r * 31 + i);
-  for (int i = 0; i < 4; ++i) text += ",\"TXT" + std::to_string(i) + "\"";
-  if (text.size() > kMasterLength - 2) std::abort();
-  text.resize(kMasterLength - 2, ' ');
-  return text + "\r\n";
 }
 
 // The Master file in a temporary directory, made once.
@@ -73,7 +57,7 @@ class MasterFileOnDisk {
     if (::mkdtemp(tmpl) == nullptr) std::abort();
     dir_ = tmpl;
     std::string block;
-    for (int v = 0; v < kVariants; ++v) block += master_record(v);
+    for (int v = 0; v < kVariants; ++v) block += generated_master_record(v);
     std::ofstream out(dir_ / "GLMS86AB", std::ios::binary);
     const int64_t n = record_count();
     for (int64_t done = 0; done < n; done += kVariants) {
@@ -96,13 +80,14 @@ double read_pass_seconds(const MasterFileOnDisk& master) {
   drives[2] = master.dir();
   HostFileSystem host(drives);
   RecordFiles files(host);
-  if (!files.open(2, "C:GLMS86AB", kMasterLength)) std::abort();
+  if (!files.open(kMasterFileNumber, "C:GLMS86AB", kMasterLength)) std::abort();
   MasterFields m;
   const int64_t n = record_count();
   const auto start = Clock::now();
-  for (int64_t r = 1; r <= n; ++r) files.read(2, r, m.fields.data(), m.fields.size());
+  for (int64_t r = 1; r <= n; ++r)
+    files.read(kMasterFileNumber, r, m.fields.data(), m.fields.size());
   const std::chrono::duration<double> took = Clock::now() - start;
-  benchmark::DoNotOptimize(m.amounts[47]);
+  benchmark::DoNotOptimize(m.account.encumbrance[11]);
   files.close_all();
   return took.count();
 }

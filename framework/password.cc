@@ -6,13 +6,12 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
+#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kPasswordFile = "TLYPASS";
-constexpr int kPasswordFileNumber = 1;
-constexpr int kPasswordRecordLength = 29;
+using ledger::kPasswordFileNumber;
 constexpr int kMaxUsers = 100;
 constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
@@ -181,7 +180,8 @@ void check_system_id(Run& run, const Gate& gate) {
 
 void password_gate(Run& run) {
   run.step = 400;
-  if (!open_on_drives(run, kPasswordFileNumber, kPasswordRecordLength, kPasswordFile)) {
+  if (!open_on_drives(run, kPasswordFileNumber, ledger::kPasswordRecordLength,
+                      ledger::kPasswordFileName)) {
     abnormal_end(run);
   }
   Gate gate;

@@ -10,12 +10,13 @@
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/text.h"
+#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kParameterFile = "SOFFSET";
-constexpr int kParameterRecordLength = 100;
+using ledger::kControlFileNumber;
+
 constexpr std::string_view kGateOff = "YES";
 
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
@@ -52,10 +53,6 @@ constexpr std::string_view kTwoDigitYear = "Must be 2 digit, use leading zero. "
 constexpr std::string_view kSystemIdPrompt = "Enter 2 char. system ID code ";
 // Characters that would make a file name of the books unusable.
 constexpr std::string_view kIllegalIdChars = "<>.;:=?*[]";
-
-constexpr std::string_view kControlPrefix = "GCTL";
-constexpr int kControlRecordLength = 95;
-constexpr int kControlFile = 1;
 
 // The fill characters of the input fields, by line style 1 to 5.
 constexpr std::string_view kLineStyleChars = ".-_*=";
@@ -144,25 +141,27 @@ int printer_code(std::string_view text) {
 void read_control_record(Run& run) {
   ControlRecord& c = run.control;
   run.step = 240;
-  if (run.program.control_fields >= 14) {
-    run.files.read(
-        kControlFile, 1,
-        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
-         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month),
-         Field::str(c.condensed_texts[0]), Field::str(c.condensed_texts[1]),
-         Field::str(c.condensed_texts[2]), Field::str(c.condensed_texts[3]),
-         Field::str(c.normal_texts[0]), Field::str(c.normal_texts[1]),
-         Field::str(c.normal_texts[2]), Field::str(c.normal_texts[3])});
+  std::array<Field, ledger::kControlFields.size()> fields =
+      ledger::skipped_fields(ledger::kControlFields);
+  fields[ledger::kCtlLineStyle] = Field::num(c.line_style);
+  fields[ledger::kCtlReportTitle] = Field::str(c.report_title);
+  fields[ledger::kCtlSystemId] = Field::str(c.system_id);
+  fields[ledger::kCtlCompanyCount] = Field::num(c.company_count);
+  fields[ledger::kCtlAccountingOption] = Field::str(c.accounting_option);
+  fields[ledger::kCtlFirstMonth] = Field::num(c.first_month);
+  for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
+    fields[ledger::kCtlCondensedFirst + i] = Field::str(c.condensed_texts[i]);
+    fields[ledger::kCtlNormalFirst + i] = Field::str(c.normal_texts[i]);
+  }
+  const bool all_fields = run.program.control_fields >= 14;
+  run.files.read(kControlFileNumber, 1, fields.data(),
+                 all_fields ? fields.size() : ledger::kControlFieldsShort);
+  if (all_fields) {
     run.step = 241;
     for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
       c.condensed_codes[i] = printer_code(c.condensed_texts[i]);
       c.normal_codes[i] = printer_code(c.normal_texts[i]);
     }
-  } else {
-    run.files.read(
-        kControlFile, 1,
-        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
-         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month)});
   }
   // The books' own ID names every data file from here on.
   run.system_id = c.system_id;
@@ -188,14 +187,19 @@ void read_parameter_record(Run& run) {
   run.step = 100;
   clear_screen(run);
   run.step = 110;
-  if (!open_on_drives(run, 1, kParameterRecordLength, kParameterFile)) abnormal_end(run);
+  if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
+                      ledger::kParameterFileName)) {
+    abnormal_end(run);
+  }
   run.step = 111;
-  run.files.read(
-      1, 1,
-      {Field::skip_num(), Field::skip_str(), Field::skip_str(), Field::str(run.highest_drive),
-       Field::str(run.password_gate_off), Field::str(run.open_messages_off)});
+  std::array<Field, ledger::kParameterFields.size()> fields =
+      ledger::skipped_fields(ledger::kParameterFields);
+  fields[ledger::kParamHighestDrive] = Field::str(run.highest_drive);
+  fields[ledger::kParamPasswordGateOff] = Field::str(run.password_gate_off);
+  fields[ledger::kParamOpenMessagesOff] = Field::str(run.open_messages_off);
+  run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
   run.step = 112;
-  run.files.close(1);
+  run.files.close(ledger::kParameterFileNumber);
 }
 
 void show_title_box(Run& run) {
@@ -260,9 +264,9 @@ void ask_setup(Run& run) {
   ask_system_year(run);
 
   run.step = 230;
-  const std::string control_name = std::string(kControlPrefix) + run.year_text + run.system_id;
   // Without the books' Control file there is nothing to report on.
-  if (!open_on_drives(run, kControlFile, kControlRecordLength, control_name)) {
+  if (!open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
+                      ledger::control_file_name(run.year_text, run.system_id))) {
     end_of_job(run, kExitAbnormal);
   }
   run.control_open = true;

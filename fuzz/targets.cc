@@ -24,6 +24,7 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"
+#include "ledger/books_format.h"
 #include "spread12/main_line.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"
@@ -110,18 +111,24 @@ struct HelperBench {
 
 // ---- Record files ----
 
-// The field lists the programs read, one letter per field: S string, N number, I integer.
-constexpr std::string_view kPasswordFields = "SSS";
-constexpr std::string_view kTransactionHeaderFields = "SSSSNN";
-constexpr std::string_view kTransactionFields = "SNSNSSSSSSS";
-constexpr std::string_view kControlFields = "NSSNSNSSSSSSSS";
-constexpr std::string_view kControlFieldsSpread3 = "NSSNSNSSSSSSSN";
-constexpr std::string_view kControlFieldsTransprt = "NSSNSN";
-constexpr std::string_view kCompanyFields = "SS";
-constexpr std::string_view kParameterFields = "NSSSSS";
-constexpr std::string_view kMasterHeaderFields = "NNNN";
-constexpr std::string_view kAccountFields =
-    "SNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNSNSSSNNNSSSS";
+// The field lists the programs read, one letter per field (S string, N number, I integer), from
+// the books' field tables.
+template <size_t N>
+std::string letters_of(const ledger::FieldKinds<N>& kinds, size_t count = N) {
+  std::string letters;
+  for (size_t i = 0; i < count; ++i) letters += kinds[i] == Field::Kind::kString ? 'S' : 'N';
+  return letters;
+}
+const std::string kPasswordFields = letters_of(ledger::kPasswordFields);
+const std::string kTransactionHeaderFields = letters_of(ledger::kTransactionHeaderFields);
+const std::string kTransactionFields = letters_of(ledger::kTransactionFields);
+const std::string kControlFields = letters_of(ledger::kControlFields);
+const std::string kControlFieldsTransprt =
+    letters_of(ledger::kControlFields, ledger::kControlFieldsShort);
+const std::string kCompanyFields = letters_of(ledger::kCompanyFields);
+const std::string kParameterFields = letters_of(ledger::kParameterFields);
+const std::string kMasterHeaderFields = letters_of(ledger::kMasterHeaderFields);
+const std::string kAccountFields = letters_of(ledger::kAccountFields);
 constexpr std::string_view kMixedFields = "ISNIS";
 
 struct FileShape {
@@ -131,23 +138,22 @@ struct FileShape {
 };
 
 FileShape file_shape(uint8_t choice, uint8_t flags) {
-  const std::string_view control = (flags & 0x30) == 0x10   ? kControlFieldsSpread3
-                                   : (flags & 0x30) == 0x20 ? kControlFieldsTransprt
-                                                            : kControlFields;
+  const std::string_view control =
+      (flags & 0x30) == 0x20 ? std::string_view(kControlFieldsTransprt) : kControlFields;
   switch (choice % 7) {
     case 0:
-      return {29, kPasswordFields, kPasswordFields};
+      return {ledger::kPasswordRecordLength, kPasswordFields, kPasswordFields};
     case 1:
-      return {87, kTransactionHeaderFields, kTransactionFields};
+      return {ledger::kTransactionRecordLength, kTransactionHeaderFields, kTransactionFields};
     case 2:
-      return {95, control, kCompanyFields};
+      return {ledger::kControlRecordLength, control, kCompanyFields};
     case 3:
-      return {100, kParameterFields, kParameterFields};
+      return {ledger::kParameterRecordLength, kParameterFields, kParameterFields};
     case 4:
-      return {576, kMasterHeaderFields, kAccountFields};
+      return {ledger::kMasterRecordLength, kMasterHeaderFields, kAccountFields};
     case 5: {
       // Sequential reading takes lists of 1, 3 or 5 fields (see read_sequentially).
-      static constexpr std::string_view kShapes[] = {kPasswordFields, kMixedFields, "S", "NSNSN"};
+      static const std::string_view kShapes[] = {kPasswordFields, kMixedFields, "S", "NSNSN"};
       return {0, kShapes[(flags >> 4) & 3], kShapes[(flags >> 6) & 3]};
     }
     default:
@@ -329,7 +335,8 @@ void read_records(std::string_view data) {
     }
   }
   if (odd_numbers) {
-    for (const int64_t r : {int64_t{0}, int64_t{-1}, INT64_MAX, INT64_MAX / 576, last + 1000}) {
+    for (const int64_t r : {int64_t{0}, int64_t{-1}, INT64_MAX,
+                            INT64_MAX / ledger::kMasterRecordLength, last + 1000}) {
       read_one_record(files, r, shape.other_fields, shape, end_handler, size);
     }
     try {
@@ -575,13 +582,15 @@ void split_answers(std::string_view data) {
 // ---- Whole runs ----
 
 std::vector<std::string> run_file_names() {
-  return {"SOFFSET", "TLYPASS", "GCTL86AB", "GLMS86AB", "JAN86AB1"};
+  return {std::string(ledger::kParameterFileName), std::string(ledger::kPasswordFileName),
+          ledger::control_file_name("86", "AB"), ledger::master_file_name("86", "AB"),
+          ledger::transaction_file_name("JAN", "86", "AB", "1")};
 }
 
 namespace {
 
-constexpr std::string_view kPasswordFileName = "TLYPASS";
-constexpr size_t kPasswordRecordLength = 29;
+using ledger::kPasswordFileName;
+constexpr auto kPasswordRecordLength = static_cast<size_t>(ledger::kPasswordRecordLength);
 
 // Standard error of a run in process: the host's messages, kept to be checked.
 class CapturedErrors {

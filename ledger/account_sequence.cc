@@ -18,7 +18,6 @@ constexpr size_t kKeyWidth = 15;
 constexpr std::string_view kCompanyPad = "0";
 constexpr std::string_view kCenterPad = "0000000";
 constexpr std::string_view kAccountPad = "000000";
-constexpr std::string_view kEndKey = "ZZZZZZZZZZZZZZZ";
 
 constexpr std::string_view kReadRecord = "Read record ";
 constexpr std::string_view kSequentially = " sequentially into memory.";

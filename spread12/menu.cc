@@ -98,7 +98,9 @@ const ledger::SequenceScreen& twelve_month_screen() {
 void finish_job(Run& run, TwelveMonthReport& report, int status) {
   if (report.master_open) run.files.close(ledger::kMasterFileNumber);
   report.master_open = false;
-  if (run.files.is_open(kControlFileNumber)) run.files.close(kControlFileNumber);
+  if (run.files.is_open(ledger::kControlFileNumber)) {
+    run.files.close(ledger::kControlFileNumber);
+  }
   run.control_open = false;
   end_of_job(run, status);
 }

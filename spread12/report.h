@@ -79,9 +79,6 @@ struct TwelveMonthReport {
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
 };
 
-// The file number of the Control file, open for the whole run.
-inline constexpr int kControlFileNumber = 1;
-
 // Where spread12 shows its build, sort and progress lines.
 const ledger::SequenceScreen& twelve_month_screen();
 

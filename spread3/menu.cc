@@ -56,7 +56,7 @@ constexpr int kStepPass = 3200;
 constexpr int kStepFinish = 3900;
 
 constexpr int kMasterFile = ledger::kMasterFileNumber;
-constexpr int kControlFile = 1;
+constexpr int kControlFile = ledger::kControlFileNumber;
 
 void print_menu(Run& run) {
   run.step = kStepMenu;

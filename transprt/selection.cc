@@ -123,15 +123,6 @@ std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
   return months;
 }
 
-std::string transaction_file_name(std::string_view month, std::string_view year_text,
-                                  std::string_view system_id, std::string_view file_number_text) {
-  std::string name = upper_case(month);
-  name += year_text;
-  name += system_id;
-  name += file_number_text;
-  return name;
-}
-
 std::optional<ListingChoices> select_transaction_file(Run& run) {
   const std::array<std::string, 13> months = fiscal_month_list(run.control.first_month);
   show_selection_menu(run, months);
@@ -143,8 +134,8 @@ std::optional<ListingChoices> select_transaction_file(Run& run) {
   choices.file_number_text = ask_file_number_text(run);
 
   run.step = kStepOpen;
-  const std::string name =
-      transaction_file_name(choices.month, run.year_text, run.system_id, choices.file_number_text);
+  const std::string name = ledger::transaction_file_name(upper_case(choices.month), run.year_text,
+                                                         run.system_id, choices.file_number_text);
   if (!open_on_drives(run, kTransactionFileNumber, kTransactionRecordLength, name)) {
     run.step = kStepNotFound;
     end_of_job(run, kExitAbnormal);

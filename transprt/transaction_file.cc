@@ -26,23 +26,25 @@ constexpr int kStepReadRecord = 4420;
 }  // namespace
 
 RecordKind classify(const TransactionRecord& record) {
-  if (record.description == kEndDescription) return RecordKind::kEnd;
+  if (record.description == ledger::kEndMark) return RecordKind::kEnd;
   if (record.company_number.empty()) return RecordKind::kSkipped;
   return RecordKind::kTransaction;
 }
 
 TransactionReader::TransactionReader(Run& run, bool reading_note)
-    : run_(run), reading_note_(reading_note), fields_{Field::str(record_.entry_type),
-                                                      Field::skip_num(),
-                                                      Field::str(record_.account_number),
-                                                      Field::num(record_.amount),
-                                                      Field::str(record_.description),
-                                                      Field::str(record_.center),
-                                                      Field::str(record_.company_number),
-                                                      Field::str(record_.dr_cr),
-                                                      Field::str(record_.posting_code),
-                                                      Field::str(record_.date),
-                                                      Field::str(record_.entry_date)} {
+    : run_(run),
+      reading_note_(reading_note),
+      fields_(ledger::skipped_fields(ledger::kTransactionFields)) {
+  fields_[ledger::kTrnEntryType] = Field::str(record_.entry_type);
+  fields_[ledger::kTrnAccountNo] = Field::str(record_.account_number);
+  fields_[ledger::kTrnAmount] = Field::num(record_.amount);
+  fields_[ledger::kTrnDescription] = Field::str(record_.description);
+  fields_[ledger::kTrnCenter] = Field::str(record_.center);
+  fields_[ledger::kTrnCompanyNo] = Field::str(record_.company_number);
+  fields_[ledger::kTrnDrCrCode] = Field::str(record_.dr_cr);
+  fields_[ledger::kTrnPostingCode] = Field::str(record_.posting_code);
+  fields_[ledger::kTrnDate] = Field::str(record_.date);
+  fields_[ledger::kTrnEntryDate] = Field::str(record_.entry_date);
   // The end of the file is a state of the listing, not a run-time error.
   run_.files.set_end_handler(kTransactionFileNumber, true);
 }
@@ -50,9 +52,9 @@ TransactionReader::TransactionReader(Run& run, bool reading_note)
 bool TransactionReader::read_header() {
   run_.step = kStepReadHeader;
   record_number_ = 1;
-  return run_.files.read(kTransactionFileNumber, 1,
-                         {Field::skip_str(), Field::skip_str(), Field::skip_str(),
-                          Field::skip_str(), Field::skip_num(), Field::skip_num()});
+  const std::array<Field, ledger::kTransactionHeaderFields.size()> header =
+      ledger::skipped_fields(ledger::kTransactionHeaderFields);
+  return run_.files.read(kTransactionFileNumber, 1, header.data(), header.size());
 }
 
 RecordKind TransactionReader::next_record() {
