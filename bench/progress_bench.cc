@@ -80,7 +80,7 @@ double read_pass_seconds(const MasterFileOnDisk& master) {
   drives[2] = master.dir();
   HostFileSystem host(drives);
   RecordFiles files(host);
-  if (!files.open(kMasterFileNumber, "C:GLMS86AB", kMasterLength)) std::abort();
+  if (!files.open_if_found(kMasterFileNumber, "C:GLMS86AB", kMasterLength)) std::abort();
   MasterFields m;
   const int64_t n = record_count();
   const auto start = Clock::now();

@@ -1,6 +1,7 @@
 #ifndef TALLYVANE_FRAMEWORK_ERROR_TRAP_H_
 #define TALLYVANE_FRAMEWORK_ERROR_TRAP_H_
 
+#include <exception>
 #include <string_view>
 
 #include "framework/run_state.h"
@@ -14,6 +15,33 @@ namespace tv {
 //   transprt 4000-4999.
 // Shared helpers that any step calls (the opener, prompted input and input fields) leave the
 // number alone, so that a failure inside them is reported with the step that called them.
+// Steps are named constants of the code that runs them (kStepReadHeader = 1020, ...).
+
+// A nested step: a step run from inside another one (the password gate from the start-up's
+// gate-or-pause step, a ledger read from a report's pass). It marks its number for as long as
+// it lives and, when it ends normally, gives the caller its own step back, so a later failure
+// in the caller is not reported with the nested step's number. When it ends by an error on its
+// way to the trap, its number stays: that is the line the trap reports.
+class StepMarker {
+ public:
+  StepMarker(Run& run, int step)
+      : run_(run), caller_step_(run.step), exceptions_(std::uncaught_exceptions()) {
+    run.step = step;
+  }
+  ~StepMarker() {
+    if (std::uncaught_exceptions() == exceptions_) run_.step = caller_step_;
+  }
+  StepMarker(const StepMarker&) = delete;
+  StepMarker& operator=(const StepMarker&) = delete;
+
+  // The nested step goes on to its next numbered part.
+  void next(int step) { run_.step = step; }
+
+ private:
+  Run& run_;
+  const int caller_step_;
+  const int exceptions_;
+};
 
 // The trap's advice lines as the two spreadsheet programs word them.
 inline constexpr std::string_view kTrapAdviceLine1 =

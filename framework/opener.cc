@@ -47,7 +47,7 @@ char last_drive(std::string_view highest_drive) {
 }
 
 bool try_open(Run& run, const std::string& name) {
-  return run.files.open(run.file_number, name, run.record_length);
+  return run.files.open_if_found(run.file_number, name, run.record_length);
 }
 
 }  // namespace
@@ -57,9 +57,7 @@ void open_on_drives(Run& run) {
   std::string opened_name;
   bool found = false;
   if (is_plain_file_name(bare)) {
-    // Each try that finds nothing is answered by the file number's end handler, so the search
-    // goes on to the next drive instead of stopping the run.
-    run.files.set_end_handler(run.file_number, true);
+    // A try that finds nothing goes on to the next drive instead of stopping the run.
     if (try_open(run, bare)) {
       found = true;
       opened_name = bare;
@@ -74,8 +72,6 @@ void open_on_drives(Run& run) {
         }
       }
     }
-    // Reads of the file meet its end as a run-time error again unless the caller says otherwise.
-    run.files.set_end_handler(run.file_number, false);
   }
 
   if (!found) {

@@ -9,7 +9,7 @@ namespace tv {
 // bare name); tries the current drive, then "A:" up to the highest drive. Sets run.open_found
 // ("Y"/"N") and run.file_name (the name opened, with its drive prefix when found on a drive),
 // and prints the not-found or "Opened file ... successfully." line as the rules say.
-// Leaves no end handler registered on run.file_number. A bare name holding a colon, a path
+// A bare name holding a colon, a path
 // character or a control character is never handed to the file system: it is not found on any
 // drive. Any failure other than a missing file is a run-time error from RecordFiles::open.
 void open_on_drives(Run& run);

@@ -12,6 +12,19 @@ namespace tv {
 namespace {
 
 using ledger::kPasswordFileNumber;
+// Steps of the password gate for the trap's line number. The gate runs inside the start-up's
+// gate-or-pause step, and each of its parts inside the gate: all of them are nested steps.
+constexpr int kStepOpenPasswords = 400;
+constexpr int kStepGateOutcome = 401;
+constexpr int kStepReadPasswords = 410;
+constexpr int kStepCheckPassword = 420;
+constexpr int kStepConfirmExisting = 430;
+constexpr int kStepExistingConfirmed = 431;
+constexpr int kStepNewPassword = 432;
+constexpr int kStepWritePassword = 440;
+constexpr int kStepSystemId = 450;
+constexpr int kStepClosePasswords = 451;
+
 constexpr int kMaxUsers = 100;
 constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
@@ -69,19 +82,17 @@ void replace_entry(Gate& gate, std::string entry) {
 }
 
 void read_password_table(Run& run, Gate& gate) {
-  run.step = 410;
+  const StepMarker step(run, kStepReadPasswords);
   // The file simply ends after its last user.
-  run.files.set_end_handler(kPasswordFileNumber, true);
   for (int r = 1; r <= kMaxUsers; ++r) {
     PasswordRecord record;
-    if (!run.files.read(kPasswordFileNumber, r,
-                        {Field::str(record.scrambled_password), Field::str(record.user_name),
-                         Field::str(record.password_system_id)})) {
+    if (!run.files.read_or_end(kPasswordFileNumber, r,
+                               {Field::str(record.scrambled_password), Field::str(record.user_name),
+                                Field::str(record.password_system_id)})) {
       break;
     }
     gate.table.push_back(std::move(record));
   }
-  run.files.set_end_handler(kPasswordFileNumber, false);
 }
 
 bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
@@ -94,7 +105,7 @@ bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
 // Up to five attempts with the current entry and the ones read after it. Returns at once,
 // leaving the status as it was, when an entry is RENEW.
 void check_password(Run& run, Gate& gate) {
-  run.step = 420;
+  const StepMarker step(run, kStepCheckPassword);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (gate.entry == kRenew) return;
     for (size_t i = 0; i < gate.table.size(); ++i) {
@@ -117,7 +128,7 @@ const PasswordRecord& matched_record(const Gate& gate) {
 
 // Stores the new password in record M of the file, and in the table once it is written.
 void write_new_password(Run& run, Gate& gate) {
-  run.step = 440;
+  const StepMarker step(run, kStepWritePassword);
   const PasswordRecord& old_record = matched_record(gate);
   std::string scrambled = scramble_password(gate.entry, run.settings.password_addend);
   try {
@@ -135,12 +146,12 @@ void write_new_password(Run& run, Gate& gate) {
 // Returns when the password was changed or bypassed; ends the job when the existing password
 // is not confirmed.
 void change_password(Run& run, Gate& gate) {
-  run.step = 430;
+  StepMarker step(run, kStepConfirmExisting);
   run.out.line(kMayChange);
   replace_entry(gate, read_password_entry(run));
   gate.status = Status::kNone;
   check_password(run, gate);
-  run.step = 431;
+  step.next(kStepExistingConfirmed);
   if (gate.status != Status::kPass) abnormal_end(run);
 
   run.out.end_line();
@@ -149,7 +160,7 @@ void change_password(Run& run, Gate& gate) {
   run.out.end_line();
 
   for (;;) {
-    run.step = 432;
+    step.next(kStepNewPassword);
     run.out.line(kEnterNew);
     replace_entry(gate, read_password_entry(run));
     if (gate.entry == kBypass) return;
@@ -162,7 +173,7 @@ void change_password(Run& run, Gate& gate) {
 }
 
 void check_system_id(Run& run, const Gate& gate) {
-  run.step = 450;
+  StepMarker step(run, kStepSystemId);
   std::string id = ask_text(run, kSystemIdPrompt);
   for (char& c : id) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -171,7 +182,7 @@ void check_system_id(Run& run, const Gate& gate) {
     run.out.line(kIllegalSystemId);
     abnormal_end(run);
   }
-  run.step = 451;
+  step.next(kStepClosePasswords);
   run.files.close(kPasswordFileNumber);
   run.system_id = std::move(id);
 }
@@ -179,7 +190,7 @@ void check_system_id(Run& run, const Gate& gate) {
 }  // namespace
 
 void password_gate(Run& run) {
-  run.step = 400;
+  StepMarker step(run, kStepOpenPasswords);
   if (!open_on_drives(run, kPasswordFileNumber, ledger::kPasswordRecordLength,
                       ledger::kPasswordFileName)) {
     abnormal_end(run);
@@ -191,7 +202,7 @@ void password_gate(Run& run) {
   if (gate.entry != kRenew) {
     check_password(run, gate);
   }
-  run.step = 401;
+  step.next(kStepGateOutcome);
   if (gate.entry == kRenew) {
     change_password(run, gate);
   } else if (gate.status != Status::kPass) {

@@ -17,6 +17,27 @@ namespace {
 
 using ledger::kControlFileNumber;
 
+// Steps of the start-up for the trap's line number.
+constexpr int kStepClearScreen = 100;
+constexpr int kStepOpenParameters = 110;
+constexpr int kStepReadParameters = 111;
+constexpr int kStepCloseParameters = 112;
+constexpr int kStepTitleBox = 120;
+constexpr int kStepGateOrPause = 130;
+constexpr int kStepDescription = 140;
+constexpr int kStepDescriptionPause = 141;
+constexpr int kStepHighestDrive = 200;
+constexpr int kStepSystemId = 210;
+constexpr int kStepSystemYear = 220;
+constexpr int kStepOpenControl = 230;
+constexpr int kStepReadControl = 240;
+constexpr int kStepPrinterCodes = 241;
+constexpr int kStepFieldLook = 250;
+constexpr int kStepSessionDateScreen = 300;
+constexpr int kStepSessionMonth = 310;
+constexpr int kStepSessionDay = 311;
+constexpr int kStepSessionYear = 312;
+
 constexpr std::string_view kGateOff = "YES";
 
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
@@ -140,7 +161,7 @@ int printer_code(std::string_view text) {
 
 void read_control_record(Run& run) {
   ControlRecord& c = run.control;
-  run.step = 240;
+  run.step = kStepReadControl;
   std::array<Field, ledger::kControlFields.size()> fields =
       ledger::skipped_fields(ledger::kControlFields);
   fields[ledger::kCtlLineStyle] = Field::num(c.line_style);
@@ -157,7 +178,7 @@ void read_control_record(Run& run) {
   run.files.read(kControlFileNumber, 1, fields.data(),
                  all_fields ? fields.size() : ledger::kControlFieldsShort);
   if (all_fields) {
-    run.step = 241;
+    run.step = kStepPrinterCodes;
     for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
       c.condensed_codes[i] = printer_code(c.condensed_texts[i]);
       c.normal_codes[i] = printer_code(c.normal_texts[i]);
@@ -168,7 +189,7 @@ void read_control_record(Run& run) {
 }
 
 void set_field_look(Run& run) {
-  run.step = 250;
+  run.step = kStepFieldLook;
   // A style the books should not hold draws with the first style's dots.
   const Number style = run.control.line_style.round_to(0);
   size_t index = 0;
@@ -184,26 +205,26 @@ void set_field_look(Run& run) {
 }  // namespace
 
 void read_parameter_record(Run& run) {
-  run.step = 100;
+  run.step = kStepClearScreen;
   clear_screen(run);
-  run.step = 110;
+  run.step = kStepOpenParameters;
   if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
                       ledger::kParameterFileName)) {
     abnormal_end(run);
   }
-  run.step = 111;
+  run.step = kStepReadParameters;
   std::array<Field, ledger::kParameterFields.size()> fields =
       ledger::skipped_fields(ledger::kParameterFields);
   fields[ledger::kParamHighestDrive] = Field::str(run.highest_drive);
   fields[ledger::kParamPasswordGateOff] = Field::str(run.password_gate_off);
   fields[ledger::kParamOpenMessagesOff] = Field::str(run.open_messages_off);
   run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
-  run.step = 112;
+  run.step = kStepCloseParameters;
   run.files.close(ledger::kParameterFileNumber);
 }
 
 void show_title_box(Run& run) {
-  run.step = 120;
+  run.step = kStepTitleBox;
   const std::string full_row(kBoxWidth, '*');
   for (int i = 0; i < 5; ++i) run.out.line(full_row);
   for (std::string_view text : kTitleLines) {
@@ -219,7 +240,7 @@ void show_title_box(Run& run) {
 }
 
 void pass_gate_or_pause(Run& run) {
-  run.step = 130;
+  run.step = kStepGateOrPause;
   if (run.password_gate_off == kGateOff) {
     ask_line(run, kPressReturnQuoted);
   } else {
@@ -228,7 +249,7 @@ void pass_gate_or_pause(Run& run) {
 }
 
 void show_description(Run& run) {
-  run.step = 140;
+  run.step = kStepDescription;
   clear_screen(run);
   run.out.end_line();
   run.out.end_line();
@@ -244,7 +265,7 @@ void show_description(Run& run) {
   print_line("");
   for (std::string_view text : run.program.description) print_line(text);
   if (run.program.pause_after_description) {
-    run.step = 141;
+    run.step = kStepDescriptionPause;
     ask_line(run, kPressReturn);
     clear_screen(run);
     run.out.end_line();
@@ -253,17 +274,17 @@ void show_description(Run& run) {
 
 void ask_setup(Run& run) {
   if (run.highest_drive.empty()) {
-    run.step = 200;
+    run.step = kStepHighestDrive;
     ask_highest_drive(run);
   }
   if (run.password_gate_off == kGateOff) {
-    run.step = 210;
+    run.step = kStepSystemId;
     ask_system_id(run);
   }
-  run.step = 220;
+  run.step = kStepSystemYear;
   ask_system_year(run);
 
-  run.step = 230;
+  run.step = kStepOpenControl;
   // Without the books' Control file there is nothing to report on.
   if (!open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
                       ledger::control_file_name(run.year_text, run.system_id))) {
@@ -275,7 +296,7 @@ void ask_setup(Run& run) {
 }
 
 void ask_session_date(Run& run) {
-  run.step = 300;
+  run.step = kStepSessionDateScreen;
   clear_screen(run);
   position_cursor(run, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
@@ -286,13 +307,13 @@ void ask_session_date(Run& run) {
   draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, "Year  ");
   run.out.end_line();
 
-  run.step = 310;
+  run.step = kStepSessionMonth;
   run.run_month = input_number_in_range(run, kMonthRow, kDateFieldCol, kDateFieldWidth,
                                         Number::from_int(1), Number::from_int(12), run.run_month);
-  run.step = 311;
+  run.step = kStepSessionDay;
   run.run_day = input_number_in_range(run, kDayRow, kDateFieldCol, kDateFieldWidth,
                                       Number::from_int(1), Number::from_int(31), run.run_day);
-  run.step = 312;
+  run.step = kStepSessionYear;
   run.system_year =
       input_number_in_range(run, kYearRow, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
                             Number::from_int(99), run.system_year);

@@ -210,12 +210,12 @@ void check_written_record_reads_back(std::string_view kinds, const RecordValues&
   MemoryFileSystem echo_books;
   echo_books.put("ECHO", bytes);
   RecordFiles echo(echo_books);
-  require(echo.open(1, "ECHO", length), "the written record cannot be opened");
+  require(echo.open_if_found(1, "ECHO", length), "the written record cannot be opened");
   // A number is always written as a numeric field, so an integer field reads back as one.
   std::string echo_kinds(kinds);
   std::replace(echo_kinds.begin(), echo_kinds.end(), 'I', 'N');
   RecordValues again(echo_kinds);
-  require(echo.read(1, 1, again.fields.data(), again.fields.size()),
+  require(echo.read_or_end(1, 1, again.fields.data(), again.fields.size()),
           "the written record does not read back");
   for (size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] == 'S') {
@@ -231,17 +231,22 @@ void check_written_record_reads_back(std::string_view kinds, const RecordValues&
 
 // Reads record `r`; returns whether it was read. Only the outcomes the record rules allow.
 bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, const FileShape& shape,
-                     bool end_handler, int64_t file_size) {
+                     bool end_as_value, int64_t file_size) {
   RecordValues values(kinds);
   bool read = false;
   try {
-    read = files.read(1, r, values.fields.data(), values.fields.size());
+    if (end_as_value) {
+      read = files.read_or_end(1, r, values.fields.data(), values.fields.size());
+    } else {
+      files.read(1, r, values.fields.data(), values.fields.size());
+      read = true;
+    }
   } catch (const RunError& e) {
     const std::string& code = e.code();
     if (code == "RI") {
       require(r < 1, "RI for record " + std::to_string(r));
     } else if (code == "EF") {
-      require(!end_handler, "EF raised with an end handler registered");
+      require(!end_as_value, "EF raised by the read that reports the end");
     } else {
       require(code == "RE", "reading a record raised " + code);
     }
@@ -249,7 +254,7 @@ bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, cons
   }
   require(r >= 1, "record " + std::to_string(r) + " was read");
   if (!read) {
-    require(end_handler, "a read returned false without an end handler");
+    require(end_as_value, "the strict read returned false");
     return false;
   }
   const int64_t start = (r - 1) * shape.record_length;
@@ -263,29 +268,34 @@ bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, cons
   return true;
 }
 
-void read_sequentially(RecordFiles& files, const FileShape& shape, bool end_handler,
+void read_sequentially(RecordFiles& files, const FileShape& shape, bool end_as_value,
                        int64_t file_size) {
   // Every line read consumes at least its stop byte, so the file ends within this many reads.
   const int64_t most_reads = file_size + 2;
   for (int64_t i = 0; i < most_reads; ++i) {
     const std::string_view kinds = i == 0 ? shape.first_fields : shape.other_fields;
     RecordValues values(kinds);
+    const auto read_next = [&](std::initializer_list<Field> fields) {
+      if (end_as_value) return files.read_next_or_end(1, fields);
+      files.read_next(1, fields);
+      return true;
+    };
     bool read = false;
     try {
       if (kinds.size() == 1) {
-        read = files.read_next(1, {values.fields[0]});
+        read = read_next({values.fields[0]});
       } else if (kinds.size() == 3) {
-        read = files.read_next(1, {values.fields[0], values.fields[1], values.fields[2]});
+        read = read_next({values.fields[0], values.fields[1], values.fields[2]});
       } else {
-        read = files.read_next(1, {values.fields[0], values.fields[1], values.fields[2],
-                                   values.fields[3], values.fields[4]});
+        read = read_next({values.fields[0], values.fields[1], values.fields[2], values.fields[3],
+                          values.fields[4]});
       }
     } catch (const RunError& e) {
-      require(e.code() == "EF" && !end_handler, "sequential reading raised " + e.code());
+      require(e.code() == "EF" && !end_as_value, "sequential reading raised " + e.code());
       return;
     }
     if (!read) {
-      require(end_handler, "a sequential read returned false without an end handler");
+      require(end_as_value, "the strict sequential read returned false");
       return;
     }
     check_written_record_reads_back(kinds, values, 0);
@@ -301,43 +311,42 @@ void read_records(std::string_view data) {
   const auto flags = static_cast<uint8_t>(data[1]);
   const FileShape shape = file_shape(choice, flags);
   const std::string bytes(data.substr(2));
-  const bool end_handler = (flags & 1) != 0;
+  const bool end_as_value = (flags & 1) != 0;
   const bool descending = (flags & 2) != 0;
   const bool odd_numbers = (flags & 4) != 0;
 
   MemoryFileSystem books;
   books.put("BOOK", bytes);
   RecordFiles files(books);
-  files.set_end_handler(1, end_handler);
   const auto size = static_cast<int64_t>(bytes.size());
 
   if (shape.record_length == 0) {
-    require(files.open_sequential(1, "book"), "the file is not found");
-    read_sequentially(files, shape, end_handler, size);
+    files.open_sequential(1, "book");
+    read_sequentially(files, shape, end_as_value, size);
     files.close_all();
     return;
   }
 
-  require(files.open(1, "book", shape.record_length), "the file is not found");
+  require(files.open_if_found(1, "book", shape.record_length), "the file is not found");
   require(files.record_length(1) == shape.record_length, "the record length is not kept");
   constexpr int64_t kMostRecords = 300;
   const int64_t last = std::min(size / shape.record_length + 2, kMostRecords);
   if (descending) {
     for (int64_t r = last; r >= 1; --r) {
       read_one_record(files, r, r == 1 ? shape.first_fields : shape.other_fields, shape,
-                      end_handler, size);
+                      end_as_value, size);
     }
   } else {
     for (int64_t r = 1; r <= last; ++r) {
       const bool read = read_one_record(files, r, r == 1 ? shape.first_fields : shape.other_fields,
-                                        shape, end_handler, size);
+                                        shape, end_as_value, size);
       if (!read && r > size / shape.record_length) break;
     }
   }
   if (odd_numbers) {
     for (const int64_t r : {int64_t{0}, int64_t{-1}, INT64_MAX,
                             INT64_MAX / ledger::kMasterRecordLength, last + 1000}) {
-      read_one_record(files, r, shape.other_fields, shape, end_handler, size);
+      read_one_record(files, r, shape.other_fields, shape, end_as_value, size);
     }
     try {
       files.close(2);

@@ -1,7 +1,5 @@
 #include "ledger/account_fields.h"
 
-#include "framework/error.h"
-
 namespace tv::ledger {
 
 std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts) {
@@ -25,10 +23,8 @@ std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, boo
 void read_account_fields(Run& run, int64_t record_number, AccountRecord& account,
                          bool with_amounts) {
   const std::array<Field, kAccountFieldCount> fields = account_fields(account, with_amounts);
-  if (!run.files.read(kMasterFileNumber, record_number, fields.data(), fields.size())) {
-    // The file ended inside this record: it is cut short like a record with too few fields.
-    raise_error("EF");
-  }
+  // A file that ends inside this record is cut short like a record with too few fields.
+  run.files.read(kMasterFileNumber, record_number, fields.data(), fields.size());
 }
 
 }  // namespace tv::ledger

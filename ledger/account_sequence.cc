@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
@@ -137,7 +138,7 @@ int64_t AccountSequence::table_size(const Number& record_count, int64_t capacity
 }
 
 void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number& record_count) {
-  run.step = kStepBuildRead;
+  const StepMarker step(run, kStepBuildRead);
   clear_screen(run);
   if (screen.build_banner_row > 0) {
     locate(run, screen.build_banner_row, screen.build_banner_col);
@@ -168,7 +169,7 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
 // --- sort_key_table ------------------------------------------------------------------------
 
 void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
-  run.step = kStepSort;
+  const StepMarker step(run, kStepSort);
   for (int k = 0; k < kLineEndsBeforeBanner; ++k) run.out.end_line();
   run.out.tab(kBannerCol);
   run.out.text(kSortingBanner);
@@ -233,6 +234,7 @@ void AccountSequence::heapsort() {
 
 bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_progress,
                            AccountRecord& account) {
+  const StepMarker step(run, kStepSortedRead);
   const int64_t n = size();
   if (!started_) {
     started_ = true;
@@ -240,7 +242,6 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     while (position_ < n && lengths_[position_] == 0) ++position_;
   }
   for (;;) {
-    run.step = kStepSortedRead;
     run.out.select_console();
     if (position_ >= n) return false;
     ++position_;

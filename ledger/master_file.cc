@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/error.h"
+#include "framework/error_trap.h"
 #include "framework/opener.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
@@ -22,20 +23,18 @@ constexpr int kStepLoadCompanies = 1030;
 }  // namespace
 
 bool open_master_file(Run& run) {
-  run.step = kStepOpenMaster;
+  const StepMarker step(run, kStepOpenMaster);
   return open_on_drives(run, kMasterFileNumber, kMasterRecordLength,
                         master_file_name(run.year_text, run.system_id));
 }
 
 Number read_master_header(Run& run) {
-  run.step = kStepReadHeader;
+  const StepMarker step(run, kStepReadHeader);
   Number record_count;
   std::array<Field, kMasterHeaderFields.size()> fields = skipped_fields(kMasterHeaderFields);
   fields[0] = Field::num(record_count);
-  if (!run.files.read(kMasterFileNumber, 1, fields.data(), fields.size())) {
-    // The file ended inside its header record: a damaged Master file.
-    raise_error("EF");
-  }
+  // A file that ends inside its header record is a damaged Master file: "EF".
+  run.files.read(kMasterFileNumber, 1, fields.data(), fields.size());
   return record_count;
 }
 
@@ -44,20 +43,19 @@ void read_account_record(Run& run, int64_t record_number, AccountRecord& account
 }
 
 void CompanyTable::load(Run& run) {
-  run.step = kStepLoadCompanies;
+  const StepMarker step(run, kStepLoadCompanies);
   entries_.clear();
-  // A Control file that ends without its end record ends the table there: the end
-  // handler answers the read instead of stopping the run.
-  run.files.set_end_handler(kControlFileNumber, true);
+  // A Control file that ends without its end record ends the table there.
   std::string number;
   std::string name;
   for (int64_t r = 2;; ++r) {
-    if (!run.files.read(kControlFileNumber, r, {Field::str(number), Field::str(name)})) break;
+    if (!run.files.read_or_end(kControlFileNumber, r, {Field::str(number), Field::str(name)})) {
+      break;
+    }
     if (name == kEndMark) break;
     if (name.empty()) continue;
     entries_.push_back(Entry{number, name});
   }
-  run.files.set_end_handler(kControlFileNumber, false);
 
   // The lookup compares the first company_count entries only.
   const Number& count = run.control.company_count;

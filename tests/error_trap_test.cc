@@ -76,6 +76,38 @@ TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
   }
 }
 
+// A nested step that ends gives its caller's step back; one that fails leaves its own number for
+// the trap. `fail_inside` picks which of the two a run shows.
+void nested_step_then_fail(Run& run, bool fail_inside) {
+  run.out.select_printer();
+  run.step = 2345;
+  {
+    StepMarker nested(run, 1110);
+    nested.next(1120);
+    if (fail_inside) raise_error("EF");
+  }
+  raise_error("RE");
+}
+
+TEST(ErrorTrap, ANestedStepRestoresTheCallersStepUnlessItFails) {
+  struct Case {
+    MainLine main_line;
+    const char* error_line;
+  };
+  const Case cases[] = {
+      {[](tv::Run& run) { nested_step_then_fail(run, false); },
+       "Error RE has occurred in line no.  2345"},
+      {[](tv::Run& run) { nested_step_then_fail(run, true); },
+       "Error EF has occurred in line no.  1120"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem books;
+    const auto result = run_program_for_test(spread12::profile(), c.main_line, books, "");
+    EXPECT_EQ(result.status, kExitTrap);
+    EXPECT_NE(result.printer.find(c.error_line), std::string::npos) << result.printer;
+  }
+}
+
 TEST(ErrorTrap, AbnormalEndPrintsTheProgramsLineAndEndsWithStatus1) {
   for (const ProgramCase& p : programs()) {
     MemoryFileSystem books;

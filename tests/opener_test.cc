@@ -141,18 +141,5 @@ TEST(OpenOnDrives, NameThatCouldLeaveTheDriveIsNeverLookedUp) {
   }
 }
 
-TEST(OpenOnDrives, LaterReadsPastTheEndAreRunTimeErrorsAgain) {
-  OpenerRun o;
-  o.t.books.put("GCTL86AB", kRecord);
-  ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
-  std::string text;
-  try {
-    o.files.read(1, 5, {Field::str(text)});
-    ADD_FAILURE() << "reading past the end returned";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), "EF");
-  }
-}
-
 }  // namespace
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
 
@@ -45,23 +46,23 @@ TransactionReader::TransactionReader(Run& run, bool reading_note)
   fields_[ledger::kTrnPostingCode] = Field::str(record_.posting_code);
   fields_[ledger::kTrnDate] = Field::str(record_.date);
   fields_[ledger::kTrnEntryDate] = Field::str(record_.entry_date);
-  // The end of the file is a state of the listing, not a run-time error.
-  run_.files.set_end_handler(kTransactionFileNumber, true);
 }
 
 bool TransactionReader::read_header() {
-  run_.step = kStepReadHeader;
+  const StepMarker step(run_, kStepReadHeader);
   record_number_ = 1;
   const std::array<Field, ledger::kTransactionHeaderFields.size()> header =
       ledger::skipped_fields(ledger::kTransactionHeaderFields);
-  return run_.files.read(kTransactionFileNumber, 1, header.data(), header.size());
+  return run_.files.read_or_end(kTransactionFileNumber, 1, header.data(), header.size());
 }
 
 RecordKind TransactionReader::next_record() {
   ++record_number_;
   if (reading_note_) show_reading_note();
-  run_.step = kStepReadRecord;
-  if (!run_.files.read(kTransactionFileNumber, record_number_, fields_.data(), fields_.size())) {
+  const StepMarker step(run_, kStepReadRecord);
+  // The end of the file is a state of the listing, not a run-time error.
+  if (!run_.files.read_or_end(kTransactionFileNumber, record_number_, fields_.data(),
+                              fields_.size())) {
     return RecordKind::kEndOfFile;
   }
   return classify(record_);
@@ -72,7 +73,7 @@ RecordKind TransactionReader::next_record() {
 // whole, at a small part of the cost. When that previous note's number had as many digits,
 // only the number is drawn again: its words and fill stand where they were.
 void TransactionReader::show_reading_note() {
-  run_.step = kStepReadingNote;
+  const StepMarker step(run_, kStepReadingNote);
   VirtualScreen& screen = run_.screen;
   const std::string number = std::to_string(record_number_);
   const int length = static_cast<int>(number.size());

@@ -42,8 +42,8 @@ RecordKind classify(const TransactionRecord& record);
 
 // Reads the transaction file open under kTransactionFileNumber one record at a time, in
 // record-number order; only the record just read is held, so memory does not grow with the
-// file. The end handler of the file number is registered, so the end of the file is reported
-// as kEndOfFile / false rather than as a run-time error; a record with too few fields still
+// file. The end of the file is reported as kEndOfFile / false rather than as a run-time error;
+// a record with too few fields still
 // raises "RE" and any other file fault its own code.
 class TransactionReader {
  public:
