@@ -9,10 +9,9 @@ import sys
 
 MARK = b"\n@@@@\n"
 FILES = ["SOFFSET", "TLYPASS", "GCTL86AB", "GLMS86AB", "JAN86AB1"]
-MASTER_RECORD_LENGTH = 576
-# A whole-run seed stays within the fuzzers' input limit: the Master header, the first accounts
-# and the chart's end record.
-MASTER_ACCOUNTS_KEPT = 8
+# A whole-run seed stays within the fuzzers' input limit (8192 bytes): of the Master file and
+# the transaction file, the first records and the end record. Name: (record length, records).
+KEPT = {"GLMS86AB": (576, 8), "JAN86AB1": (87, 24)}
 
 
 def whole_run(keys, files):
@@ -27,9 +26,8 @@ def whole_run(keys, files):
 
 def demo_books(folder):
     books = {n: (folder / n).read_bytes() for n in FILES}
-    master = books["GLMS86AB"]
-    keep = MASTER_RECORD_LENGTH * (1 + MASTER_ACCOUNTS_KEPT)
-    books["GLMS86AB"] = master[:keep] + master[-MASTER_RECORD_LENGTH:]
+    for name, (length, records) in KEPT.items():
+        books[name] = books[name][:length * records] + books[name][-length:]
     return books
 
 
