@@ -48,21 +48,13 @@ int64_t record_count() {
   return n > 0 ? n : 1000000;
 }
 
-// A Master-like record of 61 fields: account number, 36 twelve-month figures, description,
-// center, company, flag, remark and more figures, padded to 574 bytes and ended by CR LF.
+// A Master-like record: twelve-month figures with cents, then whole numbers.
 std::string master_record(int r) {
-  std::string text = "\"" + std::to_string(100000 + r) + "\"";
-  for (int i = 0; i < 48; ++i) {
-    text += "," + std::to_string((r * 7919 + i * 104729) % 20000 - 5000) + "." +
-            std::to_string(10 + (r + i) % 90);
-  }
-  text += ",\"OFFICE SUPPLIES AND SERVICES\"," + std::to_string(r % 7);
-  text += ",\"" + std::to_string(1000 + r % 40) + "\"," + std::to_string(1 + r % 3) + ",\"Y\"";
-  for (int i = 0; i < 3; ++i) text += "," + std::to_string(r * 31 + i);
-  for (int i = 0; i < 4; ++i) text += ",\"TXT" + std::to_string(i) + "\"";
-  if (text.size() > kMasterLength - 2) std::abort();
-  text.resize(kMasterLength - 2, ' ');
-  return text + "\r\n";
+  return master_like_record(r, [r](int i) {
+    if (i >= 48) return std::to_string(r * 31 + i - 48);
+    return std::to_string((r * 7919 + i * 104729) % 20000 - 5000) + "." +
+           std::to_string(10 + (r + i) % 90);
+  });
 }
 
 // The Master file in a temporary directory, made once.

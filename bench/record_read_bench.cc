@@ -26,23 +26,12 @@ namespace {
 constexpr int kMasterLength = 576;
 constexpr int kRecords = 20000;  // about 11.5 MB
 
-// A Master-like record: quoted account number, 48 amounts with cents, quoted description,
-// a number, quoted center, company, flag, three numbers, four quoted strings; padded to 574
-// bytes and ended by CR LF.
+// A Master-like record with random amounts in cents.
 std::string master_record(int r, std::mt19937& random) {
-  auto amount = [&] {
+  return master_like_record(r, [&random](int) {
     const int cents = static_cast<int>(random() % 2000000) - 500000;
-    std::string s = Number::parse(std::to_string(cents) + "E-2").field_text();
-    return s;
-  };
-  std::string text = "\"" + std::to_string(100000 + r) + "\"";
-  for (int i = 0; i < 48; ++i) text += "," + amount();
-  text += ",\"OFFICE SUPPLIES AND SERVICES\"," + std::to_string(r % 7);
-  text += ",\"" + std::to_string(1000 + r % 40) + "\"," + std::to_string(1 + r % 3) + ",\"Y\"";
-  for (int i = 0; i < 3; ++i) text += "," + amount();
-  for (int i = 0; i < 4; ++i) text += ",\"TXT" + std::to_string(i) + "\"";
-  text.resize(kMasterLength - 2, ' ');
-  return text + "\r\n";
+    return Number::parse(std::to_string(cents) + "E-2").field_text();
+  });
 }
 
 const std::string& master_bytes() {
