@@ -180,7 +180,7 @@ TEST_F(PrinterTest, AReportCutBySignalEndsWithTheInterruptedMarkOnALineOfItsOwn)
 class HeldPrinterFile {
  public:
   explicit HeldPrinterFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600)) {
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)) {
     EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
   }
   ~HeldPrinterFile() { release(); }
