@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,6 +77,11 @@ struct PrinterFault {
   std::string printed_end;  // how the printed bytes must end; "" when nothing may be printed
   bool mid_report = false;  // the printed bytes stop short of the report's end
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const PrinterFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
 
 std::vector<PrinterFault> faults() {
   constexpr const char* kInterrupted = "interrupted by a signal";
