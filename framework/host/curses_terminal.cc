@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(30);
 constexpr int kEscapeDelayMs = 25;
 // How long one wait for a key lasts before the signal flag is looked at again.
 constexpr int kKeyPollMs = 100;
+
+// Where an operator without a usable terminal can still run a report.
+constexpr std::string_view kScriptModeHint =
+    "; without a terminal (standard input not a terminal) the program runs in script mode, "
+    "which needs none";
 
 // Shown instead of the screen while the terminal is too small for it.
 constexpr std::string_view kTooSmallNotice =
@@ -89,7 +95,12 @@ class CursesTerminal : public Terminal {
  public:
   CursesTerminal() {
     term_ = newterm(nullptr, stdout, stdin);
-    if (term_ == nullptr) throw HostError("cannot start the terminal (is TERM set?)");
+    if (term_ == nullptr) {
+      const char* term = std::getenv("TERM");
+      throw HostError("cannot start the terminal: TERM \"" +
+                      std::string(term == nullptr ? "" : term) + "\" is not set or not known" +
+                      std::string(kScriptModeHint));
+    }
     set_term(term_);
     active_ = true;
     const char* cursor_address = tigetstr("cup");
@@ -98,9 +109,8 @@ class CursesTerminal : public Terminal {
       const std::string term = name == nullptr ? "" : name;
       restore();
       throw HostError("the terminal \"" + term +
-                      "\" cannot place the cursor, which the screen needs; give a full-screen "
-                      "terminal, or run in script mode (standard input not a terminal), which "
-                      "needs none");
+                      "\" cannot place the cursor, which the screen needs" +
+                      std::string(kScriptModeHint));
     }
     int rows = 0;
     int cols = 0;
