@@ -98,7 +98,7 @@ expect_end() {
   local want=$1 text=$2
   wait_for "exit status"
   local pane status
-  pane=$(tmux -L "$socket" capture-pane -p -t tv)
+  pane=$(tmux -L "$socket" capture-pane -p -J -t tv)  # -J: a long message wraps
   status=$(sed -n 's/^exit status \([0-9]*\)$/\1/p' <<<"$pane" | tail -1)
   [ "$status" = "$want" ] || fail "spread12 ended with status '$status', not $want"
   sed '/^exit status/,$d' <<<"$pane" | grep -qF -- "$text" ||
@@ -208,7 +208,9 @@ expect_end 2 "Save the error type and line number"
 
 # A terminal that cannot place the cursor.
 start_session "cd '$work/books' && TERM=dumb $spread12"
-expect_end 3 "script mode"
+refusal="cannot place the cursor, which the screen needs; without a terminal"
+refusal+=" (standard input not a terminal) the program runs in script mode"
+expect_end 3 "$refusal"
 
 echo "PASS: terminal mode: menu title in reverse video, the small-terminal notice, the waiting" \
   "notice, the last screen kept after the end, trap and missing file, TERM=dumb refused"
