@@ -247,7 +247,9 @@ bool list_accepts(std::string_view list, std::string_view upper_answer) {
     Kind kind;
     char c;
   };
-  const std::string pattern = "*" + std::string(upper_answer) + "*";
+  // Built in one string: g++ 12 at -O3 misjudges "*" + std::string(...) as an overlapping copy.
+  std::string pattern(1, '*');
+  pattern.append(upper_answer).push_back('*');
   std::vector<Position> positions;
   for (size_t i = 0; i < pattern.size(); ++i) {
     const char c = pattern[i];

@@ -78,11 +78,11 @@ void open_on_drives(Run& run) {
     run.out.text(kNotFoundBefore);
     run.out.text(bare);
     run.out.line(kNotFoundAfter);
-    run.open_found = "N";
+    set_letter(run.open_found, 'N');
     return;
   }
 
-  run.open_found = "Y";
+  set_letter(run.open_found, 'Y');
   run.file_name = opened_name;
   // The success line belongs on the screen even while a report prints.
   const bool printing = run.hard_copy == "Y";

@@ -99,6 +99,13 @@ struct Run {
   std::string hard_copy;
 };
 
+// Puts a one-letter answer ("Y", "N", a drive letter) into a field of the run. Written as one
+// character, not assigned from a string literal: g++ 12 at -O3 takes the literal's copy into a
+// string that already holds text for an overlapping copy (a false -Wrestrict).
+inline void set_letter(std::string& field, char letter) {
+  field.assign(1, letter);
+}
+
 }  // namespace tv
 
 #endif  // TALLYVANE_FRAMEWORK_RUN_STATE_H_

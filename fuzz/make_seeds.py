@@ -1,19 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the starting inputs of the fuzzers into OUT/<target>/: sound books and answers taken
-from the worked examples beside the project, and small hand-made cases. The fuzzers mutate
-these; what they keep after a merge lives in fuzz/corpus/."""
+"""Writes the starting inputs of the fuzzers into OUT/<target>/: the demo books that
+`tvbooks demo BOOKS` wrote, sound answers to the programs' questions on them, and small hand-made
+cases. The fuzzers mutate these; what they keep after a merge lives in fuzz/corpus/.
+
+usage: make_seeds.py OUT BOOKS"""
 import pathlib
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-EXAMPLES = ROOT.parent / "shared" / "examples" / "cases"
 MARK = b"\n@@@@\n"
 FILES = ["SOFFSET", "TLYPASS", "GCTL86AB", "GLMS86AB", "JAN86AB1"]
-
-
-def book(case, name):
-    path = EXAMPLES / case / "books" / name
-    return path.read_bytes() if path.exists() else None
+# A whole-run seed stays within the fuzzers' input limit (8192 bytes): of the Master file and
+# the transaction file, the first records and the end record. Name: (record length, records).
+KEPT = {"GLMS86AB": (576, 8), "JAN86AB1": (87, 24)}
 
 
 def whole_run(keys, files):
@@ -26,25 +24,30 @@ def whole_run(keys, files):
     return MARK.join(sections)
 
 
-def main(out):
+def demo_books(folder):
+    books = {n: (folder / n).read_bytes() for n in FILES}
+    for name, (length, records) in KEPT.items():
+        books[name] = books[name][:length * records] + books[name][-length:]
+    return books
+
+
+def main(out, books_folder):
     out = pathlib.Path(out)
     seeds = {t: [] for t in ["read_records", "convert_numbers", "format_masks", "split_answers",
                              "run_spread12", "run_spread3", "run_transprt"]}
 
-    s12 = {n: book("spread12/pages-full-all", n) for n in FILES}
-    s3 = {n: book("spread3/worked-block", n) for n in FILES}
-    tr = {n: book("transprt/center-and-company-breaks", n) for n in FILES}
-    pw = {n: book("startup/password-change", n) for n in FILES}
-    small = dict(s3)
-    small["JAN86AB1"] = tr["JAN86AB1"]
+    small = demo_books(pathlib.Path(books_folder))
+    # The demo's parameter record switches the password gate off with "YES" in field 5; blanked
+    # (same length), the gate is on.
     gate_on = dict(small)
-    gate_on["SOFFSET"] = pw["SOFFSET"]
-    gate_on["TLYPASS"] = pw["TLYPASS"]
+    gate_on["SOFFSET"] = small["SOFFSET"].replace(b'"YES"', b'""   ', 1)
 
-    k12 = (EXAMPLES / "spread12/pages-full-all/keys").read_bytes()
-    k3 = (EXAMPLES / "spread3/worked-block/keys").read_bytes()
-    ktr = (EXAMPLES / "transprt/center-and-company-breaks/keys").read_bytes()
-    kpw = (EXAMPLES / "startup/password-change/keys").read_bytes()
+    # Answers on system AB, year 86, fiscal year from July.
+    k12 = b"\r\rAB\r86\r12\r31\r\r1\rA\rY\r\r"
+    k3 = b"\r\nAB\r\n86\r\n3\r\n7\r\n\r\n1\r\n1\r\nA\r\nY\r\n\r\n"
+    ktr = b"\n\nAB\n86\n3\n7\n\n1\n1\n1\nY\nN\n\nE\n"
+    # A password change: "renew", ALICE's password, two refused new passwords, then blue7.
+    kpw = b'renewOPEN1ab,cdab"cdblue7AB\n\n86\n3\n7\n\nE\n'
 
     seeds["run_spread12"] += [
         whole_run(k12, small),
@@ -72,14 +75,14 @@ def main(out):
 
     for flags in (0, 1, 2, 7):
         seeds["read_records"] += [
-            records(0, flags, pw["TLYPASS"]),
-            records(1, flags, tr["JAN86AB1"]),
+            records(0, flags, small["TLYPASS"]),
+            records(1, flags, small["JAN86AB1"]),
             records(2, flags | 0x10, small["GCTL86AB"]),
             records(3, flags, small["SOFFSET"]),
             records(4, flags, small["GLMS86AB"]),
         ]
     seeds["read_records"] += [
-        records(5, 0x00, pw["TLYPASS"]),
+        records(5, 0x00, small["TLYPASS"]),
         records(5, 0x51, b'12,"AB",x\r\n-3.5,"C\r\nD"\r\nEND\x1a'),
         records(6, 0x31, b"1,2\r\n"),
         records(2, 0x20, small["GCTL86AB"][:140]),
@@ -128,4 +131,6 @@ def main(out):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build-fuzz/seeds")
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2])

@@ -2,7 +2,7 @@
 # Builds the fuzzers with clang 14 and runs them one at a time on one core.
 #   fuzz/run.sh [SECONDS] [TARGET...]   default: 240 seconds each, every target
 # Each fuzzer starts from the kept corpus (fuzz/corpus/<target>) and the seeds that
-# fuzz/make_seeds.py writes, works in build-fuzz/work/<target>, and leaves any crash, hang or
+# fuzz/make_seeds.py writes from the demo books, works in build-fuzz/work/<target>, and leaves any crash, hang or
 # broken rule in build-fuzz/artifacts/<target>/. Afterwards, to keep a small set:
 #   fuzz/run.sh --merge TARGET...
 # merges the work corpus into fuzz/corpus/<target>: -merge=1 on edges keeps only the inputs that
@@ -40,7 +40,12 @@ fi
 
 seconds=${1:-240}
 shift || true
-python3 fuzz/make_seeds.py "$build/seeds"
+# The seeds start from the demo books, written by the books tool (built without tests).
+cmake -S . -B "$build/books-tool" -DTV_BUILD_TESTS=OFF -DTV_BENCHMARKS=OFF >/dev/null
+cmake --build "$build/books-tool" -j2 --target tvbooks >/dev/null
+rm -rf "$build/demo-books"
+"$build/books-tool/bin/tvbooks" demo "$build/demo-books" >/dev/null
+python3 fuzz/make_seeds.py "$build/seeds" "$build/demo-books"
 for t in "${@:-${all[@]}}"; do
   mkdir -p "$build/work/$t" "$build/artifacts/$t" "fuzz/corpus/$t"
   echo "== $t: $seconds s"

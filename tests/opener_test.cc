@@ -104,7 +104,7 @@ TEST(OpenOnDrives, SuccessLineIsLeftOutForParameterAndPasswordFilesInExactCase) 
 
 TEST(OpenOnDrives, OpenMessagesOffSilencesEveryFile) {
   OpenerRun o;
-  o.run.open_messages_off = "Y";
+  set_letter(o.run.open_messages_off, 'Y');
   o.t.books.put("C:GCTL86AB", kRecord);
   ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
   EXPECT_EQ(o.t.row(1), "");
@@ -112,7 +112,7 @@ TEST(OpenOnDrives, OpenMessagesOffSilencesEveryFile) {
 
 TEST(OpenOnDrives, WhilePrintingTheSuccessLineGoesToTheScreen) {
   OpenerRun o;
-  o.run.hard_copy = "Y";
+  set_letter(o.run.hard_copy, 'Y');
   o.t.books.put("A:GLMS86AB", kRecord);
   o.t.out.select_printer();
   o.t.out.text("half a line");
@@ -124,8 +124,8 @@ TEST(OpenOnDrives, WhilePrintingTheSuccessLineGoesToTheScreen) {
 
 TEST(OpenOnDrives, NotFoundLineGoesToTheCurrentDevice) {
   OpenerRun o;
-  o.run.hard_copy = "Y";
-  o.run.highest_drive = "A";
+  set_letter(o.run.hard_copy, 'Y');
+  set_letter(o.run.highest_drive, 'A');
   o.t.out.select_printer();
   EXPECT_FALSE(open_on_drives(o.run, 3, 87, "JAN86AB1"));
   EXPECT_EQ(o.t.printer.bytes(), "File JAN86AB1 not found on your system drives.\r\n");

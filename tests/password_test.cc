@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "framework/error.h"
@@ -218,30 +216,37 @@ TEST(PasswordChange, RecordThatWouldNotFitIsARunTimeError) {
   EXPECT_EQ(*books.get("TLYPASS"), record);
 }
 
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The worked example kept with the shared examples: transprt's whole start-up with a change of
-// ALICE's password, and the password file's bytes after it.
+// transprt's whole start-up with a change of ALICE's password, typed the way an operator does it:
+// "renew" in small letters, then new passwords with a comma and a quote (both refused) before
+// "blue7". The books are the demo users with the gate on; only record 1 of the password file
+// may change, and it must hold exactly these bytes afterwards.
 TEST(PasswordChange, WorkedExampleRewritesOneRecordByteForByte) {
-  const std::string dir =
-      std::string(TV_SOURCE_DIR) + "/../shared/examples/cases/startup/password-change";
+  books::Parameters parameters;
+  parameters.parameter_text_2 = "TALLYVANE";
+  parameters.highest_drive = "C";
+  books::ControlFile control;
+  control.report_title = "Tallyvane test books";
+  control.system_id = "AB";
+  control.companies = {{"001", "FIRST COMPANY"}, {"002", "SECOND COMPANY"}};
+  control.end_company_no = "";
+  const std::string before = books::password_file(books::demo_users());
   MemoryFileSystem books;
-  for (const char* name : {"GCTL86AB", "SOFFSET", "TLYPASS"}) {
-    books.put(name, read_whole(dir + "/books/" + name));
-  }
+  books.put("SOFFSET", books::parameter_file(parameters));
+  books.put("GCTL86AB", books::control_file(control));
+  books.put("TLYPASS", before);
+
   HostSettings settings;
   settings.password_addend = 77;
-  const ProgramResult result = run_program_for_test(transprt::profile(), transprt::main_line, books,
-                                                    read_whole(dir + "/keys"), settings);
+  const ProgramResult result =
+      run_program_for_test(transprt::profile(), transprt::main_line, books,
+                           "renewOPEN1ab,cdab\"cdblue7AB\n\n86\n3\n7\n\nE\n", settings);
   EXPECT_EQ(result.status, kExitNormal);
-  EXPECT_EQ(*books.get("TLYPASS"), read_whole(dir + "/expected-files/TLYPASS"));
-  EXPECT_EQ(result.printer, read_whole(dir + "/expected.prn"));
+  // "BLUE7" less 77 in each code, quoted, then ALICE and AB, padded to 27 bytes and CR LF.
+  const std::string record_1 =
+      std::string("\"\xF5\xFF\x08\xF8\xEA\",\"ALICE\",\"AB\"") + std::string(7, ' ') + "\r\n";
+  ASSERT_EQ(record_1.size(), static_cast<size_t>(books::kPasswordRecordLength));
+  EXPECT_EQ(*books.get("TLYPASS"), record_1 + before.substr(record_1.size()));
+  EXPECT_EQ(result.printer, "");
   for (const char* text :
        {"You may change your password. Enter your existing password:",
         "You entered the existing password for ALICE",

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
@@ -108,8 +111,8 @@ TEST_F(PrinterTest, TargetsThatFailAreHostErrors) {
   } const cases[] = {
       {path("no/such/dir/PRINTER.PRN"), "cannot open the printer file"},
       {root_.string(), "cannot open the printer file"},  // a directory
-      {"|exit 3", "failed with exit status 3"},
-      {"|no-such-printer-command-xyz 2>/dev/null", "failed with exit status 127"},
+      {"|exit 3", "ended with status 3"},
+      {"|no-such-printer-command-xyz 2>/dev/null", "ended with status 127"},
       {"|kill -TERM $$", "was ended by signal 15"},
       {"|", "names no command"},
   };
@@ -125,14 +128,104 @@ TEST_F(PrinterTest, TargetsThatFailAreHostErrors) {
   }
 }
 
-TEST_F(PrinterTest, ACommandThatStopsReadingIsAFailureNotASilentLoss) {
-  PrinterSink printer("|head -c 10 > /dev/null");
-  const std::string message = error_of([&] {
-    const std::string block(1 << 16, 'x');
-    for (int i = 0; i < 64; ++i) printer.write(block);
-    printer.close();
+TEST_F(PrinterTest, ACommandThatStopsReadingSaysWhyNotJustThatItStopped) {
+  // Megabytes, so that the pipe breaks while the report is still being written.
+  struct Case {
+    std::string command;
+    std::string message;
+  } const cases[] = {
+      {"head -c 10 > /dev/null", "the printer command \"head -c 10 > /dev/null\" stopped reading"},
+      {"false", "the printer command \"false\" ended with status 1"},
+      {"no-such-printer-command-xyz 2>/dev/null", "ended with status 127"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    PrinterSink printer("|" + c.command);
+    const std::string message = error_of([&] {
+      const std::string block(1 << 16, 'x');
+      for (int i = 0; i < 64; ++i) printer.write(block);
+      printer.close();
+    });
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+TEST_F(PrinterTest, AReportCutBySignalEndsWithTheInterruptedMarkOnALineOfItsOwn) {
+  struct Case {
+    std::string sent;
+    std::string file;  // "<none>": never created
+  } const cases[] = {
+      {"line 1\r\n", "line 1\r\n*** Report interrupted ***\r\n"},
+      {"half a li", "half a li\r\n*** Report interrupted ***\r\n"},
+      {"page 1\r\n\f", "page 1\r\n\f*** Report interrupted ***\r\n"},
+      {"", "<none>"},  // nothing of the report was sent: nothing to mark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    fs::remove(root_ / "cut.prn");
+    PrinterSink printer(path("cut.prn"));
+    printer.write(c.sent);
+    printer.close_interrupted();
+    EXPECT_FALSE(printer.opened());
+    EXPECT_EQ(fs::exists(root_ / "cut.prn") ? read("cut.prn") : "<none>", c.file);
+  }
+  // Through a command too, which then ends by itself at the end of its input.
+  PrinterSink piped("|cat > '" + path("piped.prn") + "'");
+  piped.write("total 12\r\n");
+  piped.close_interrupted();
+  EXPECT_EQ(read("piped.prn"), "total 12\r\n*** Report interrupted ***\r\n");
+}
+
+// The other report is the test itself, holding the file's lock until the printer says it waits.
+class HeldPrinterFile {
+ public:
+  explicit HeldPrinterFile(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldPrinterFile() { release(); }
+  HeldPrinterFile(const HeldPrinterFile&) = delete;
+  HeldPrinterFile& operator=(const HeldPrinterFile&) = delete;
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(PrinterTest, APrinterFileInUseIsWaitedForWithANotice) {
+  HeldPrinterFile other(path("shared.prn"));
+  std::vector<std::string> notices;
+  PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+    notices.emplace_back(text);
+    if (!text.empty()) {
+      EXPECT_EQ(read("shared.prn"), "");  // not a byte while the other report holds it
+      other.release();
+    }
   });
-  EXPECT_NE(message.find("stopped reading"), std::string::npos) << message;
+  printer.write("whole report\r\n");
+  printer.close();
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         "Waiting for the printer file, in use by another report", ""}));
+  EXPECT_EQ(read("shared.prn"), "whole report\r\n");
+}
+
+TEST_F(PrinterTest, ASignalWhileWaitingForThePrinterFileEndsTheWait) {
+  HeldPrinterFile other(path("shared.prn"));
+  install_interrupt_handlers();
+  std::vector<std::string> notices;
+  PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+    notices.emplace_back(text);
+    if (!text.empty()) ::raise(SIGINT);
+  });
+  EXPECT_EQ(error_of([&] { printer.write("report\r\n"); }), "interrupted by a signal");
+  clear_interrupted();
+  ::signal(SIGINT, SIG_DFL);
+  EXPECT_FALSE(printer.opened());
+  EXPECT_EQ(notices.size(), 2u);
+  EXPECT_EQ(read("shared.prn"), "");
 }
 
 TEST_F(PrinterTest, AnInterruptStopsPrinting) {

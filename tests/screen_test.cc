@@ -162,7 +162,7 @@ TEST(ScreenTest, TeletypeOfAStringEqualsTeletypeCharacterByCharacter) {
   for (int i = 0; i < 2100; ++i) text.push_back(static_cast<char>('!' + i % 90));
   text.insert(100, "\r\n");
   text.insert(300, "\a\b\b");
-  text.insert(500, "\n");
+  text.insert(500, 1, '\n');
   VirtualScreen whole;
   VirtualScreen single;
   for (VirtualScreen* s : {&whole, &single}) {

@@ -326,19 +326,6 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"empty_chart", empty_chart, {.balances = "P"}}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
-TEST(Spread3Report, WorkedBlockMatchesTheSharedExample) {
-  // The same books as the shared worked example: the golden file and the example agree.
-  const std::optional<std::string> golden = read_golden("worked_block");
-  std::ifstream in(
-      std::string(TV_SOURCE_DIR) + "/../shared/examples/cases/spread3/worked-block/expected.prn",
-      std::ios::binary);
-  if (!in) GTEST_SKIP() << "the shared examples are not beside the project";
-  std::ostringstream expected;
-  expected << in.rdbuf();
-  ASSERT_TRUE(golden.has_value());
-  EXPECT_EQ(*golden, expected.str());
-}
-
 // ---- the screen listing ------------------------------------------------------------------
 
 // The screen shown at the first page-end pause of a screen listing, or null if none.

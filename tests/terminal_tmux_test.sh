@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Terminal-mode check of spread12 in a real 80x25 terminal (tmux): on fresh demo books it
-# answers the start-up questions the way an operator would, then looks at the function menu as
-# tmux draws it: " PROGRAM FUNCTION MENU " must stand at row 2, column 27, in reverse video
-# (black on light grey, or the terminal's reverse attribute without colours), then exits at the
-# menu and expects exit status 0.
+# Terminal-mode checks of spread12 in a real 80x25 terminal (tmux), on demo books, answering the
+# start-up questions the way an operator would:
+# - the function menu: " PROGRAM FUNCTION MENU " must stand at row 2, column 27, in reverse
+#   video (black on light grey, or the terminal's reverse attribute without colours);
+# - made smaller than 80x25 the terminal shows a one-line notice, and the menu again once it
+#   is large enough;
+# - a printer file held by another report: the status line (row 25) says the run waits, and the
+#   report prints once the file is free;
+# - the last screen stays on the terminal after the program ends: the normal end ("End of
+#   job", status 0), a missing Master file (status 1) and the error trap (status 2);
+# - a terminal that cannot place the cursor (TERM=dumb) is refused with status 3 and a message
+#   that points to script mode.
 #
 # usage: tests/terminal_tmux_test.sh BIN_DIR
 #   BIN_DIR holds spread12 and tvbooks. Exit status 0 passed, 1 failed, 77 skipped (no tmux or
@@ -15,9 +22,14 @@ command -v tmux >/dev/null || { echo "SKIP: tmux not installed"; exit 77; }
 command -v python3 >/dev/null || { echo "SKIP: python3 not installed"; exit 77; }
 
 work=$(mktemp -d)
-socket="tvtest$$"
+# Each session has a server of its own: a new session on a server that is still shutting down
+# would get a hangup.
+sessions=0
+socket="tvtest$$-0"
+holder=""
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
+  for n in $(seq 0 "$sessions"); do tmux -L "tvtest$$-$n" kill-server 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,22 +60,54 @@ answer() {  # waits for the prompt, then types the answer and Enter
   tmux -L "$socket" send-keys -t tv Enter
 }
 
-tmux -L "$socket" -f /dev/null new-session -d -s tv -x 80 -y 25 \
-  "cd '$work/books' && '$bin_dir/spread12' --printer '$work/PRINTER.PRN'; echo \"exit status \$?\"; sleep 30"
+# Starts `command` in a new 80x25 session "tv" (ending any earlier one); when it ends, the pane
+# shows "exit status N" below what it left on the terminal.
+start_session() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  sessions=$((sessions + 1))
+  socket="tvtest$$-$sessions"
+  tmux -L "$socket" -f /dev/null new-session -d -s tv -x 80 -y 25 \
+    "$1; echo \"exit status \$?\"; sleep 30"
+}
 
-answer "Press \`return' to continue" ""
-answer "Press return to continue" ""
-answer "Enter 2 char. system ID code" "AB"
-answer "Enter the system year, 2 digit YY" "86"
-answer "A session date is required now:" "3"
-sleep 0.3
-tmux -L "$socket" send-keys -t tv -l -- "7"
-tmux -L "$socket" send-keys -t tv Enter
-sleep 0.3
-tmux -L "$socket" send-keys -t tv Enter
-wait_for "PROGRAM FUNCTION MENU"
-sleep 0.3
+# Answers the start-up questions up to the function menu.
+start_up() {
+  answer "Press \`return' to continue" ""
+  answer "Press return to continue" ""
+  answer "Enter 2 char. system ID code" "AB"
+  answer "Enter the system year, 2 digit YY" "86"
+  answer "A session date is required now:" "3"
+  sleep 0.3
+  tmux -L "$socket" send-keys -t tv -l -- "7"
+  tmux -L "$socket" send-keys -t tv Enter
+  sleep 0.3
+  tmux -L "$socket" send-keys -t tv Enter
+  wait_for "PROGRAM FUNCTION MENU"
+}
 
+# Chooses the twelve-month report of all accounts and balances, full size; the printer's first
+# bytes go out then, before the printer-ready pause.
+choose_report() {
+  answer "Enter your menu selection" "1"
+  answer "Do you want All balances or Plan only" "A"
+  answer "Do you want full size type" "Y"
+}
+
+# Waits for the run's end; checks its status and that `text` is still on the terminal above it.
+expect_end() {
+  local want=$1 text=$2
+  wait_for "exit status"
+  local pane status
+  pane=$(tmux -L "$socket" capture-pane -p -J -t tv)  # -J: a long message wraps
+  status=$(sed -n 's/^exit status \([0-9]*\)$/\1/p' <<<"$pane" | tail -1)
+  [ "$status" = "$want" ] || fail "spread12 ended with status '$status', not $want"
+  sed '/^exit status/,$d' <<<"$pane" | grep -qF -- "$text" ||
+    fail "the last screen is gone from the terminal: no '$text' above the exit status"
+}
+
+spread12="'$bin_dir/spread12' --printer '$work/PRINTER.PRN'"
+start_session "cd '$work/books' && $spread12"
+start_up
 tmux -L "$socket" capture-pane -p -e -t tv >"$work/menu.ansi"
 python3 - "$work/menu.ansi" <<'PY' || fail "the menu title is not in reverse video at row 2, column 27"
 import re, sys
@@ -110,8 +154,63 @@ if rev or b == 47:
     sys.exit("reverse video starts before column 27")
 PY
 
+# Too small, then large enough again.
+tmux -L "$socket" resize-window -t tv -x 60 -y 20
+wait_for "The terminal is smaller than 80x25"
+tmux -L "$socket" resize-window -t tv -x 80 -y 25
+wait_for "PROGRAM FUNCTION MENU"
+
 answer "Enter your menu selection" "E"
-wait_for "exit status"
-status=$(tmux -L "$socket" capture-pane -p -t tv | sed -n 's/^exit status \([0-9]*\)$/\1/p' | tail -1)
-[ "$status" = "0" ] || fail "spread12 ended with status '$status'"
-echo "PASS: terminal mode shows the function menu title in reverse video at row 2, column 27"
+expect_end 0 "End of job"
+
+# The printer file held by another report: a process that holds its lock until it is killed.
+python3 - "$work/PRINTER.PRN" "$work/held" <<'PY' &
+import fcntl, sys, time
+printer = open(sys.argv[1], "a")
+fcntl.flock(printer, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+time.sleep(60)
+PY
+holder=$!
+for _ in $(seq 1 200); do [ -e "$work/held" ] && break; sleep 0.1; done
+[ -e "$work/held" ] || fail "the other report never took the printer file"
+start_session "cd '$work/books' && $spread12"
+start_up
+choose_report
+wait_for "Waiting for the printer file, in use by another report"
+row25=$(tmux -L "$socket" capture-pane -p -t tv | sed -n 25p)
+[[ "$row25" == "Waiting for the printer file, in use by another report"* ]] ||
+  fail "the waiting notice is not on the status line: row 25 reads '$row25'"
+[ ! -s "$work/PRINTER.PRN" ] || fail "the report was printed into a file in use"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+answer "Press 'return' when printer is ready" ""
+expect_end 0 "Read sorted record"
+grep -qF "End of job" "$work/PRINTER.PRN" || fail "the report never reached the printer file"
+
+# A missing Master file.
+mkdir "$work/no-master"
+cp "$work/books/"* "$work/no-master/"
+rm "$work/no-master/GLMS86AB"
+start_session "cd '$work/no-master' && $spread12"
+start_up
+answer "Enter your menu selection" "1"
+expect_end 1 "File GLMS86AB not found on your system drives."
+
+# The error trap: a Master file cut in the middle of a record.
+mkdir "$work/cut-master"
+cp "$work/books/"* "$work/cut-master/"
+truncate -s 1000 "$work/cut-master/GLMS86AB"
+start_session "cd '$work/cut-master' && $spread12"
+start_up
+answer "Enter your menu selection" "1"
+expect_end 2 "Save the error type and line number"
+
+# A terminal that cannot place the cursor.
+start_session "cd '$work/books' && TERM=dumb $spread12"
+refusal="cannot place the cursor, which the screen needs; without a terminal"
+refusal+=" (standard input not a terminal) the program runs in script mode"
+expect_end 3 "$refusal"
+
+echo "PASS: terminal mode: menu title in reverse video, the small-terminal notice, the waiting" \
+  "notice, the last screen kept after the end, trap and missing file, TERM=dumb refused"

@@ -509,7 +509,8 @@ TransactionFile demo_transactions(int calendar_month) {
         Transaction t;
         // Sales and billing are posted as they happen; only expenses are committed ahead.
         const bool actual = random.between(0, 2) != 0 || kind.drcr_flag == "C";
-        t.entry_type = actual ? "A" : "E";
+        // One character, not a literal: g++ 12 at -O3 misjudges that copy (-Wrestrict).
+        t.entry_type.assign(1, actual ? 'A' : 'E');
         t.number = Number::from_int(++voucher);
         t.account_no = std::string(kind.account_no) + std::string(center.substr(3));
         t.amount = cents(random.between(500, std::abs(kind.monthly_plan) * 25));

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. With --sanitize: the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in its own build folder.
+# Builds everything and runs every test, with warnings as errors.
+#   tools/test.sh              RelWithDebInfo, in build/
+#   tools/test.sh --release    Release (-O3), in build-release/: the build users and packagers make
+#   tools/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
+#                              build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "")
+    build=build
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    ;;
+  --release)
+    build=build-release
+    flags=(-DCMAKE_BUILD_TYPE=Release)
+    ;;
+  --sanitize)
+    build=build-sanitize
+    flags=(-DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BENCHMARKS=OFF)
+    ;;
+  *)
+    echo "usage: tools/test.sh [--release | --sanitize]" >&2
+    exit 2
+    ;;
+esac
 tools/install-deps.sh
-build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BENCHMARKS=OFF)
-fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" "${flags[@]}" >/dev/null
+cmake -S . -B "$build" "${flags[@]}" -DTV_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

@@ -300,7 +300,7 @@ class Listing {
       run_.step = kStepPause;
       ask_line(run_, kPressReturn);
     }
-    run_.hard_copy = "N";
+    set_letter(run_.hard_copy, 'N');
     out_.select_console();
   }
 

@@ -3,11 +3,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
@@ -33,6 +36,15 @@ constexpr int kEscapeDelayMs = 25;
 // How long one wait for a key lasts before the signal flag is looked at again.
 constexpr int kKeyPollMs = 100;
 
+// Where an operator without a usable terminal can still run a report.
+constexpr std::string_view kScriptModeHint =
+    "; without a terminal (standard input not a terminal) the program runs in script mode, "
+    "which needs none";
+
+// Shown instead of the screen while the terminal is too small for it.
+constexpr std::string_view kTooSmallNotice =
+    "The terminal is smaller than 80x25: make it larger to see the screen.";
+
 bool terminal_gone() {
   pollfd in{STDIN_FILENO, POLLIN, 0};
   return ::poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
@@ -42,6 +54,30 @@ bool terminal_gone() {
 constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                               COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                               COLOR_YELLOW, COLOR_WHITE};
+
+// What the terminal shows for a byte of the screen: control bytes as spaces, bytes above ASCII
+// as '?'.
+char shown_char(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7f) return c;
+  return byte < 0x20 ? ' ' : '?';
+}
+
+// The screen's rows as plain lines, trailing spaces and trailing blank rows dropped.
+std::string final_screen_text(const VirtualScreen& screen) {
+  std::string text;
+  size_t kept = 0;  // the length up to the last row that is not blank
+  for (int r = 0; r < VirtualScreen::kRows; ++r) {
+    std::string row = screen.row_text(r);
+    for (char& c : row) c = shown_char(c);
+    row.erase(row.find_last_not_of(' ') + 1);
+    text += row;
+    text += '\n';
+    if (!row.empty()) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
 
 struct KeyCode {
   int curses;
@@ -59,9 +95,23 @@ class CursesTerminal : public Terminal {
  public:
   CursesTerminal() {
     term_ = newterm(nullptr, stdout, stdin);
-    if (term_ == nullptr) throw HostError("cannot start the terminal (is TERM set?)");
+    if (term_ == nullptr) {
+      const char* term = std::getenv("TERM");
+      throw HostError("cannot start the terminal: TERM \"" +
+                      std::string(term == nullptr ? "" : term) + "\" is not set or not known" +
+                      std::string(kScriptModeHint));
+    }
     set_term(term_);
     active_ = true;
+    const char* cursor_address = tigetstr("cup");
+    if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
+      const char* name = termname();
+      const std::string term = name == nullptr ? "" : name;
+      restore();
+      throw HostError("the terminal \"" + term +
+                      "\" cannot place the cursor, which the screen needs" +
+                      std::string(kScriptModeHint));
+    }
     int rows = 0;
     int cols = 0;
     getmaxyx(stdscr, rows, cols);
@@ -129,6 +179,23 @@ class CursesTerminal : public Terminal {
     if (!active_) return;
     before_input(screen);
     restore();
+    // The restore takes the screen away; the operator still needs its last words (a trap
+    // report asks for its error type and line number).
+    const std::string text = final_screen_text(screen);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  void show_notice(std::string_view text) override {
+    notice_ = text;
+    if (!active_) return;
+    drawn_version_ = ~uint64_t{0};
+    if (shown_ != nullptr) {
+      draw(*shown_);
+    } else {
+      draw_notice();
+      refresh();
+    }
   }
 
  private:
@@ -161,21 +228,56 @@ class CursesTerminal : public Terminal {
     return a;
   }
 
+  bool large_enough() const {
+    int rows = 0;
+    int cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    return rows >= VirtualScreen::kRows && cols >= VirtualScreen::kCols;
+  }
+
+  // The terminal takes a new size at a refresh; while it is too small the notice stands alone.
+  bool show_if_too_small() {
+    if (large_enough()) return false;
+    erase();
+    const int cols = getmaxx(stdscr);
+    mvaddnstr(0, 0, kTooSmallNotice.data(),
+              std::min(cols, static_cast<int>(kTooSmallNotice.size())));
+    refresh();
+    if (large_enough()) {
+      clear();  // grown again at that refresh: everything is drawn anew
+      return false;
+    }
+    return true;
+  }
+
+  void draw_notice() {
+    if (notice_.empty()) return;
+    std::string line = notice_.substr(0, VirtualScreen::kCols);
+    line.resize(VirtualScreen::kCols, ' ');
+    attron(A_REVERSE);
+    mvaddnstr(VirtualScreen::kRows - 1, 0, line.c_str(), VirtualScreen::kCols);
+    attroff(A_REVERSE);
+  }
+
   void draw(const VirtualScreen& screen) {
+    drawn_version_ = screen.version();
+    last_draw_ = Clock::now();
+    if (show_if_too_small()) return;
     for (int r = 0; r < VirtualScreen::kRows; ++r) {
       for (int c = 0; c < VirtualScreen::kCols; ++c) {
         const Cell& cell = screen.cell(r, c);
-        const auto byte = static_cast<unsigned char>(cell.ch);
-        const chtype shown = (byte >= 0x20 && byte < 0x7f) ? byte : (byte < 0x20 ? ' ' : '?');
+        const auto shown = static_cast<unsigned char>(shown_char(cell.ch));
         mvaddch(r, c, shown | attribute(cell.attr));
       }
     }
+    draw_notice();
     move(screen.row(), screen.col());
     refresh();
-    drawn_version_ = screen.version();
-    last_draw_ = Clock::now();
+    // Made smaller while this was drawn: the notice replaces the screen.
+    show_if_too_small();
   }
 
+  std::string notice_;
   SCREEN* term_ = nullptr;
   bool active_ = false;
   bool colours_ = false;

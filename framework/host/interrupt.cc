@@ -42,21 +42,42 @@ void throw_if_interrupted() {
   if (g_interrupted != 0) throw HostError(kInterruptedMessage);
 }
 
-void wait_readable(int fd) {
+namespace {
+
+// Waits for `wanted` (nothing when null) up to `timeout` (no limit when null). Our signals are
+// held between the flag check and the wait, so one that arrives in between still wakes it.
+void wait_unless_interrupted(pollfd* wanted, const timespec* timeout) {
   sigset_t ours;
   sigemptyset(&ours);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ours, sig);
   sigset_t before;
-  // With the signals held, a signal that arrives after the check below wakes ppoll().
   pthread_sigmask(SIG_BLOCK, &ours, &before);
   int ready = 0;
   do {
     if (g_interrupted != 0) break;
-    pollfd wanted{fd, POLLIN, 0};
-    ready = ::ppoll(&wanted, 1, nullptr, &before);
+    ready = ::ppoll(wanted, wanted == nullptr ? 0 : 1, timeout, &before);
   } while (ready < 0 && errno == EINTR);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   throw_if_interrupted();
+}
+
+}  // namespace
+
+void wait_readable(int fd) {
+  pollfd wanted{fd, POLLIN, 0};
+  wait_unless_interrupted(&wanted, nullptr);
+}
+
+void wait_writable(int fd) {
+  pollfd wanted{fd, POLLOUT, 0};
+  wait_unless_interrupted(&wanted, nullptr);
+}
+
+void pause_for(std::chrono::milliseconds time) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>((time - seconds).count() * 1000000)};
+  wait_unless_interrupted(nullptr, &timeout);
 }
 
 void clear_interrupted() {

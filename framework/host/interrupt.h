@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
 #define TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
 
+#include <chrono>
+
 namespace tv {
 
 // Ctrl-C, SIGTERM and SIGHUP only set a flag; the console, the keyboard and the printer check
@@ -16,9 +18,14 @@ bool interrupted();
 // Throws HostError("interrupted by a signal") when interrupted().
 void throw_if_interrupted();
 
-// Waits until `fd` has something to read (or its end or an error), without the race between
-// checking the flag and starting to wait. Throws HostError when a signal comes first.
+// Wait until `fd` has something to read (or its end or an error), or until it can take bytes,
+// without the race between checking the flag and starting to wait. Throw HostError when a
+// signal comes first.
 void wait_readable(int fd);
+void wait_writable(int fd);
+
+// Sleeps for `time`; throws HostError when a signal comes first (or came before).
+void pause_for(std::chrono::milliseconds time);
 
 // Clears the flag (for tests that raise a signal on purpose).
 void clear_interrupted();

@@ -2,13 +2,19 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "framework/error.h"
@@ -19,16 +25,27 @@ extern char** environ;
 namespace tv {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
 // Reports are hundreds of megabytes: write them in large pieces.
 constexpr size_t kPrinterBuffer = size_t{1} << 20;
+// After a signal a command gets this long to take the last bytes and end by itself, then
+// SIGTERM and this long again before SIGKILL: the run still ends within 3 s.
+constexpr milliseconds kLastBytesTime{500};
+constexpr milliseconds kTerminateTime{2000};
+// How often a wait for a held printer file or for a command looks again.
+constexpr milliseconds kLockPoll{100};
+constexpr milliseconds kCommandPoll{10};
 
 std::string errno_text(int err) {
   return std::strerror(err);
 }
 
-// Starts /bin/sh -c `command` reading from a pipe; returns the pipe's write end as a stream.
-// The command gets the default SIGPIPE, whatever this program does with it.
-FILE* start_command(const std::string& command, pid_t* pid) {
+// Starts /bin/sh -c `command` in a process group of its own (so that a signal reaches every
+// process of it) reading from a pipe; returns the pipe's write end, which never blocks. The
+// command gets the default SIGPIPE, whatever this program does with it.
+int start_command(const std::string& command, pid_t* pid) {
   // A command that stops reading must show as EPIPE on write, not end this program.
   ::signal(SIGPIPE, SIG_IGN);
   int fds[2];
@@ -44,7 +61,8 @@ FILE* start_command(const std::string& command, pid_t* pid) {
   sigemptyset(&defaults);
   for (const int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   std::string sh = "/bin/sh";
   std::string dash_c = "-c";
   std::string cmd = command;
@@ -57,29 +75,64 @@ FILE* start_command(const std::string& command, pid_t* pid) {
     ::close(fds[1]);
     throw HostError("cannot start the printer command \"" + command + "\": " + errno_text(err));
   }
-  FILE* file = ::fdopen(fds[1], "w");
-  if (file == nullptr) {
-    const int fd_err = errno;
-    ::close(fds[1]);
-    int status = 0;
-    ::waitpid(*pid, &status, 0);
-    throw HostError("cannot start the printer command: " + errno_text(fd_err));
-  }
-  return file;
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  return fds[1];
 }
 
-// Waits for the printer command; its failure is the run's failure.
-void wait_for_command(pid_t pid, const std::string& command) {
+// The wait status of the command once it has ended; nothing while it runs.
+std::optional<int> command_status(pid_t pid) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      throw HostError("cannot wait for the printer command \"" + command +
-                      "\": " + errno_text(errno));
-    }
+  pid_t done = 0;
+  do {
+    done = ::waitpid(pid, &status, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == 0) return std::nullopt;
+  return done < 0 ? 0 : status;  // an error here means there is no command left to wait for
+}
+
+// Waits until the command has ended or `limit` is reached, whatever signals come.
+std::optional<int> command_status_within(pid_t pid, milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (auto status = command_status(pid)) return status;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kCommandPoll);
   }
+}
+
+// Ends the command: SIGTERM to its process group, SIGKILL when that is not enough.
+void stop_command(pid_t pid, milliseconds own_end) {
+  if (command_status_within(pid, own_end)) return;
+  ::kill(-pid, SIGTERM);
+  if (command_status_within(pid, kTerminateTime)) return;
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Writes what it can of `bytes` to the non-blocking `fd` before `deadline`; true when all went.
+bool send_before(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (errno != EAGAIN && errno != EINTR) return false;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wanted{fd, POLLOUT, 0};
+    ::poll(&wanted, 1, static_cast<int>(left.count()) + 1);
+  }
+  return true;
+}
+
+// Throws the failure of a printer command that has ended: its exit status or its signal.
+void check_command_status(const std::string& command, int status) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   if (WIFEXITED(status)) {
-    throw HostError("the printer command \"" + command + "\" failed with exit status " +
+    throw HostError("the printer command \"" + command + "\" ended with status " +
                     std::to_string(WEXITSTATUS(status)));
   }
   throw HostError("the printer command \"" + command + "\" was ended by signal " +
@@ -94,89 +147,183 @@ PrinterSink::~PrinterSink() {
   } catch (const HostError&) {
     // Reported by the run's own close(); a sink dropped without one has no one to tell.
   }
+  if (opened()) {
+    // close() failed part way: a target that failed gets no more bytes, one cut by a signal
+    // gets its mark.
+    if (!interrupted()) {
+      pending_ = 0;
+      sent_any_ = false;
+    }
+    close_interrupted();
+  }
 }
 
 void PrinterSink::open() {
   if (target_.empty()) throw HostError("no printer target given");
   if (target_ == "-") {
     file_ = stdout;
-    is_stdout_ = true;
   } else if (target_.front() == '|') {
     const std::string command = target_.substr(1);
     if (command.empty()) throw HostError("the printer target \"|\" names no command");
-    file_ = start_command(command, &pid_);
+    fd_ = start_command(command, &pid_);
     is_pipe_ = true;
   } else {
-    // Appended to: the reports of earlier runs stay in the file.
-    const int fd = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
-    }
-    file_ = ::fdopen(fd, "a");
-    if (file_ == nullptr) {
-      const int err = errno;
-      ::close(fd);
-      throw HostError("cannot open the printer file " + target_ + ": " + errno_text(err));
-    }
+    fd_ = open_file();
   }
   // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
   // so that both keep their order.
-  if (!is_stdout_ && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
+  if (file_ == nullptr && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
   pending_ = 0;
+  sent_any_ = false;
+  last_byte_ = '\n';
 }
 
-bool PrinterSink::write_pending() {
-  const size_t count = std::exchange(pending_, 0);
-  return count == 0 || ::fwrite_unlocked(buffer_.get(), 1, count, file_) == count;
+int PrinterSink::open_file() {
+  // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
+  // that stops reading cannot hold the run past a signal.
+  const int fd =
+      ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
+  }
+  try {
+    lock_file(fd);
+  } catch (const HostError&) {
+    ::close(fd);
+    throw;
+  }
+  return fd;
+}
+
+void PrinterSink::lock_file(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+  // A file system without locks prints unlocked, as before locks existed.
+  if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return;
+  if (errno != EWOULDBLOCK) {
+    throw HostError("cannot lock the printer file " + target_ + ": " + errno_text(errno));
+  }
+  if (notice_) notice_(kWaitingForPrinterFile);
+  try {
+    do {
+      pause_for(kLockPoll);
+    } while (::flock(fd, LOCK_EX | LOCK_NB) != 0);
+  } catch (const HostError&) {
+    if (notice_) notice_("");
+    throw;
+  }
+  if (notice_) notice_("");
+}
+
+int PrinterSink::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (errno == EAGAIN) {
+      wait_writable(fd_);  // a command slow to read; a signal ends the wait
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+int PrinterSink::send_pending() {
+  if (file_ != nullptr) {
+    return std::fflush(file_) == 0 ? 0 : errno;
+  }
+  const size_t count = pending_;
+  const int err = send(std::string_view(buffer_.get(), count));
+  pending_ = 0;
+  return err;
 }
 
 void PrinterSink::write(std::string_view bytes) {
   throw_if_interrupted();
   if (bytes.empty()) return;
-  if (file_ == nullptr) open();
-  if (!is_stdout_) {
-    // A report is hundreds of thousands of short pieces: they gather in the buffer and leave
-    // a megabyte at a time.
-    if (bytes.size() <= kPrinterBuffer - pending_) {
-      std::memcpy(buffer_.get() + pending_, bytes.data(), bytes.size());
-      pending_ += bytes.size();
-      return;
+  if (!opened()) open();
+  sent_any_ = true;
+  last_byte_ = bytes.back();
+  if (file_ != nullptr) {
+    // The printer is written from one thread only: the stream's lock is not needed.
+    if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+      fail_write(errno);
     }
-    if (!write_pending()) fail_write(errno, is_pipe_);
+    return;
   }
-  // The printer is written from one thread only: the stream's lock is not needed.
-  if (::fwrite_unlocked(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    fail_write(errno, is_pipe_);
+  // A report is hundreds of thousands of short pieces: they gather in the buffer and leave a
+  // megabyte at a time.
+  if (bytes.size() <= kPrinterBuffer - pending_) {
+    std::memcpy(buffer_.get() + pending_, bytes.data(), bytes.size());
+    pending_ += bytes.size();
+    return;
+  }
+  if (const int err = send_pending()) fail_write(err);
+  if (const int err = send(bytes)) fail_write(err);
 }
 
 void PrinterSink::flush() {
-  if (file_ == nullptr) return;
-  if (!write_pending() || std::fflush(file_) != 0) fail_write(errno, is_pipe_);
+  if (!opened() || interrupted()) return;
+  if (const int err = send_pending()) fail_write(err);
+}
+
+int PrinterSink::release() {
+  if (file_ != nullptr) {
+    file_ = nullptr;
+    return 0;
+  }
+  ::close(std::exchange(fd_, -1));  // the file's lock goes with it
+  if (!std::exchange(is_pipe_, false)) return 0;
+  const pid_t pid = std::exchange(pid_, -1);
+  for (;;) {
+    if (auto status = command_status(pid)) return *status;
+    try {
+      pause_for(kCommandPoll);
+    } catch (const HostError&) {
+      stop_command(pid, milliseconds{0});
+      throw;
+    }
+  }
 }
 
 void PrinterSink::close() {
-  if (file_ == nullptr) return;
-  int err = 0;
-  if (!write_pending()) err = errno;
-  FILE* const file = std::exchange(file_, nullptr);
+  if (!opened()) return;
+  const int err = send_pending();
+  if (err != 0) fail_write(err);
   const bool was_pipe = is_pipe_;
-  if (std::fflush(file) != 0 && err == 0) err = errno;
-  if (is_stdout_) {
-    is_stdout_ = false;
-  } else if (std::fclose(file) != 0 && err == 0) {
-    err = errno;
-  }
-  if (is_pipe_) {
-    is_pipe_ = false;
-    // A command that failed says more than the broken pipe it left behind.
-    wait_for_command(pid_, target_.substr(1));
-  }
-  if (err != 0) fail_write(err, was_pipe);
+  const int status = release();
+  if (was_pipe) check_command_status(target_.substr(1), status);
 }
 
-void PrinterSink::fail_write(int err, bool to_command) {
-  if (err == EPIPE && to_command) {
-    throw HostError("the printer command \"" + target_.substr(1) + "\" stopped reading");
+void PrinterSink::close_interrupted() {
+  if (file_ != nullptr) {
+    std::fflush(file_);
+    file_ = nullptr;
+    return;
+  }
+  if (fd_ < 0) return;
+  const auto deadline = Clock::now() + kLastBytesTime;
+  if (send_before(fd_, std::string_view(buffer_.get(), std::exchange(pending_, 0)), deadline) &&
+      sent_any_) {
+    // The mark stands on a line of its own, also when the cut came in the middle of a line.
+    std::string mark = (last_byte_ == '\n' || last_byte_ == '\f') ? "" : "\r\n";
+    mark.append(kReportInterrupted).append("\r\n");
+    send_before(fd_, mark, deadline);
+  }
+  ::close(std::exchange(fd_, -1));
+  if (std::exchange(is_pipe_, false)) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+    stop_command(std::exchange(pid_, -1), std::max(left, milliseconds{0}));
+  }
+}
+
+void PrinterSink::fail_write(int err) {
+  // A command that failed says more than the broken pipe it left behind.
+  if (err == EPIPE && is_pipe_) {
+    pending_ = 0;
+    const std::string command = target_.substr(1);
+    check_command_status(command, release());
+    throw HostError("the printer command \"" + command + "\" stopped reading");
   }
   throw HostError("cannot write to the printer " + target_ + ": " + errno_text(err));
 }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,37 +13,69 @@
 
 namespace tv {
 
+// Shown on the screen's status line while another report holds the printer file.
+inline constexpr std::string_view kWaitingForPrinterFile =
+    "Waiting for the printer file, in use by another report";
+// The last line of a report cut off by a signal.
+inline constexpr std::string_view kReportInterrupted = "*** Report interrupted ***";
+
+// Shows a one-line notice to the operator while the printer waits; "" takes it away.
+using PrinterNotice = std::function<void(std::string_view text)>;
+
 // The printer: opened at the run's first printer byte. Targets: a file path (appended to,
 // created if missing), "-" for standard output, "|COMMAND" piped to /bin/sh -c COMMAND. Bytes
 // pass unchanged. A target that cannot be opened or written, or a command that fails, throws
 // HostError with a clear message.
+//
+// A printer file is held under an exclusive flock from the report's first byte to its last, so
+// two reports appended to one file never mix; a run that finds it held waits, showing
+// kWaitingForPrinterFile through `notice`. Waits for the file and for a command that is slow to
+// read end with HostError("interrupted by a signal") when a signal arrives.
 class PrinterSink : public ByteSink {
  public:
-  explicit PrinterSink(std::string target) : target_(std::move(target)) {}
+  explicit PrinterSink(std::string target, PrinterNotice notice = {})
+      : target_(std::move(target)), notice_(std::move(notice)) {}
   ~PrinterSink() override;
   PrinterSink(const PrinterSink&) = delete;
   PrinterSink& operator=(const PrinterSink&) = delete;
 
   void write(std::string_view bytes) override;
+  // Gives the buffered bytes to the target. After a signal it does nothing: the bytes are left
+  // for close_interrupted(), which never waits long for them.
   void flush() override;
-  // Flushes and closes; for a command, waits for it and throws HostError if it failed (or
-  // stopped reading). Standard output is flushed, not closed. A later write opens the target
-  // again (appending). Safe to call when nothing was printed.
+  // Flushes and closes; for a command, waits for it (a signal meanwhile stops it) and throws
+  // HostError if it failed (or stopped reading). Standard output is flushed, not closed. A
+  // later write opens the target again (appending). Safe to call when nothing was printed.
   void close();
-  bool opened() const { return file_ != nullptr; }
+  // The run was cut by a signal: sends the buffered bytes and, when a byte of the report
+  // reached a file or a command, the line kReportInterrupted; closes; a command that has not
+  // ended by itself gets SIGTERM and, 2 s later, SIGKILL. Gives a command half a second to
+  // take the bytes; never throws. Safe to call when closed.
+  void close_interrupted();
+  bool opened() const { return file_ != nullptr || fd_ >= 0; }
 
  private:
   void open();
-  // Gives the buffered bytes to the stream; false (errno set) when it refused them.
-  bool write_pending();
-  [[noreturn]] void fail_write(int err, bool to_command);
+  int open_file();
+  void lock_file(int fd);
+  // Sends all of `bytes` to the file or the command; 0, or the errno of the failure.
+  int send(std::string_view bytes);
+  // Gives the buffered bytes to the target; 0, or the errno of the failure.
+  int send_pending();
+  // Closes the file or the command's pipe and, for a command, waits until it ends; returns its
+  // wait status (0 for a file).
+  int release();
+  [[noreturn]] void fail_write(int err);
 
-  std::string target_;
-  FILE* file_ = nullptr;
-  std::unique_ptr<char[]> buffer_;  // bytes not yet given to the stream (not for stdout)
+  const std::string target_;
+  const PrinterNotice notice_;
+  FILE* file_ = nullptr;            // standard output
+  int fd_ = -1;                     // a printer file or the command's pipe
+  std::unique_ptr<char[]> buffer_;  // bytes not yet given to the target
   size_t pending_ = 0;
   bool is_pipe_ = false;
-  bool is_stdout_ = false;
+  bool sent_any_ = false;  // a byte of the report was given to this target
+  char last_byte_ = '\n';
   pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
 };
 

@@ -60,6 +60,23 @@ int open_screen_target(const std::string& target) {
   return fd;
 }
 
+// The printer closes last. A run cut by a signal closes it at once, with the interrupted mark;
+// otherwise the printer takes every byte first, and a signal meanwhile cuts it there.
+int close_printer(PrinterSink& printer, int status, std::string_view program) {
+  if (status != kExitHost || !interrupted()) {
+    try {
+      printer.close();
+      return status;
+    } catch (const HostError& e) {
+      // One message is enough when the run already failed.
+      if (status != kExitHost) report_host_failure(program, e.what());
+    }
+    if (!interrupted()) return kExitHost;
+  }
+  printer.close_interrupted();
+  return kExitHost;
+}
+
 }  // namespace
 
 int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_line) {
@@ -152,16 +169,17 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
     return kExitHost;
   }
 
-  PrinterSink printer(settings.printer);
+  // Script mode has no status line: a notice goes where the host's messages go.
+  PrinterSink printer(settings.printer, [&](std::string_view text) {
+    if (terminal_mode) {
+      terminal->show_notice(text);
+    } else if (!text.empty()) {
+      report_host_failure(name, std::string(text));
+    }
+  });
   HostFileSystem files(settings.drives);
   int status = run_program_on(profile, HostParts{*terminal, files, printer, settings}, main_line);
-  try {
-    printer.close();
-  } catch (const HostError& e) {
-    // One message is enough when the printer already failed during the run.
-    if (status != kExitHost) report_host_failure(name, e.what());
-    status = kExitHost;
-  }
+  status = close_printer(printer, status, name);
   terminal.reset();
   if (screen_fd > STDERR_FILENO) ::close(screen_fd);
   std::fflush(stdout);

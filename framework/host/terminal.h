@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/host/screen.h"
@@ -32,6 +33,9 @@ class Terminal {
   virtual int next_key() = 0;
   // The run ends: last snapshot, terminal restored. Safe to call more than once.
   virtual void finish(const VirtualScreen& screen) = 0;
+  // A one-line host notice (not part of the program's screen) on the status line, the last
+  // row, until a call with "" takes it away. A terminal without one shows nothing.
+  virtual void show_notice(std::string_view /*text*/) {}
 };
 
 // Script mode: keystrokes are the bytes of `keys` (CR, LF and CR LF each one Enter), and every
@@ -81,7 +85,10 @@ class ScriptedKeys : public Terminal {
   std::vector<std::string> snapshots_;
 };
 
-// The ncurses terminal mode. Throws HostError when the terminal is smaller than 80x25.
+// The ncurses terminal mode. Throws HostError when the terminal cannot place the cursor (TERM
+// dumb and the like) or is smaller than 80x25. A terminal made smaller than 80x25 during the
+// run shows a one-line notice instead of the screen until it is large enough again. At the end
+// the final screen's rows stay on the restored terminal, so the last words remain readable.
 std::unique_ptr<Terminal> make_curses_terminal();
 
 }  // namespace tv

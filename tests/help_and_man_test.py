@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""What an operator sees before any books are read: each program's --help against its man page,
+and the books tool's usage when it is started wrongly.
+
+usage: help_and_man_test.py help-matches-man BIN_DIR MAN_DIR
+       help_and_man_test.py tvbooks-usage BIN_DIR
+Exit status 0 passed, 1 failed."""
+import pathlib
+import re
+import subprocess
+import sys
+
+PROGRAMS = ["spread12", "spread3", "transprt", "tvbooks"]
+OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def run(program, *args):
+    return subprocess.run([str(program), *args], capture_output=True, text=True, timeout=30,
+                          stdin=subprocess.DEVNULL, check=False)
+
+
+def help_statuses(text):
+    """The numbers listed after "Exit status:", e.g. "0 done, 1 ..., 2 bad usage." gives 0 1 2."""
+    after = text.split("Exit status:", 1)
+    return set(re.findall(r"(?:^|,)\s*(\d+)\s", after[1])) if len(after) == 2 else set()
+
+
+def man_section(page, title):
+    match = re.search(r"^\.SH " + re.escape(title) + r"\n(.*?)(?=^\.SH |\Z)", page, re.M | re.S)
+    return match.group(1) if match else ""
+
+
+def man_statuses(page):
+    return set(re.findall(r"^\.B (\d+)$", man_section(page, "EXIT STATUS"), re.M))
+
+
+def help_matches_man(bin_dir, man_dir):
+    for name in PROGRAMS:
+        shown = run(bin_dir / name, "--help")
+        check(shown.returncode == 0, f"{name} --help: status {shown.returncode}")
+        page = (man_dir / f"{name}.1").read_text().replace("\\-", "-")
+        help_options = set(OPTION.findall(shown.stdout))
+        man_options = set(OPTION.findall(page))
+        check(help_options, f"{name} --help names no option")
+        check(help_options == man_options,
+              f"{name}: --help has {sorted(help_options)}, the man page {sorted(man_options)}")
+        statuses = help_statuses(shown.stdout)
+        check(statuses, f"{name} --help lists no exit status")
+        check(statuses == man_statuses(page),
+              f"{name}: --help exit statuses {sorted(statuses)}, "
+              f"the man page {sorted(man_statuses(page))}")
+    # The books tool's commands: its usage lines and the man page's synopsis.
+    shown = run(bin_dir / "tvbooks", "--help").stdout
+    page = (man_dir / "tvbooks.1").read_text()
+    help_commands = set(re.findall(r"tvbooks ([a-z]+)", shown))
+    man_commands = set(re.findall(r"^\.B tvbooks ([a-z]+)$", man_section(page, "SYNOPSIS"), re.M))
+    check(help_commands and help_commands == man_commands,
+          f"tvbooks: --help has commands {sorted(help_commands)}, "
+          f"the man page {sorted(man_commands)}")
+
+
+def tvbooks_usage(bin_dir):
+    for args in [[], ["frobnicate"], ["demo"], ["dump", "FILE"], ["master", "ten", "DIR"],
+                 ["-x"]]:
+        shown = run(bin_dir / "tvbooks", *args)
+        what = "tvbooks " + " ".join(args)
+        check(shown.returncode == 2, f"{what}: status {shown.returncode}, not 2")
+        check(shown.stderr.startswith("tvbooks: "), f"{what}: no reason on stderr")
+        check("usage: tvbooks dump FILE LENGTH" in shown.stderr, f"{what}: no usage on stderr")
+        check(shown.stdout == "", f"{what}: wrote to stdout")
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "help-matches-man":
+        help_matches_man(pathlib.Path(argv[2]), pathlib.Path(argv[3]))
+    elif len(argv) == 3 and argv[1] == "tvbooks-usage":
+        tvbooks_usage(pathlib.Path(argv[2]))
+    else:
+        sys.exit(__doc__)
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
