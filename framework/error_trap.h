@@ -2,6 +2,7 @@
 #define TALLYVANE_FRAMEWORK_ERROR_TRAP_H_
 
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "framework/run_state.h"
@@ -57,11 +58,15 @@ inline constexpr std::string_view kEndOfJobLine = "End of job";
 // output form, the two advice lines, an empty line and the support line.
 void print_trap_report(Run& run, std::string_view code);
 
-// Prints the program's abnormal-end line and stops the job (exit status 1).
-[[noreturn]] void abnormal_end(Run& run);
+// What a step that may end the job answers: empty to go on, or the exit status the job ended
+// with, its last line already printed. The caller returns it on, up to the main line.
+using JobEnd = std::optional<int>;
 
-// Sends "End of job" and a line end to the current device and stops the job with `status`.
-[[noreturn]] void end_of_job(Run& run, int status);
+// Prints the program's abnormal-end line; returns the exit status 1.
+int abnormal_end(Run& run);
+
+// Sends "End of job" and a line end to the current device; returns `status`.
+int end_of_job(Run& run, int status);
 
 }  // namespace tv
 

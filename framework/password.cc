@@ -143,16 +143,16 @@ void write_new_password(Run& run, Gate& gate) {
   gate.table[static_cast<size_t>(gate.matched - 1)].scrambled_password = std::move(scrambled);
 }
 
-// Returns when the password was changed or bypassed; ends the job when the existing password
+// Goes on when the password was changed or bypassed; ends the job when the existing password
 // is not confirmed.
-void change_password(Run& run, Gate& gate) {
+JobEnd change_password(Run& run, Gate& gate) {
   StepMarker step(run, kStepConfirmExisting);
   run.out.line(kMayChange);
   replace_entry(gate, read_password_entry(run));
   gate.status = Status::kNone;
   check_password(run, gate);
   step.next(kStepExistingConfirmed);
-  if (gate.status != Status::kPass) abnormal_end(run);
+  if (gate.status != Status::kPass) return abnormal_end(run);
 
   run.out.end_line();
   run.out.text(kEnteredExisting);
@@ -163,16 +163,17 @@ void change_password(Run& run, Gate& gate) {
     step.next(kStepNewPassword);
     run.out.line(kEnterNew);
     replace_entry(gate, read_password_entry(run));
-    if (gate.entry == kBypass) return;
+    if (gate.entry == kBypass) return {};
     // A comma or a quote would break the record's fields.
     const size_t bad = gate.entry.find_first_of(",\"");
     if (bad == std::string::npos) break;
     run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
   }
   write_new_password(run, gate);
+  return {};
 }
 
-void check_system_id(Run& run, const Gate& gate) {
+JobEnd check_system_id(Run& run, const Gate& gate) {
   StepMarker step(run, kStepSystemId);
   std::string id = ask_text(run, kSystemIdPrompt);
   for (char& c : id) {
@@ -180,20 +181,21 @@ void check_system_id(Run& run, const Gate& gate) {
   }
   if (id != matched_record(gate).password_system_id) {
     run.out.line(kIllegalSystemId);
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   step.next(kStepClosePasswords);
   run.files.close(kPasswordFileNumber);
   run.system_id = std::move(id);
+  return {};
 }
 
 }  // namespace
 
-void password_gate(Run& run) {
+JobEnd password_gate(Run& run) {
   StepMarker step(run, kStepOpenPasswords);
   if (!open_on_drives(run, kPasswordFileNumber, ledger::kPasswordRecordLength,
                       ledger::kPasswordFileName)) {
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   Gate gate;
   read_password_table(run, gate);
@@ -204,13 +206,13 @@ void password_gate(Run& run) {
   }
   step.next(kStepGateOutcome);
   if (gate.entry == kRenew) {
-    change_password(run, gate);
+    if (JobEnd end = change_password(run, gate)) return end;
   } else if (gate.status != Status::kPass) {
     run.files.close(kPasswordFileNumber);
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   wipe(gate.entry);
-  check_system_id(run, gate);
+  return check_system_id(run, gate);
 }
 
 std::string read_password_entry(Run& run) {

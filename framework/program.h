@@ -9,7 +9,8 @@
 
 namespace tv {
 
-using MainLine = void (*)(Run& run);
+// A program's whole run: returns its exit status (see error.h).
+using MainLine = int (*)(Run& run);
 
 // The host pieces a run is given: the real ones from run_program(), test ones from the tests.
 struct HostParts {

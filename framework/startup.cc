@@ -204,13 +204,13 @@ void set_field_look(Run& run) {
 
 }  // namespace
 
-void read_parameter_record(Run& run) {
+JobEnd read_parameter_record(Run& run) {
   run.step = kStepClearScreen;
   clear_screen(run);
   run.step = kStepOpenParameters;
   if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
                       ledger::kParameterFileName)) {
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   run.step = kStepReadParameters;
   std::array<Field, ledger::kParameterFields.size()> fields =
@@ -221,6 +221,7 @@ void read_parameter_record(Run& run) {
   run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
   run.step = kStepCloseParameters;
   run.files.close(ledger::kParameterFileNumber);
+  return {};
 }
 
 void show_title_box(Run& run) {
@@ -239,13 +240,13 @@ void show_title_box(Run& run) {
   run.out.end_line();
 }
 
-void pass_gate_or_pause(Run& run) {
+JobEnd pass_gate_or_pause(Run& run) {
   run.step = kStepGateOrPause;
   if (run.password_gate_off == kGateOff) {
     ask_line(run, kPressReturnQuoted);
-  } else {
-    password_gate(run);
+    return {};
   }
+  return password_gate(run);
 }
 
 void show_description(Run& run) {
@@ -272,7 +273,7 @@ void show_description(Run& run) {
   }
 }
 
-void ask_setup(Run& run) {
+JobEnd ask_setup(Run& run) {
   if (run.highest_drive.empty()) {
     run.step = kStepHighestDrive;
     ask_highest_drive(run);
@@ -288,11 +289,12 @@ void ask_setup(Run& run) {
   // Without the books' Control file there is nothing to report on.
   if (!open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
                       ledger::control_file_name(run.year_text, run.system_id))) {
-    end_of_job(run, kExitAbnormal);
+    return end_of_job(run, kExitAbnormal);
   }
   run.control_open = true;
   read_control_record(run);
   set_field_look(run);
+  return {};
 }
 
 void ask_session_date(Run& run) {
@@ -319,6 +321,16 @@ void ask_session_date(Run& run) {
                             Number::from_int(99), run.system_year);
   run.run_date =
       run.run_month.bare_text() + "/" + run.run_day.bare_text() + "/" + run.system_year.bare_text();
+}
+
+JobEnd start_up(Run& run) {
+  if (JobEnd end = read_parameter_record(run)) return end;
+  show_title_box(run);
+  if (JobEnd end = pass_gate_or_pause(run)) return end;
+  show_description(run);
+  if (JobEnd end = ask_setup(run)) return end;
+  ask_session_date(run);
+  return {};
 }
 
 std::array<std::string_view, 12> fiscal_month_names(const Number& first_month) {

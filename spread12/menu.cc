@@ -68,21 +68,21 @@ bool passed_over(const TwelveMonthReport& report) {
   return report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag;
 }
 
-// The sorted pass: every record in key order up to the end record, which ends the job.
-[[noreturn]] void run_sorted_pass(Run& run, TwelveMonthReport& report) {
+enum class PassEnd { kEndRecord, kRanOut };
+
+// The sorted pass: every record in key order into the report, up to the end record. The report
+// questions are asked when the first record has been read. Returns at the end record, or when
+// the key table ran out before one (the report still ends cleanly).
+PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
   for (;;) {
     run.step = kStepSortedPass;
-    if (!report.sequence.next(run, twelve_month_screen(), true, report.account)) {
-      // The key table ran out before an end record: the report still ends cleanly.
-      if (!report.options_asked) ask_report_questions(run, report);
-      run.out.select_printer();
-      chart_ended_without_end_record(run, report);
-    }
-    report.company_name = report.companies.name_of(report.account.company_no);
+    const bool read = report.sequence.next(run, twelve_month_screen(), true, report.account);
+    if (read) report.company_name = report.companies.name_of(report.account.company_no);
     if (!report.options_asked) ask_report_questions(run, report);
     run.out.select_printer();
+    if (!read) return PassEnd::kRanOut;
     report.account_rows = Level{};
-    if (report.account.is_end()) end_record_reached(run, report);
+    if (report.account.is_end()) return PassEnd::kEndRecord;
     if (passed_over(report)) continue;
     account_into_report(run, report);
   }
@@ -95,28 +95,28 @@ const ledger::SequenceScreen& twelve_month_screen() {
   return kScreen;
 }
 
-void finish_job(Run& run, TwelveMonthReport& report, int status) {
+int finish_job(Run& run, TwelveMonthReport& report, int status) {
   if (report.master_open) run.files.close(ledger::kMasterFileNumber);
   report.master_open = false;
   if (run.files.is_open(ledger::kControlFileNumber)) {
     run.files.close(ledger::kControlFileNumber);
   }
   run.control_open = false;
-  end_of_job(run, status);
+  return end_of_job(run, status);
 }
 
-void run_function_menu(Run& run) {
+int run_function_menu(Run& run) {
   TwelveMonthReport report;
   const std::string choice = show_function_menu(run);
   if (choice == "E") {
     run.out.end_line();
-    finish_job(run, report, kExitNormal);
+    return finish_job(run, report, kExitNormal);
   }
   report.account_scope = choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
 
   run.out.end_line();
   run.step = kStepOpenMaster;
-  if (!ledger::open_master_file(run)) finish_job(run, report, kExitAbnormal);
+  if (!ledger::open_master_file(run)) return finish_job(run, report, kExitAbnormal);
   report.master_open = true;
 
   run.out.end_line();
@@ -127,7 +127,9 @@ void run_function_menu(Run& run) {
   report.sequence.build(run, twelve_month_screen(), record_count);
   report.sequence.sort(run, twelve_month_screen());
 
-  run_sorted_pass(run, report);
+  const PassEnd end = run_sorted_pass(run, report);
+  end_report(run, report, end == PassEnd::kRanOut);
+  return finish_job(run, report, kExitNormal);
 }
 
 }  // namespace tv::spread12

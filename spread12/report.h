@@ -83,8 +83,8 @@ struct TwelveMonthReport {
 const ledger::SequenceScreen& twelve_month_screen();
 
 // The end of job: closes the Master file if it is open and the Control file, sends "End of job"
-// to the current device (the printer after a report) and stops the job with `status`.
-[[noreturn]] void finish_job(Run& run, TwelveMonthReport& report, int status);
+// to the current device (the printer after a report); returns `status`.
+int finish_job(Run& run, TwelveMonthReport& report, int status);
 
 }  // namespace tv::spread12
 

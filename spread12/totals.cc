@@ -72,17 +72,18 @@ void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
   print_separator(run);
 }
 
-[[noreturn]] void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
   run.step = kStepEndOfReport;
   if (without_end_record) run.out.line(kNoEndRecord);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
   report.master_open = false;
   if (!report.full_size) send_printer_codes(run, run.control.normal_codes);
-  finish_job(run, report, kExitNormal);
 }
 
-[[noreturn]] void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+}  // namespace
+
+void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
   report.end_reached = true;
   if (report.center_pending) {
     center_break(run, report);
@@ -95,8 +96,6 @@ void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
   }
   end_of_report(run, report, without_end_record);
 }
-
-}  // namespace
 
 void accumulate_account(TwelveMonthReport& report) {
   const ledger::AccountRecord& a = report.account;
@@ -202,14 +201,6 @@ void print_grand_totals(Run& run, TwelveMonthReport& report) {
     start_new_page(run, report, HeaderCompany::kLastPrinted);
   }
   print_totals_block(run, report, kGrandTotals, grand);
-}
-
-void end_record_reached(Run& run, TwelveMonthReport& report) {
-  end_report(run, report, false);
-}
-
-void chart_ended_without_end_record(Run& run, TwelveMonthReport& report) {
-  end_report(run, report, true);
 }
 
 }  // namespace tv::spread12

@@ -92,9 +92,9 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   }
 }
 
-// Prints "End of job" on the current device, closes the files that were opened and ends the
-// job with `status`.
-[[noreturn]] void finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
+// Prints "End of job" on the current device, closes the files that were opened and returns
+// `status`.
+int finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
   run.step = kStepFinish;
   if (report.master_open && run.files.is_open(kMasterFile)) run.files.close(kMasterFile);
   if (run.control_open && run.files.is_open(kControlFile)) {
@@ -103,7 +103,7 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   }
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
-  end_of_job(run, status);
+  return end_of_job(run, status);
 }
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
@@ -183,15 +183,15 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
 
 }  // namespace
 
-void run_function_menu(Run& run) {
+int run_function_menu(Run& run) {
   ThreeMonthReport report;
   const std::optional<AccountScope> scope = show_three_month_menu(run);
-  if (!scope) finish_three_month_job(run, report, kExitNormal);
+  if (!scope) return finish_three_month_job(run, report, kExitNormal);
   report.account_scope = *scope;
 
   run.step = kStepOpenMaster;
   run.out.end_line();
-  if (!ledger::open_master_file(run)) finish_three_month_job(run, report, kExitAbnormal);
+  if (!ledger::open_master_file(run)) return finish_three_month_job(run, report, kExitAbnormal);
   report.master_open = true;
 
   run.step = kStepOpenMaster;
@@ -214,7 +214,7 @@ void run_function_menu(Run& run) {
 
   run.step = kStepPass;
   run_window_pass(run, report);
-  finish_three_month_job(run, report, kExitNormal);
+  return finish_three_month_job(run, report, kExitNormal);
 }
 
 }  // namespace tv::spread3

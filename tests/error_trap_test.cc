@@ -50,18 +50,18 @@ std::vector<ProgramCase> programs() {
 }
 
 // A report that fails in the middle of a printed line.
-void fail_while_printing(Run& run) {
+int fail_while_printing(Run& run) {
   run.out.select_printer();
   run.out.text("partial");
   run.step = 2345;
   raise_error("RE");
 }
 
-void end_abnormally(Run& run) {
-  abnormal_end(run);
+int end_abnormally(Run& run) {
+  return abnormal_end(run);
 }
-void end_normally(Run& run) {
-  end_of_job(run, kExitNormal);
+int end_normally(Run& run) {
+  return end_of_job(run, kExitNormal);
 }
 
 TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
@@ -78,7 +78,7 @@ TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
 
 // A nested step that ends gives its caller's step back; one that fails leaves its own number for
 // the trap. `fail_inside` picks which of the two a run shows.
-void nested_step_then_fail(Run& run, bool fail_inside) {
+int nested_step_then_fail(Run& run, bool fail_inside) {
   run.out.select_printer();
   run.step = 2345;
   {
@@ -95,9 +95,9 @@ TEST(ErrorTrap, ANestedStepRestoresTheCallersStepUnlessItFails) {
     const char* error_line;
   };
   const Case cases[] = {
-      {[](tv::Run& run) { nested_step_then_fail(run, false); },
+      {[](tv::Run& run) { return nested_step_then_fail(run, false); },
        "Error RE has occurred in line no.  2345"},
-      {[](tv::Run& run) { nested_step_then_fail(run, true); },
+      {[](tv::Run& run) { return nested_step_then_fail(run, true); },
        "Error EF has occurred in line no.  1120"},
   };
   for (const Case& c : cases) {

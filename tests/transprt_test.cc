@@ -34,7 +34,7 @@ using test::snapshot_row;
 // program's own part. The books' first fiscal month and accounting option are parameters so
 // that a table of cases can pick its main line.
 template <int kFirstMonth, char kAccountingOption>
-void listing_main_line(Run& run) {
+int listing_main_line(Run& run) {
   run.system_id = "AB";
   run.year_text = "86";
   run.run_date = "3/7/86";
@@ -43,7 +43,7 @@ void listing_main_line(Run& run) {
   run.fill_line = std::string(77, '.');
   run.blank_line = std::string(77, ' ');
   run.bell = "\a";
-  run_function_menu(run);
+  return run_function_menu(run);
 }
 
 constexpr MainLine kJanuaryBooks = &listing_main_line<1, 'D'>;

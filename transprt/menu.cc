@@ -54,7 +54,7 @@ void show_function_menu(Run& run) {
 
 }  // namespace
 
-void run_function_menu(Run& run) {
+int run_function_menu(Run& run) {
   // The accepted entry is offered again at the next showing, so Enter alone repeats it.
   std::string menu_entry;
   for (;;) {
@@ -65,12 +65,13 @@ void run_function_menu(Run& run) {
     if (menu_entry == kExitEntry) {
       run.step = kStepEndOfJob;
       run.out.end_line();
-      end_of_job(run, kExitNormal);
+      return end_of_job(run, kExitNormal);
     }
-    const std::optional<ListingChoices> choices = select_transaction_file(run);
-    if (!choices) continue;
+    const Selection selection = select_transaction_file(run);
+    if (selection.job_end) return *selection.job_end;
+    if (!selection.choices) continue;
     run.step = kStepListing;
-    run_listing(run, *choices);
+    run_listing(run, *selection.choices);
   }
 }
 

@@ -123,11 +123,11 @@ std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
   return months;
 }
 
-std::optional<ListingChoices> select_transaction_file(Run& run) {
+Selection select_transaction_file(Run& run) {
   const std::array<std::string, 13> months = fiscal_month_list(run.control.first_month);
   show_selection_menu(run, months);
   const std::optional<int> position = ask_month_position(run);
-  if (!position) return std::nullopt;
+  if (!position) return {};
 
   ListingChoices choices;
   choices.month = months[*position];
@@ -138,7 +138,7 @@ std::optional<ListingChoices> select_transaction_file(Run& run) {
                                                          run.system_id, choices.file_number_text);
   if (!open_on_drives(run, kTransactionFileNumber, kTransactionRecordLength, name)) {
     run.step = kStepNotFound;
-    end_of_job(run, kExitAbnormal);
+    return {.choices = std::nullopt, .job_end = end_of_job(run, kExitAbnormal)};
   }
 
   run.step = kStepHardCopy;
@@ -157,7 +157,7 @@ std::optional<ListingChoices> select_transaction_file(Run& run) {
     ask_line(run, kPrinterReadyPrompt);
     run.out.select_printer();
   }
-  return choices;
+  return {.choices = choices, .job_end = std::nullopt};
 }
 
 }  // namespace tv::transprt

@@ -90,9 +90,7 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
   std::vector<std::string> messages;
   int status = kExitNormal;
   try {
-    main_line(run);
-  } catch (const JobEnd& end) {
-    status = end.status;
+    status = main_line(run);
   } catch (const RunError& e) {
     status = trap(run, e.code(), messages);
   } catch (const std::bad_alloc&) {
