@@ -38,7 +38,10 @@ constexpr int kStepSessionMonth = 310;
 constexpr int kStepSessionDay = 311;
 constexpr int kStepSessionYear = 312;
 
+// The parameter record's flags: exactly these texts switch the password gate and the opener's
+// messages off.
 constexpr std::string_view kGateOff = "YES";
+constexpr std::string_view kOpenMessagesOff = "Y";
 
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
 constexpr std::string_view kPressReturn = "Press return to continue ";
@@ -215,10 +218,14 @@ JobEnd read_parameter_record(Run& run) {
   run.step = kStepReadParameters;
   std::array<Field, ledger::kParameterFields.size()> fields =
       ledger::skipped_fields(ledger::kParameterFields);
+  std::string gate_off;
+  std::string messages_off;
   fields[ledger::kParamHighestDrive] = Field::str(run.highest_drive);
-  fields[ledger::kParamPasswordGateOff] = Field::str(run.password_gate_off);
-  fields[ledger::kParamOpenMessagesOff] = Field::str(run.open_messages_off);
+  fields[ledger::kParamPasswordGateOff] = Field::str(gate_off);
+  fields[ledger::kParamOpenMessagesOff] = Field::str(messages_off);
   run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
+  run.password_gate_off = gate_off == kGateOff;
+  run.open_messages_off = messages_off == kOpenMessagesOff;
   run.step = kStepCloseParameters;
   run.files.close(ledger::kParameterFileNumber);
   return {};
@@ -242,7 +249,7 @@ void show_title_box(Run& run) {
 
 JobEnd pass_gate_or_pause(Run& run) {
   run.step = kStepGateOrPause;
-  if (run.password_gate_off == kGateOff) {
+  if (run.password_gate_off) {
     ask_line(run, kPressReturnQuoted);
     return {};
   }
@@ -278,7 +285,7 @@ JobEnd ask_setup(Run& run) {
     run.step = kStepHighestDrive;
     ask_highest_drive(run);
   }
-  if (run.password_gate_off == kGateOff) {
+  if (run.password_gate_off) {
     run.step = kStepSystemId;
     ask_system_id(run);
   }
@@ -287,10 +294,11 @@ JobEnd ask_setup(Run& run) {
 
   run.step = kStepOpenControl;
   // Without the books' Control file there is nothing to report on.
-  if (!open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
-                      ledger::control_file_name(run.year_text, run.system_id))) {
-    return end_of_job(run, kExitAbnormal);
-  }
+  std::optional<std::string> opened =
+      open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
+                     ledger::control_file_name(run.year_text, run.system_id));
+  if (!opened) return end_of_job(run, kExitAbnormal);
+  run.control_file_name = std::move(*opened);
   run.control_open = true;
   read_control_record(run);
   set_field_look(run);

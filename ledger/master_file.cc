@@ -25,7 +25,8 @@ constexpr int kStepLoadCompanies = 1030;
 bool open_master_file(Run& run) {
   const StepMarker step(run, kStepOpenMaster);
   return open_on_drives(run, kMasterFileNumber, kMasterRecordLength,
-                        master_file_name(run.year_text, run.system_id));
+                        master_file_name(run.year_text, run.system_id))
+      .has_value();
 }
 
 Number read_master_header(Run& run) {

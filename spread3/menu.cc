@@ -149,10 +149,7 @@ bool ask_hard_copy(Run& run) {
   for (;;) {
     run.step = kStepHardCopy;
     const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
-    if (reply == "Y" || reply == "N") {
-      run.hard_copy = reply;
-      return reply == "Y";
-    }
+    if (reply == "Y" || reply == "N") return reply == "Y";
     run.out.line(kErrorTryAgain);
   }
 }
@@ -163,6 +160,7 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
   report.window_start = ask_window(run, report);
   report.balance_mode = ask_balance_mode(run);
   report.hard_copy = ask_hard_copy(run);
+  report.questions_asked = true;
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
 
   report.page_number = 0;

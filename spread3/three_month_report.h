@@ -41,8 +41,9 @@ struct ThreeMonthReport {
   AccountScope account_scope = AccountScope::kAll;
   int window_start = 1;  // fiscal month of window month 1 (1 to 10)
   BalanceMode balance_mode = BalanceMode::kAllBalances;
-  bool hard_copy = false;  // the printer ("Y") or the screen ("N")
-  int page_size = 0;       // 48 on the printer, 20 on the screen
+  bool hard_copy = false;        // the printer ("Y") or the screen ("N")
+  bool questions_asked = false;  // window, balances and hard copy answered
+  int page_size = 0;             // 48 on the printer, 20 on the screen
   std::array<std::string_view, 12> month_heading{};
 
   // Page.

@@ -494,8 +494,8 @@ TEST(Spread3Menu, ShortMasterRecordEndsInTheTrapReport) {
 struct PrimedReport {
   explicit PrimedReport(BalanceMode mode, int line_count) {
     run.run_date = "3/7/86";
-    run.hard_copy = "Y";
     report.hard_copy = true;
+    report.questions_asked = true;
     report.page_size = 48;
     report.balance_mode = mode;
     report.month_heading = fiscal_month_names(Number::from_int(1));

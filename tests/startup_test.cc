@@ -32,8 +32,8 @@ int start_up_and_list(Run& run) {
   run.out.select_printer();
   run.out.line("id=" + run.system_id + " year=" + run.year_text + " drive=" + run.highest_drive +
                " date=" + run.run_date + " fill=" + run.fill_line.substr(0, 1) +
-               " first=" + c.first_month.bare_text() + " codes=" + codes +
-               " control_open=" + (run.files.is_open(1) ? "Y" : "N") + " opened=" + run.file_name);
+               " first=" + c.first_month.bare_text() + " codes=" + codes + " control_open=" +
+               (run.files.is_open(1) ? "Y" : "N") + " opened=" + run.control_file_name);
   return end_of_job(run, kExitNormal);
 }
 

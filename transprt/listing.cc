@@ -300,7 +300,6 @@ class Listing {
       run_.step = kStepPause;
       ask_line(run_, kPressReturn);
     }
-    set_letter(run_.hard_copy, 'N');
     out_.select_console();
   }
 

@@ -142,8 +142,7 @@ Selection select_transaction_file(Run& run) {
   }
 
   run.step = kStepHardCopy;
-  run.hard_copy = ask_yes_no(run, kHardCopyPrompt);
-  choices.hard_copy = run.hard_copy == kYes;
+  choices.hard_copy = ask_yes_no(run, kHardCopyPrompt) == kYes;
 
   run.step = kStepEntryDate;
   choices.entry_dates = ask_yes_no(run, kEntryDatePrompt, kEntryDateQuestion) == kYes;

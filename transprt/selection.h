@@ -21,8 +21,8 @@ std::array<std::string, 13> fiscal_month_list(const Number& first_month);
 // the month's transaction file opened through the drive-searching opener, the
 // hard-copy and entry-date questions.
 struct Selection {
-  // The listing's choices with the file open and, for a hard copy, the printer current and
-  // run.hard_copy "Y"; empty when the operator chose E (back to the function menu).
+  // The listing's choices with the file open and, for a hard copy, the printer current;
+  // empty when the operator chose E (back to the function menu).
   std::optional<ListingChoices> choices;
   // A file on no drive ends the job: "End of job" printed, exit status 1.
   JobEnd job_end;
