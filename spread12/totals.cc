@@ -49,14 +49,14 @@ void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& cente
   company.total += account_row.total;
 }
 
-void print_separator(Run& run) {
-  run.out.text(kSeparatorHalf);
-  run.out.text(kSeparatorHalf);
-  run.out.line(kSeparatorLast);
+void print_separator(Output& out) {
+  out.text(kSeparatorHalf);
+  out.text(kSeparatorHalf);
+  out.line(kSeparatorLast);
 }
 
 // A row's two lines and the separator; `label` is placed first when not empty.
-void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
+void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
                       std::string_view label, const std::array<Tally, 12>& periods,
                       const Tally* total) {
   std::array<Number, 12> p;
@@ -67,9 +67,9 @@ void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
                                 MaskItem(p[10]), MaskItem(row_total)};
   const size_t skip = label.empty() ? 1 : 0;
   const size_t count = (total != nullptr ? 8 : 7) - skip;
-  run.out.masked(first, items.data() + skip, count);
-  run.out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
-  print_separator(run);
+  out.masked(first, items.data() + skip, count);
+  out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
+  print_separator(out);
 }
 
 void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
@@ -78,7 +78,7 @@ void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record)
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
   report.master_open = false;
-  if (!report.full_size) send_printer_codes(run, run.control.normal_codes);
+  if (!report.full_size) send_printer_codes(run.out, run.control.normal_codes);
 }
 
 }  // namespace
@@ -145,26 +145,26 @@ void account_into_report(Run& run, TwelveMonthReport& report) {
   report.company_pending = true;
   report.first_account = false;
   page_check(run, report, HeaderCompany::kCurrentAccount);
-  print_account_block(run, report);
+  print_account_block(run.out, report);
 }
 
 void print_totals_block(Run& run, TwelveMonthReport& report, std::string_view label,
                         const Level& level) {
   const PrintMasks& masks = *report.masks;
   run.out.end_line();
-  print_totals_row(run, masks.totals_plan, masks.totals_second, label, level.plan.period,
+  print_totals_row(run.out, masks.totals_plan, masks.totals_second, label, level.plan.period,
                    &level.plan.total);
   if (!report.all_balances()) {
     report.line_count += 4;
     return;
   }
-  print_totals_row(run, masks.totals_encumbrance, masks.totals_second, {}, level.encumbrance.period,
-                   &level.encumbrance.total);
-  print_totals_row(run, masks.totals_actual, masks.totals_second, {}, level.actual.period,
+  print_totals_row(run.out, masks.totals_encumbrance, masks.totals_second, {},
+                   level.encumbrance.period, &level.encumbrance.total);
+  print_totals_row(run.out, masks.totals_actual, masks.totals_second, {}, level.actual.period,
                    &level.actual.total);
-  print_totals_row(run, masks.totals_variance, masks.totals_second, {}, level.variance.period,
+  print_totals_row(run.out, masks.totals_variance, masks.totals_second, {}, level.variance.period,
                    &level.variance.total);
-  print_totals_row(run, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
+  print_totals_row(run.out, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
                    nullptr);
   report.line_count += 16;
 }

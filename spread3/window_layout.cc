@@ -53,14 +53,14 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 }
 
 // A window row under its mask, after the leading string items the mask places first.
-void print_row(Run& run, const EditMask& mask, std::initializer_list<std::string_view> strings,
+void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
                const WindowRow& row) {
   std::array<MaskItem, 6> items{MaskItem(""), MaskItem(""), MaskItem(""),
                                 MaskItem(""), MaskItem(""), MaskItem("")};
   size_t n = 0;
   for (std::string_view s : strings) items[n++] = MaskItem(s);
   for (const Number& value : row) items[n++] = MaskItem(value);
-  run.out.masked(mask, items.data(), n);
+  out.masked(mask, items.data(), n);
 }
 
 }  // namespace
@@ -159,11 +159,11 @@ void print_window_block(Run& run, ThreeMonthReport& report) {
     out.text(a.center);
     out.line("  ");
   }
-  print_row(run, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
+  print_row(out, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
   if (report.all_balances()) {
-    print_row(run, masks.encumbrance, {a.center}, amounts.encumbrance);
-    print_row(run, masks.actual, {a.account_no}, amounts.actual);
-    print_row(run, masks.variance, {}, amounts.variance);
+    print_row(out, masks.encumbrance, {a.center}, amounts.encumbrance);
+    print_row(out, masks.actual, {a.account_no}, amounts.actual);
+    print_row(out, masks.variance, {}, amounts.variance);
   }
   out.line(kBlockSeparator);
   report.line_count += report.all_balances() ? 6 : 3;
