@@ -7,6 +7,7 @@
 #include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/text.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
@@ -19,22 +20,13 @@ namespace tv::spread12 {
 
 namespace {
 
-constexpr std::string_view kMenuTitle = " PROGRAM FUNCTION MENU ";
-constexpr std::string_view kMenuRelease = "      Release 1.2";
-constexpr std::string_view kDoubleEntry = "---Double Entry Accounting System Option Established---";
-constexpr std::string_view kSingleEntry = "---Single Entry Accounting System Option Established---";
 constexpr std::string_view kOptionRelease = "                     Release 1.11";
 constexpr std::string_view kChoiceAll = "1=Spreadsheet to include all accounts.";
 constexpr std::string_view kChoiceDebit = "2=Spreadsheet to include only Debit accounts.";
-constexpr std::string_view kChoiceExit = "E=Exit to end of job.";
-constexpr std::string_view kMenuRule = "-------------------------------------------------------";
-constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 // The allowed entries; the empty entry at the end lets Enter alone through (all accounts).
 constexpr std::string_view kMenuChoices = "*1*2*E**";
-constexpr std::string_view kDoubleEntryOption = "D";
-constexpr std::string_view kCenterLeftOut = "0000000";
-constexpr std::string_view kCreditFlag = "C";
 
+constexpr int kExitRow = 12;
 constexpr int kChoiceRow = 16;
 constexpr int kChoiceCol = 40;
 
@@ -46,26 +38,12 @@ constexpr int kStepSortedPass = 2030;
 // show_function_menu: the menu drawn, the accepted entry returned in capitals.
 std::string show_function_menu(Run& run) {
   run.step = kStepMenu;
-  clear_screen(run);
-  print_at(run, 2, 27, kMenuTitle, kAttrReverse);
-  print_at(run, 3, 27, kMenuRelease, kAttrRed);
-  print_at(run, 4, 12,
-           run.control.accounting_option == kDoubleEntryOption ? kDoubleEntry : kSingleEntry,
-           kAttrRed);
-  print_at(run, 5, 12, kOptionRelease, kAttrRed);
-  print_at(run, 6, 13, kChoiceAll, kAttrRed);
-  print_at(run, 8, 13, kChoiceDebit, kAttrRed);
-  print_at(run, 12, 13, kChoiceExit, kAttrRed);
-  print_at(run, 14, 12, kMenuRule, kAttrRed);
-  print_at(run, 16, 13, kMenuPrompt, kAttrRed);
+  draw_function_menu(run,
+                     {{.row = 5, .col = 12, .text = kOptionRelease},
+                      {.row = 6, .col = 13, .text = kChoiceAll},
+                      {.row = 8, .col = 13, .text = kChoiceDebit}},
+                     kExitRow);
   return upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
-}
-
-// Whether the account of the sorted pass stays off the report.
-bool passed_over(const TwelveMonthReport& report) {
-  const ledger::AccountRecord& a = report.account;
-  if (a.center == kCenterLeftOut) return true;
-  return report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag;
 }
 
 enum class PassEnd { kEndRecord, kRanOut };
@@ -83,7 +61,7 @@ PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
     if (!read) return PassEnd::kRanOut;
     report.account_rows = Level{};
     if (report.account.is_end()) return PassEnd::kEndRecord;
-    if (passed_over(report)) continue;
+    if (ledger::left_out(report.account, report.account_scope)) continue;
     account_into_report(run, report);
   }
 }
@@ -96,13 +74,9 @@ const ledger::SequenceScreen& twelve_month_screen() {
 }
 
 int finish_job(Run& run, TwelveMonthReport& report, int status) {
-  if (report.master_open) run.files.close(ledger::kMasterFileNumber);
+  const bool master_open = report.master_open;
   report.master_open = false;
-  if (run.files.is_open(ledger::kControlFileNumber)) {
-    run.files.close(ledger::kControlFileNumber);
-  }
-  run.control_open = false;
-  return end_of_job(run, status);
+  return ledger::end_spreadsheet_job(run, master_open, status);
 }
 
 int run_function_menu(Run& run) {

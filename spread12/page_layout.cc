@@ -91,7 +91,7 @@ void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany compan
     number = report.account.company_no;
     name = report.company_name;
   } else if (company == HeaderCompany::kLastPrinted) {
-    number = report.previous_company;
+    number = report.breaks.last_company();
     name = report.previous_company_name;
   }
   out.text(kRunDate);

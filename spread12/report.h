@@ -10,16 +10,15 @@
 #include "framework/number.h"
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "spread12/print_masks.h"
 #include "spread12/tally.h"
 
 namespace tv::spread12 {
 
-// Which accounts the report takes: menu choice 1 (or Enter alone), or 2.
-enum class AccountScope { kAll, kDebitOnly };
-// "A": plan, encumbrance, actual, variance and YTD variance; "P": plan only.
-enum class BalanceMode { kAllBalances, kPlanOnly };
+using ledger::AccountScope;
+using ledger::BalanceMode;
 
 // One row of twelve fiscal periods and its row total.
 struct Row {
@@ -63,10 +62,8 @@ struct TwelveMonthReport {
   Level grand;
 
   // Break state.
-  std::string previous_company;  // of the last account that went into the report
-  std::string previous_center;
+  ledger::ChartBreaks breaks;
   std::string previous_company_name;
-  bool first_account = true;
   bool center_pending = false;
   bool company_pending = false;
   bool end_reached = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/error.h"
+#include "framework/menu.h"
 #include "spread12/page_layout.h"
 
 namespace tv::spread12 {
@@ -16,7 +17,6 @@ constexpr std::string_view kGrandTotals = "  Grand";
 constexpr std::string_view kSeparatorHalf =
     "---------------------------------------------------------------";
 constexpr std::string_view kSeparatorLast = "-";
-constexpr std::string_view kEndOfReport = "End of Report";
 constexpr std::string_view kNoEndRecord =
     "Note: the chart of accounts ended without its end record.";
 
@@ -128,22 +128,26 @@ void accumulate_account(TwelveMonthReport& report) {
 void account_into_report(Run& run, TwelveMonthReport& report) {
   run.step = kStepAccount;
   const ledger::AccountRecord& a = report.account;
-  if (report.first_account) {
-    print_page_header(run, report, HeaderCompany::kCurrentAccount);
-  } else if (a.company_no != report.previous_company) {
-    center_break(run, report);
-    company_break(run, report);
-  } else if (a.center != report.previous_center) {
-    center_break(run, report);
+  switch (report.breaks.compare(a)) {
+    case ledger::Break::kFirst:
+      print_page_header(run, report, HeaderCompany::kCurrentAccount);
+      break;
+    case ledger::Break::kCompany:
+      center_break(run, report);
+      company_break(run, report);
+      break;
+    case ledger::Break::kCenter:
+      center_break(run, report);
+      break;
+    case ledger::Break::kNone:
+      break;
   }
   run.step = kStepAccount;
   accumulate_account(report);
-  report.previous_company = a.company_no;
-  report.previous_center = a.center;
+  report.breaks.went_in(a);
   report.previous_company_name = report.company_name;
   report.center_pending = true;
   report.company_pending = true;
-  report.first_account = false;
   page_check(run, report, HeaderCompany::kCurrentAccount);
   print_account_block(run.out, report);
 }

@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/output.h"
 #include "framework/startup.h"
 #include "framework/text.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kMenuTitle = "          FUNCTION   MENU";
 constexpr std::string_view kMenuRelease = "            Release 1.2";
 constexpr std::string_view kMenuAllAccounts = "1=Spreadsheet to include all accounts";
 constexpr std::string_view kMenuDebitOnly = "2=Spreadsheet to include only Debit accounts";
-constexpr std::string_view kMenuExit = "E=Exit to end of job.";
-constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 constexpr std::string_view kExitReply = "E";
 
 constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
@@ -55,9 +54,6 @@ constexpr int kStepPrinterReady = 3130;
 constexpr int kStepPass = 3200;
 constexpr int kStepFinish = 3900;
 
-constexpr int kMasterFile = ledger::kMasterFileNumber;
-constexpr int kControlFile = ledger::kControlFileNumber;
-
 void print_menu(Run& run) {
   run.step = kStepMenu;
   clear_screen(run);
@@ -73,7 +69,7 @@ void print_menu(Run& run) {
   out.end_line();
   menu_line(kMenuDebitOnly);
   out.end_line();
-  menu_line(kMenuExit);
+  menu_line(kExitToEndOfJob);
   out.end_line();
   out.end_line();
 }
@@ -96,14 +92,9 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
 // `status`.
 int finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
   run.step = kStepFinish;
-  if (report.master_open && run.files.is_open(kMasterFile)) run.files.close(kMasterFile);
-  if (run.control_open && run.files.is_open(kControlFile)) {
-    run.files.close(kControlFile);
-    run.control_open = false;
-  }
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
-  return end_of_job(run, status);
+  return ledger::end_spreadsheet_job(run, report.master_open, status);
 }
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
@@ -164,18 +155,13 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
 
   report.page_number = 0;
-  report.first_account = true;
-  report.previous_company.clear();
-  report.previous_center.clear();
+  report.breaks.reset();
   report.totals = {};
   clear_screen(run);
 
   if (report.hard_copy) {
     run.step = kStepPrinterReady;
-    run.out.select_printer();
-    run.out.end_line();
-    run.out.select_console();
-    ask_line(run, kPrinterReadyPrompt);
+    wait_for_printer(run, kPrinterReadyPrompt);
   }
 }
 

@@ -8,14 +8,13 @@
 #include "framework/number.h"
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 
 namespace tv::spread3 {
 
-// Which accounts the report takes: menu choice 1 or 2.
-enum class AccountScope { kAll, kDebitOnly };
-// "A": plan, encumbrance, actual and variance; "P": plan only.
-enum class BalanceMode { kAllBalances, kPlanOnly };
+using ledger::AccountScope;
+using ledger::BalanceMode;
 // The three levels of totals, in the order they close at the end of the report.
 enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
 
@@ -54,9 +53,7 @@ struct ThreeMonthReport {
   std::array<WindowAmounts, 3> totals{};
 
   // Break state of the account pass.
-  std::string previous_company;
-  std::string previous_center;
-  bool first_account = true;
+  ledger::ChartBreaks breaks;
   bool end_reached = false;
   std::string last_company_no;  // of the last account whose block was printed
   std::string last_company_name;

@@ -501,7 +501,7 @@ struct PrimedReport {
     report.month_heading = fiscal_month_names(Number::from_int(1));
     report.page_number = 1;
     report.line_count = line_count;
-    report.first_account = false;
+    report.breaks.went_in(ledger::AccountRecord{});  // a page has begun
     report.last_company_no = "01";
     report.last_company_name = "Northwind Supply";
     report.account = books_end_record();

@@ -3,6 +3,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/startup.h"
 #include "framework/text.h"
@@ -150,10 +151,7 @@ Selection select_transaction_file(Run& run) {
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.
     run.step = kStepPrinterReady;
-    run.out.select_printer();
-    run.out.end_line();
-    run.out.select_console();
-    ask_line(run, kPrinterReadyPrompt);
+    wait_for_printer(run, kPrinterReadyPrompt);
     run.out.select_printer();
   }
   return {.choices = choices, .job_end = std::nullopt};
