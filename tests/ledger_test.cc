@@ -368,11 +368,8 @@ TEST(CompanyTable, StopsAtTheEndRecordOrTheEndOfTheFile) {
 
 AccountRecord account_at(std::string company, std::string center, std::string flag = "D",
                          std::string description = "SUPPLIES") {
-  AccountRecord a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
+  AccountRecord a = record(std::move(company), std::move(center), "4000", std::move(description));
   a.drcr_flag = std::move(flag);
-  a.description = std::move(description);
   return a;
 }
 
