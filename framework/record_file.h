@@ -68,8 +68,8 @@ class Value {
 // at most the record length's bytes (a line read sequentially: 64 KiB); the bytes of a longer
 // one are passed over, so a damaged file never makes a read hold more than one record. A
 // Ctrl-Z or the physical end before a field has ended is the end of file. Every host read
-// first looks for a pending signal and throws HostError when there is one. A number opened for sequential
-// reading (or given a record length below 1) cannot be used for record access: "FU".
+// first looks for a pending signal and throws HostError when there is one. A number opened for
+// sequential reading (or given a record length below 1) cannot be used for record access: "FU".
 class RecordFiles {
  public:
   static constexpr int kMaxFiles = 20;

@@ -218,7 +218,9 @@ TEST(RecordFileRead, LineFeedInsideQuotesIsAShortRecord) {
     files.set_end_handler(1, true);
     std::string s1, s2;
     Number v;
-    EXPECT_EQ(code_of([&] { files.read(1, 1, {Field::str(s1), Field::str(s2), Field::num(v)}); }),
+    EXPECT_EQ(code_of([&] {
+                files.read(1, 1, {Field::str(s1), Field::str(s2), Field::num(v)});
+              }),
               "RE")
         << bytes;
   }
@@ -269,7 +271,8 @@ class EndlessNulFile : public RandomAccessFile {
       : size_(size), signal_at_(signal_at), reads_(reads) {}
   size_t read_at(int64_t offset, char* out, size_t n) override {
     if (++reads_ == signal_at_) std::raise(SIGTERM);
-    const size_t got = offset >= size_ ? 0 : static_cast<size_t>(std::min<int64_t>(n, size_ - offset));
+    const size_t got =
+        offset >= size_ ? 0 : static_cast<size_t>(std::min<int64_t>(n, size_ - offset));
     std::memset(out, 0, got);
     return got;
   }
