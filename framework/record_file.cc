@@ -327,9 +327,6 @@ class FieldScanner {
   char last_stop_ = 0;
 };
 
-constexpr char kUnwritableBytes[] = {kQuote, kEndOfFileMark, kLineFeed};
-constexpr std::string_view kUnwritableInString(kUnwritableBytes, sizeof kUnwritableBytes);
-
 template <typename Values>
 std::string format_values(const Values& values, int record_length) {
   std::string text;
@@ -338,10 +335,11 @@ std::string format_values(const Values& values, int record_length) {
     if (!first) text += kComma;
     first = false;
     if (v.is_string()) {
-      // There is no escape for a quote in a string field, a Ctrl-Z would end the file and a
-      // line feed the record when read back: such a string cannot be written as a record.
+      // There is no escape for a quote in a string field, and a Ctrl-Z would end the file
+      // when read back: such a string cannot be written as a record.
       const std::string_view s = v.string_value();
-      if (s.find_first_of(kUnwritableInString) != std::string_view::npos) {
+      if (s.find(kQuote) != std::string_view::npos ||
+          s.find(kEndOfFileMark) != std::string_view::npos) {
         raise_error("ER");
       }
       text += kQuote;

@@ -102,8 +102,7 @@ class RecordFiles {
   // Writes record `r` as the listed values: strings quoted, numbers as field text, commas
   // between, spaces and CR LF up to the record length. The record is written whole at its
   // offset and flushed; a host failure throws HostError and leaves the file as it was.
-  // A string holding a double quote, a Ctrl-Z or a line feed cannot be read back as written:
-  // "ER".
+  // A string holding a double quote or a Ctrl-Z cannot be read back as written: "ER".
   void write(int n, int64_t r, std::initializer_list<Value> values);
 
   void close(int n);
