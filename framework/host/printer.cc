@@ -98,6 +98,10 @@ PrinterSink::~PrinterSink() {
 
 void PrinterSink::open() {
   if (target_.empty()) throw HostError("no printer target given");
+  // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
+  // so that both keep their order. The buffer comes first: when memory runs out, the printer
+  // stays closed instead of open without its buffer.
+  if (target_ != "-" && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
   if (target_ == "-") {
     file_ = stdout;
     is_stdout_ = true;
@@ -119,9 +123,6 @@ void PrinterSink::open() {
       throw HostError("cannot open the printer file " + target_ + ": " + errno_text(err));
     }
   }
-  // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
-  // so that both keep their order.
-  if (!is_stdout_ && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
   pending_ = 0;
 }
 

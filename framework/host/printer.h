@@ -30,6 +30,8 @@ class PrinterSink : public ByteSink {
   // again (appending). Safe to call when nothing was printed.
   void close();
   bool opened() const { return file_ != nullptr; }
+  // The descriptor the printer writes on while it is open, else -1.
+  int descriptor() const { return file_ != nullptr ? ::fileno(file_) : -1; }
 
  private:
   void open();
