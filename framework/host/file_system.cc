@@ -240,6 +240,9 @@ std::unique_ptr<RandomAccessFile> open_regular(const std::string& path, FileIden
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO || errno == EISDIR) return nullptr;
+    if (errno == EACCES || errno == EPERM) {
+      throw AccessDenied("cannot open " + path + ": " + errno_text());
+    }
     throw HostError("cannot open " + path + ": " + errno_text());
   }
   struct stat st {};
@@ -259,6 +262,9 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) {
     if (errno == ENOENT || errno == ENOTDIR) return found;
+    if (errno == EACCES || errno == EPERM) {
+      throw AccessDenied("cannot read the folder " + dir + ": " + errno_text());
+    }
     throw HostError("cannot read the folder " + dir + ": " + errno_text());
   }
   while (const dirent* entry = ::readdir(d)) {
@@ -405,7 +411,7 @@ const std::string* MemoryFileSystem::get(std::string_view name) const {
 std::unique_ptr<RandomAccessFile> MemoryFileSystem::open(std::string_view dos_name) {
   for (const std::string& name : denied_) {
     if (same_ignoring_case(name, dos_name)) {
-      throw HostError("cannot open " + name + ": " + std::strerror(EACCES));
+      throw AccessDenied("cannot open " + name + ": " + std::strerror(EACCES));
     }
   }
   auto it = files_.find(dos_name);

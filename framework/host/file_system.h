@@ -11,7 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/error.h"
+
 namespace tv {
+
+// The host refused the run a file or a folder it tried (no permission): unlike a missing file
+// it is worth telling the operator when the file is found nowhere else.
+class AccessDenied : public HostError {
+ public:
+  using HostError::HostError;
+};
 
 // Held while a run changes a record that another run may be changing at the same time (a
 // password record); other runs wait for it. Released when dropped.
@@ -44,7 +53,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file; nullptr when it does not exist (or the drive does not exist, or
-  // the name is refused). Throws HostError on other failures.
+  // the name is refused). Throws AccessDenied when the file or its folder may not be read,
+  // HostError on other failures.
   virtual std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) = 0;
 };
 
@@ -116,7 +126,7 @@ class MemoryFileSystem : public FileSystem {
   void fail_writes(bool on) { fail_writes_ = on; }
   // Runs `hook` each time a file is locked: what another run did just before it let go.
   void on_lock(std::function<void()> hook) { on_lock_ = std::move(hook); }
-  // Makes open() of `name` fail as a file or folder the run may not read does.
+  // Makes open() of `name` throw AccessDenied, as a file or folder the run may not read does.
   void deny(std::string name) { denied_.push_back(std::move(name)); }
 
  private:
