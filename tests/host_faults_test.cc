@@ -113,6 +113,7 @@ Started start(const HostFault& c, const fs::path& dir) {
   std::vector<std::string> argv_text = {std::string(TV_BINARY_DIR) + "/bin/" + c.program};
   argv_text.insert(argv_text.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string out_path = (dir / "stdout").string();

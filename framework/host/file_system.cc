@@ -181,7 +181,7 @@ std::vector<std::string> names_through_links(std::string path) {
     target.resize(static_cast<size_t>(n));
     const size_t slash = path.find_last_of('/');
     if (target.front() != '/' && slash != std::string::npos) {
-      target = path.substr(0, slash + 1) + target;
+      target.insert(0, path, 0, slash + 1);
     }
     path = std::move(target);
     names.push_back(last_name(path));
@@ -349,12 +349,14 @@ std::unique_ptr<RandomAccessFile> HostFileSystem::open(std::string_view dos_name
   FileIdentity identity;
   std::string path = dir + "/" + bare;
   std::unique_ptr<RandomAccessFile> file = open_regular(path, &identity);
-  for (const std::string& name :
-       file ? std::vector<std::string>{} : case_insensitive_matches(dir, bare)) {
-    if (name == bare) continue;
-    path = dir + "/" + name;
-    file = open_regular(path, &identity);
-    if (file) break;
+  if (!file) {
+    for (const std::string& name : case_insensitive_matches(dir, bare)) {
+      if (name == bare) continue;
+      path.resize(dir.size() + 1);
+      path += name;
+      file = open_regular(path, &identity);
+      if (file) break;
+    }
   }
   if (file) check_outputs(identity, path);
   return file;
