@@ -1,7 +1,10 @@
 #include "framework/opener.h"
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "framework/host/file_system.h"
 
 namespace tv {
 namespace {
@@ -46,8 +49,15 @@ char last_drive(std::string_view highest_drive) {
   return 'H';
 }
 
-bool try_open(Run& run, const std::string& name) {
-  return run.files.open(run.file_number, name, run.record_length);
+// A drive whose folder or file the run may not read is no reason to stop looking on the next
+// drives; the first such refusal is kept for when the file is found nowhere.
+bool try_open(Run& run, const std::string& name, std::optional<AccessDenied>& denied) {
+  try {
+    return run.files.open(run.file_number, name, run.record_length);
+  } catch (const AccessDenied& e) {
+    if (!denied) denied = e;
+    return false;
+  }
 }
 
 }  // namespace
@@ -56,18 +66,19 @@ void open_on_drives(Run& run) {
   const std::string bare = run.file_name;
   std::string opened_name;
   bool found = false;
+  std::optional<AccessDenied> denied;
   if (is_plain_file_name(bare)) {
     // Each try that finds nothing is answered by the file number's end handler, so the search
     // goes on to the next drive instead of stopping the run.
     run.files.set_end_handler(run.file_number, true);
-    if (try_open(run, bare)) {
+    if (try_open(run, bare, denied)) {
       found = true;
       opened_name = bare;
     } else {
       const char last = last_drive(run.highest_drive);
       for (char drive = 'A'; drive <= last; ++drive) {
         std::string name = std::string(1, drive) + ":" + bare;
-        if (try_open(run, name)) {
+        if (try_open(run, name, denied)) {
           found = true;
           opened_name = std::move(name);
           break;
@@ -78,6 +89,8 @@ void open_on_drives(Run& run) {
     run.files.set_end_handler(run.file_number, false);
   }
 
+  // The operator is told why the books could not be read rather than that they are missing.
+  if (!found && denied) throw *denied;
   if (!found) {
     run.out.text(kNotFoundBefore);
     run.out.text(bare);

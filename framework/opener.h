@@ -11,7 +11,9 @@ namespace tv {
 // and prints the not-found or "Opened file ... successfully." line as the rules say.
 // Leaves no end handler registered on run.file_number. A bare name holding a colon, a path
 // character or a control character is never handed to the file system: it is not found on any
-// drive. Any failure other than a missing file is a run-time error from RecordFiles::open.
+// drive. A drive whose folder or file may not be read is passed over; when the file is found on
+// no drive, the first such AccessDenied is thrown instead of the not-found line. Any other
+// failure comes from RecordFiles::open.
 void open_on_drives(Run& run);
 
 // Convenience: sets the three inputs, calls open_on_drives() and returns open_found == "Y".

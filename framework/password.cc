@@ -50,6 +50,7 @@ struct Gate {
   std::vector<PasswordRecord> table;
   int matched = 0;  // the record number M of the password that matched
   std::string entry;
+  std::string existing;  // the existing password confirmed in a change, until it is written
   Status status = Status::kNone;
 };
 
@@ -62,6 +63,7 @@ void wipe(std::string& text) {
 
 Gate::~Gate() {
   wipe(entry);
+  wipe(existing);
 }
 
 void replace_entry(Gate& gate, std::string entry) {
@@ -69,20 +71,25 @@ void replace_entry(Gate& gate, std::string entry) {
   gate.entry = std::move(entry);
 }
 
+// Reads record `r` of the password file as it stands; false past the file's end.
+bool read_password_record(Run& run, int r, PasswordRecord& record) {
+  run.files.set_end_handler(kPasswordFileNumber, true);
+  const bool read =
+      run.files.read(kPasswordFileNumber, r,
+                     {Field::str(record.scrambled_password), Field::str(record.user_name),
+                      Field::str(record.password_system_id)});
+  run.files.set_end_handler(kPasswordFileNumber, false);
+  return read;
+}
+
 void read_password_table(Run& run, Gate& gate) {
   run.step = 410;
   // The file simply ends after its last user.
-  run.files.set_end_handler(kPasswordFileNumber, true);
   for (int r = 1; r <= kMaxUsers; ++r) {
     PasswordRecord record;
-    if (!run.files.read(kPasswordFileNumber, r,
-                        {Field::str(record.scrambled_password), Field::str(record.user_name),
-                         Field::str(record.password_system_id)})) {
-      break;
-    }
+    if (!read_password_record(run, r, record)) break;
     gate.table.push_back(std::move(record));
   }
-  run.files.set_end_handler(kPasswordFileNumber, false);
 }
 
 bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
@@ -117,20 +124,30 @@ const PasswordRecord& matched_record(const Gate& gate) {
 }
 
 // Stores the new password in record M of the file, and in the table once it is written.
+// Another run may have changed the record since the table was read: while the file is locked
+// the record is read again, the existing password is checked against it as it now stands, and
+// it is written from it; an existing password no longer there ends the job as an unconfirmed
+// one does.
 void write_new_password(Run& run, Gate& gate) {
   run.step = 440;
-  const PasswordRecord& old_record = matched_record(gate);
+  const std::unique_ptr<FileLock> held = run.files.lock(kPasswordFileNumber);
+  PasswordRecord on_disk;
+  if (!read_password_record(run, gate.matched, on_disk) ||
+      !matches(on_disk, gate.existing, run.settings.password_addend)) {
+    abnormal_end(run);
+  }
   std::string scrambled = scramble_password(gate.entry, run.settings.password_addend);
   try {
     run.files.write(kPasswordFileNumber, gate.matched,
-                    {std::string_view(scrambled), std::string_view(old_record.user_name),
-                     std::string_view(old_record.password_system_id)});
+                    {std::string_view(scrambled), std::string_view(on_disk.user_name),
+                     std::string_view(on_disk.password_system_id)});
   } catch (const HostError& e) {
     throw HostError(std::string("the password file could not be written, the password is "
                                 "unchanged: ") +
                     e.what());
   }
-  gate.table[static_cast<size_t>(gate.matched - 1)].scrambled_password = std::move(scrambled);
+  on_disk.scrambled_password = std::move(scrambled);
+  gate.table[static_cast<size_t>(gate.matched - 1)] = std::move(on_disk);
 }
 
 // Returns when the password was changed or bypassed; ends the job when the existing password
@@ -143,6 +160,7 @@ void change_password(Run& run, Gate& gate) {
   check_password(run, gate);
   run.step = 431;
   if (gate.status != Status::kPass) abnormal_end(run);
+  gate.existing = gate.entry;
 
   run.out.end_line();
   run.out.text(kEnteredExisting);

@@ -496,6 +496,14 @@ void RecordFiles::write(int n, int64_t r, std::initializer_list<Value> values) {
   f.window.clear();
 }
 
+std::unique_ptr<FileLock> RecordFiles::lock(int n) {
+  OpenFile& f = file_for_io(n);
+  std::unique_ptr<FileLock> held = f.file->lock_exclusive();
+  f.window.clear();
+  f.last_record_offset = -1;
+  return held;
+}
+
 void RecordFiles::close(int n) {
   check_number(n);
   if (!files_[static_cast<size_t>(n)]) raise_error("CU");

@@ -105,6 +105,11 @@ class RecordFiles {
   // A string holding a double quote or a Ctrl-Z cannot be read back as written: "ER".
   void write(int n, int64_t r, std::initializer_list<Value> values);
 
+  // Takes the exclusive lock of open file `n` against other runs until the lock is dropped,
+  // and forgets the bytes read so far: the reads and writes made under it see the file as it
+  // stands now. Throws HostError when the host cannot lock it.
+  [[nodiscard]] std::unique_ptr<FileLock> lock(int n);
+
   void close(int n);
   void close_all();  // closes 1 to 20, skipping those not open; never fails
   bool is_open(int n) const;

@@ -132,6 +132,31 @@ TEST(OpenOnDrives, NotFoundLineGoesToTheCurrentDevice) {
   EXPECT_EQ(o.t.row(1), "");
 }
 
+TEST(OpenOnDrives, ADriveThatMayNotBeReadIsPassedOverAndNamedWhenTheFileIsNowhere) {
+  {
+    OpenerRun o;
+    o.t.books.deny("A:GCTL86AB");
+    o.t.books.put("B:GCTL86AB", kRecord);
+    ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
+    EXPECT_EQ(o.run.file_name, "B:GCTL86AB");
+  }
+  OpenerRun o;
+  o.run.highest_drive = "C";
+  o.t.books.deny("B:GCTL86AB");
+  o.t.books.deny("C:GCTL86AB");
+  try {
+    open_on_drives(o.run, 1, 95, "GCTL86AB");
+    ADD_FAILURE() << "no refusal";
+  } catch (const AccessDenied& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open B:GCTL86AB: Permission denied");
+  }
+  EXPECT_EQ(o.recorder.tried, on_drives("GCTL86AB", 'C'));
+  EXPECT_EQ(o.t.row(1), "");
+  // No end handler is left behind on the file number: a missing file is "OE" again.
+  EXPECT_FALSE(o.files.is_open(1));
+  EXPECT_THROW(o.files.open(1, "NOSUCH", 95), RunError);
+}
+
 TEST(OpenOnDrives, NameThatCouldLeaveTheDriveIsNeverLookedUp) {
   for (const char* name : {"GCTL86/x", "GCTL86\\x", "GCTL86:x", "GCTL86\r"}) {
     OpenerRun o;

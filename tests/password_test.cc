@@ -181,6 +181,36 @@ TEST(PasswordChange, NewPasswordIsCheckedScrambledAndWrittenIntoItsRecordOnly) {
   EXPECT_EQ(run_program_for_test(spread12::profile(), gate_and_list, books, "NEW,1ab\n").status, 0);
 }
 
+TEST(PasswordChange, IsCheckedAndWrittenUnderTheLockAgainstTheRecordAsItStandsThen) {
+  // Another run's change, made just before this run gets the lock of the password file.
+  struct Case {
+    const char* about;
+    size_t their_user;
+    int status;
+    bool ours_written;
+  } const cases[] = {
+      {"another user's record changed: both changes stay", 1, kExitNormal, true},
+      {"this user's record changed: theirs stays, the job ends", 0, kExitAbnormal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    MemoryFileSystem books = demo_password_books();
+    std::vector<books::PasswordUser> users = books::demo_users();
+    users[c.their_user].clear_password = "THEIR";
+    const std::string theirs = books::password_file(users);
+    int locks = 0;
+    books.on_lock([&] {
+      if (++locks == 1) books.put("TLYPASS", theirs);
+    });
+    const ProgramResult result =
+        run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1OURS1ab\n");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(locks, 1);
+    if (c.ours_written) users[0].clear_password = "OURS1";
+    EXPECT_EQ(*books.get("TLYPASS"), books::password_file(users));
+  }
+}
+
 TEST(PasswordChange, BypassLeavesTheFileAndStillAsksForTheSystemId) {
   MemoryFileSystem books = demo_password_books();
   const std::string before = *books.get("TLYPASS");

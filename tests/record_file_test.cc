@@ -281,6 +281,7 @@ class EndlessNulFile : public RandomAccessFile {
     return false;
   }
   int64_t size() const override { return size_; }
+  std::unique_ptr<FileLock> lock_exclusive() override { return std::make_unique<FileLock>(); }
 
  private:
   const int64_t size_;

@@ -149,6 +149,9 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--drive", "c=/no/such/dir"}, "the directory /no/such/dir of drive C does not exist"},
       {{"--settings", "missing.cfg"}, "the settings file missing.cfg does not exist"},
       {{"--printer", "-"}, "cannot both go to standard output"},
+      {{"--settings", "/dev/zero"}, "the settings file /dev/zero is not a regular file"},
+      {{"--settings", "."}, "the settings file . is not a regular file"},
+      {{"--drive", "c=/dev/null"}, "the directory /dev/null of drive C is not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -156,6 +159,33 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
   }
   EXPECT_EQ(error_of({"--printer", "-", "--screen", "none"}), "");
+}
+
+TEST_F(SettingsTest, ASettingsFileOfAtMost64KiBIsRead) {
+  const std::string line = "printer = out.prn\n";
+  write("full.cfg", line + std::string(kMaxSettingsFileBytes - line.size() - 1, '#') + "\n");
+  EXPECT_EQ(parse_settings({"--settings", "full.cfg"}).printer, "out.prn");
+  write("over.cfg", line + std::string(kMaxSettingsFileBytes - line.size(), '#') + "\n");
+  EXPECT_EQ(error_of({"--settings", "over.cfg"}),
+            "the settings file over.cfg is larger than 64 KiB");
+}
+
+TEST(OutputTargetFileTest, OnlyFileTargetsNameAFile) {
+  const struct {
+    const char* target;
+    const char* printer_file;
+    const char* screen_file;
+  } cases[] = {
+      {"-", "", ""},
+      {"none", "none", ""},
+      {"|lp -d office", "", "|lp -d office"},
+      {"PRINTER.PRN", "PRINTER.PRN", "PRINTER.PRN"},
+      {"/var/spool/out", "/var/spool/out", "/var/spool/out"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printer_target_file(c.target), c.printer_file) << c.target;
+    EXPECT_EQ(screen_target_file(c.target), c.screen_file) << c.target;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
+
+// A settings file is a few lines: anything larger, or not a regular file, is refused.
+inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
@@ -30,6 +34,12 @@ HostSettings parse_settings(const std::vector<std::string>& args);
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings);
+
+// The file a printer target writes into; empty when it writes none of its own (standard
+// output, a printer command).
+std::string printer_target_file(std::string_view target);
+// The file a screen target writes into; empty for standard output and for none.
+std::string screen_target_file(std::string_view target);
 
 std::string usage_text(const std::string& program);
 
