@@ -13,6 +13,7 @@
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
+#include "framework/host/pdf_sink.h"
 
 extern char** environ;
 
@@ -179,6 +180,15 @@ void PrinterSink::fail_write(int err, bool to_command) {
     throw HostError("the printer command \"" + target_.substr(1) + "\" stopped reading");
   }
   throw HostError("cannot write to the printer " + target_ + ": " + errno_text(err));
+}
+
+std::unique_ptr<ByteSink> make_printer(const HostSettings& settings) {
+  const std::string& target = settings.printer;
+  if (target.rfind(kPdfTargetPrefix, 0) == 0) {
+    return std::make_unique<PdfSink>(target.substr(kPdfTargetPrefix.size()),
+                                     PdfLook{settings.pdf_paper, settings.pdf_greenbar});
+  }
+  return std::make_unique<PrinterSink>(target);
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/host/byte_sink.h"
+#include "framework/host/settings.h"
 
 namespace tv {
 
@@ -45,6 +46,10 @@ class PrinterSink : public ByteSink {
   bool is_stdout_ = false;
   pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
 };
+
+// The printer the settings name: a "pdf:FILE" target is a PdfSink (pdf_sink.h) with the
+// settings' paper, any other target a PrinterSink.
+std::unique_ptr<ByteSink> make_printer(const HostSettings& settings);
 
 }  // namespace tv
 

@@ -152,11 +152,14 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
     return kExitHost;
   }
 
-  PrinterSink printer(settings.printer);
+  const std::unique_ptr<ByteSink> printer = make_printer(settings);
   HostFileSystem files(settings.drives);
-  int status = run_program_on(profile, HostParts{*terminal, files, printer, settings}, main_line);
+  int status = run_program_on(profile, HostParts{*terminal, files, *printer, settings}, main_line);
   try {
-    printer.close();
+    // A run cut short by the host (a signal, a failed device) does not replace a PDF with half
+    // a report.
+    if (status == kExitHost) printer->discard();
+    printer->close();
   } catch (const HostError& e) {
     // One message is enough when the printer already failed during the run.
     if (status != kExitHost) report_host_failure(name, e.what());

@@ -43,6 +43,14 @@ std::optional<int> parse_addend(const std::string& value) {
   return n;
 }
 
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
+  if (value == "fanfold") return PdfPaper::kFanfold;
+  if (value == "letter") return PdfPaper::kLetter;
+  if (value == "a4") return PdfPaper::kA4;
+  if (value == "legal") return PdfPaper::kLegal;
+  return std::nullopt;
+}
+
 // Where each drive's directory came from, for the message when it does not exist.
 using DriveSources = std::array<std::string, kDriveCount>;
 
@@ -56,6 +64,14 @@ std::string apply_key(const std::string& key, const std::string& value, HostSett
     settings.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
+  } else if (key == "pdf_paper") {
+    const auto paper = parse_pdf_paper(value);
+    if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
+    settings.pdf_paper = *paper;
+  } else if (key == "pdf_greenbar") {
+    if (value != "yes" && value != "no")
+      return "pdf_greenbar must be yes or no, not \"" + value + "\"";
+    settings.pdf_greenbar = value == "yes";
   } else if (key == "password_addend") {
     const auto addend = parse_addend(value);
     if (!addend)
@@ -219,7 +235,8 @@ std::string usage_text(const std::string& program) {
   return "usage: " + program +
          " [options]\n"
          "  --printer TARGET  where printed reports go: a file (appended to; default\n"
-         "                    PRINTER.PRN), - for standard output, or |COMMAND\n"
+         "                    PRINTER.PRN), - for standard output, |COMMAND, or\n"
+         "                    pdf:FILE, the report laid out as a PDF that replaces FILE\n"
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
@@ -227,7 +244,8 @@ std::string usage_text(const std::string& program) {
          "  --help            show this text\n"
          "  --version         show the version\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
-         "drive.H and password_addend (0 to 255); # starts a comment line.\n"
+         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
+         "and pdf_greenbar (yes or no); # starts a comment line.\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 

@@ -10,9 +10,15 @@ namespace tv {
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
 
+// The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
+// a sheet the forms are scaled onto.
+enum class PdfPaper { kFanfold, kLetter, kA4, kLegal };
+
 // What the host is told by options and the settings file; the same for all three programs.
 struct HostSettings {
-  std::string printer = "PRINTER.PRN";  // file path, "-" or "|COMMAND"
+  std::string printer = "PRINTER.PRN";  // file path, "-", "|COMMAND" or "pdf:FILE"
+  PdfPaper pdf_paper = PdfPaper::kFanfold;
+  bool pdf_greenbar = false;            // the pale bands of computer paper behind the lines
   std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
