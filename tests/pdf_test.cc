@@ -350,6 +350,23 @@ TEST_F(PdfReportTest, Spread3AndTransprtComeOutFormByForm) {
   }
 }
 
+// A printer file written earlier, rendered afterwards by the books tool.
+TEST_F(PdfReportTest, TheBooksToolRendersAPrinterFile) {
+  const std::string bin = std::string(TV_BINARY_DIR) + "/bin/";
+  EXPECT_EQ(
+      run_in(dir_, {bin + "spread12", "--screen", "none"}, std::string(kStartup) + "1\rA\rN\r\r")
+          .status,
+      kExitNormal);
+  EXPECT_EQ(
+      run_in(dir_, {bin + "tvbooks", "pdf", "PRINTER.PRN", "report.pdf", "--paper=a4"}, "").status,
+      0);
+  expect_pages(pages_starting_at(printable_lines(read_file(dir_ / "PRINTER.PRN")), kSummaryTitle));
+  EXPECT_EQ(page_size(), "595.276 x 841.89 pts (A4)");
+  EXPECT_NE(
+      run_in(dir_, {bin + "tvbooks", "pdf", "PRINTER.PRN", "report.pdf", "--paper=a5"}, "").status,
+      0);
+}
+
 TEST_F(PdfReportTest, PaperSettingsScaleTheFormOntoTheSheet) {
   struct Case {
     const char* settings;

@@ -43,14 +43,6 @@ std::optional<int> parse_addend(const std::string& value) {
   return n;
 }
 
-std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
-  if (value == "fanfold") return PdfPaper::kFanfold;
-  if (value == "letter") return PdfPaper::kLetter;
-  if (value == "a4") return PdfPaper::kA4;
-  if (value == "legal") return PdfPaper::kLegal;
-  return std::nullopt;
-}
-
 // Where each drive's directory came from, for the message when it does not exist.
 using DriveSources = std::array<std::string, kDriveCount>;
 
@@ -172,6 +164,14 @@ void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings) {
   DriveSources sources;
   apply_text(text, file_name, settings, sources);
+}
+
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
+  if (value == "fanfold") return PdfPaper::kFanfold;
+  if (value == "letter") return PdfPaper::kLetter;
+  if (value == "a4") return PdfPaper::kA4;
+  if (value == "legal") return PdfPaper::kLegal;
+  return std::nullopt;
 }
 
 HostSettings parse_settings(const std::vector<std::string>& args) {

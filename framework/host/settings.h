@@ -2,6 +2,7 @@
 #define TALLYVANE_FRAMEWORK_HOST_SETTINGS_H_
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ HostSettings parse_settings(const std::vector<std::string>& args);
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings);
+
+// "fanfold", "letter", "a4" or "legal" as the paper; nothing for any other text.
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value);
 
 std::string usage_text(const std::string& program);
 
