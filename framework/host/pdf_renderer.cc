@@ -149,7 +149,9 @@ uint32_t PdfRenderer::glyph(unsigned char code) {
 
 void PdfRenderer::draw_greenbar(double width, double length) {
   cairo_set_source_rgb(cr_, kGreenbarRed, kGreenbarGreen, kGreenbarBlue);
-  for (double top = kGreenbarBand; top < length; top += 2 * kGreenbarBand) {
+  const int bands = static_cast<int>(length / kGreenbarBand);
+  for (int band = 1; band <= bands; band += 2) {
+    const double top = band * kGreenbarBand;
     cairo_rectangle(cr_, 0, top * kPointsPerInch, width * kPointsPerInch,
                     std::min(kGreenbarBand, length - top) * kPointsPerInch);
   }

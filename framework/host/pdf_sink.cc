@@ -67,7 +67,7 @@ class PdfSink::TempFile : public ByteSink {
 PdfSink::PdfSink(std::string path, PdfLook look) : path_(std::move(path)), look_(look) {}
 
 PdfSink::~PdfSink() {
-  discard();
+  drop();
 }
 
 void PdfSink::open() {
@@ -94,7 +94,7 @@ void PdfSink::open() {
   try {
     renderer_ = std::make_unique<PdfRenderer>(*file_, look_);
   } catch (const HostError&) {
-    discard();
+    drop();
     throw;
   }
   printer_ = std::make_unique<FormsPrinter>(*renderer_);
@@ -114,7 +114,7 @@ void PdfSink::close() {
     renderer_->finish();
     file_->close();
   } catch (const HostError&) {
-    discard();
+    drop();
     throw;
   }
   printer_.reset();
@@ -130,6 +130,10 @@ void PdfSink::close() {
 }
 
 void PdfSink::discard() {
+  drop();
+}
+
+void PdfSink::drop() {
   printer_.reset();
   renderer_.reset();
   file_.reset();

@@ -39,6 +39,8 @@ class PdfSink : public ByteSink {
   class TempFile;
 
   void open();
+  // Removes the temporary file and everything that writes to it.
+  void drop();
 
   const std::string path_;
   const PdfLook look_;
