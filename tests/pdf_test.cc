@@ -66,7 +66,7 @@ TEST_F(PdfSinkTest, AClosedPdfReplacesTheFileAndLeavesNothingElse) {
   PdfSink sink((dir_ / "r.pdf").string(), PdfLook{});
   sink.write("Hello\r\n");
   EXPECT_EQ(read_file(dir_ / "r.pdf"), "earlier");  // not yet: the report is not whole
-  sink.close();
+  sink.finish();
   EXPECT_EQ(read_file(dir_ / "r.pdf").substr(0, 5), "%PDF-");
   EXPECT_EQ(other_files(dir_, {"r.pdf"}), std::vector<std::string>{});
 }
@@ -77,7 +77,7 @@ TEST_F(PdfSinkTest, AFailedOrAbandonedRunKeepsTheEarlierFile) {
     PdfSink sink((dir_ / "r.pdf").string(), PdfLook{});
     sink.write("half a report\r\n");
     sink.discard();
-    sink.close();
+    sink.finish();
   }
   {
     PdfSink dropped((dir_ / "r.pdf").string(), PdfLook{});
@@ -90,7 +90,7 @@ TEST_F(PdfSinkTest, AFailedOrAbandonedRunKeepsTheEarlierFile) {
 TEST_F(PdfSinkTest, NothingPrintedWritesNoPdf) {
   PdfSink sink((dir_ / "r.pdf").string(), PdfLook{});
   sink.write("");
-  sink.close();
+  sink.finish();
   EXPECT_EQ(other_files(dir_, {}), std::vector<std::string>{});
 }
 
@@ -108,7 +108,7 @@ TEST_F(PdfSinkTest, ATargetThatCannotBeWrittenSaysWhy) {
     PdfSink sink(c.path, PdfLook{});
     try {
       sink.write("x\r\n");
-      sink.close();
+      sink.finish();
       ADD_FAILURE() << "no error";
     } catch (const HostError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();

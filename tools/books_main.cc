@@ -193,7 +193,7 @@ int run_pdf(const std::vector<std::string>& args) {
   }
   if (std::ferror(in.get())) throw IoError{"cannot read " + in_path + ": " + std::strerror(errno)};
   if (!pdf.opened()) throw IoError{in_path + " is empty: no PDF written"};
-  pdf.close();
+  pdf.finish();
   return kExitDone;
 }
 

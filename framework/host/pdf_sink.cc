@@ -47,7 +47,7 @@ class PdfSink::TempFile : public ByteSink {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
   }
   // Everything on the disk, the file closed.
-  void close() override {
+  void finish() override {
     FILE* const file = std::exchange(file_, nullptr);
     int err = 0;
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) err = errno;
@@ -107,12 +107,12 @@ void PdfSink::write(std::string_view bytes) {
   printer_->feed(bytes);
 }
 
-void PdfSink::close() {
+void PdfSink::finish() {
   if (!opened()) return;
   try {
     printer_->finish();
     renderer_->finish();
-    file_->close();
+    file_->finish();
   } catch (const HostError&) {
     drop();
     throw;

@@ -18,7 +18,7 @@ inline constexpr std::string_view kPdfTargetPrefix = "pdf:";
 // The "pdf:FILE" printer: the report's bytes, exactly as any other target receives them, go
 // through the emulated forms printer onto PDF pages. A PDF cannot be appended to: the run's PDF
 // replaces FILE. It is written to a temporary file beside FILE, opened at the first byte, and
-// renamed into place by close(); discard(), or a sink destroyed without close(), removes it and
+// renamed into place by finish(); discard(), or a sink destroyed without finish(), removes it and
 // leaves an earlier FILE as it was. A run that prints nothing writes nothing. Every failure
 // (the font, the folder, the disk) throws HostError with a clear message.
 class PdfSink : public ByteSink {
@@ -30,7 +30,7 @@ class PdfSink : public ByteSink {
 
   void write(std::string_view bytes) override;
   // Finishes the PDF and puts it in FILE's place. A later write starts a new PDF.
-  void close() override;
+  void finish() override;
   // Drops the PDF being made.
   void discard() override;
   bool opened() const { return file_ != nullptr; }

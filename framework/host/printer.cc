@@ -182,13 +182,30 @@ void PrinterSink::fail_write(int err, bool to_command) {
   throw HostError("cannot write to the printer " + target_ + ": " + errno_text(err));
 }
 
+namespace {
+
+// A file, standard output or a command as the run's printer: its bytes are out of the program's
+// hands once written, so a failed run has nothing to take back.
+class PlainPrinter final : public ByteSink {
+ public:
+  explicit PlainPrinter(std::string target) : sink_(std::move(target)) {}
+  void write(std::string_view bytes) override { sink_.write(bytes); }
+  void flush() override { sink_.flush(); }
+  void finish() override { sink_.close(); }
+
+ private:
+  PrinterSink sink_;
+};
+
+}  // namespace
+
 std::unique_ptr<ByteSink> make_printer(const HostSettings& settings) {
   const std::string& target = settings.printer;
   if (target.rfind(kPdfTargetPrefix, 0) == 0) {
     return std::make_unique<PdfSink>(target.substr(kPdfTargetPrefix.size()),
                                      PdfLook{settings.pdf_paper, settings.pdf_greenbar});
   }
-  return std::make_unique<PrinterSink>(target);
+  return std::make_unique<PlainPrinter>(target);
 }
 
 }  // namespace tv

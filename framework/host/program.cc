@@ -159,7 +159,7 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
     // A run cut short by the host (a signal, a failed device) does not replace a PDF with half
     // a report.
     if (status == kExitHost) printer->discard();
-    printer->close();
+    printer->finish();
   } catch (const HostError& e) {
     // One message is enough when the printer already failed during the run.
     if (status != kExitHost) report_host_failure(name, e.what());
