@@ -145,6 +145,7 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
       {"pdf_paper = a5\n", "my.cfg:1: pdf_paper must be fanfold, letter, a4 or legal"},
       {"pdf_paper = A4\n", "my.cfg:1: pdf_paper must be"},
       {"pdf_greenbar = 1\n", "my.cfg:1: pdf_greenbar must be yes or no"},
+      {"printer = pdf:\n", "my.cfg:1: the printer target \"pdf:\" names no file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -164,6 +165,7 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--printer"}, "option --printer needs a value"},
       {{"--printer="}, "option --printer needs a value"},
       {{"--printer", "|"}, "names no command"},
+      {{"--printer", "pdf:"}, "option --printer: \"pdf:\" names no file"},
       {{"--drive", "C"}, "option --drive wants X=DIR"},
       {{"--drive", "J=/tmp"}, "option --drive wants X=DIR"},
       {{"--drive", "C="}, "option --drive wants X=DIR"},

@@ -53,6 +53,7 @@ std::string apply_key(const std::string& key, const std::string& value, HostSett
   if (value.empty()) return "no value for \"" + key + "\"";
   if (key == "printer") {
     if (value == "|") return "the printer target \"|\" names no command";
+    if (value == "pdf:") return "the printer target \"pdf:\" names no file";
     settings.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
@@ -202,6 +203,7 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
     }
     if (o.name == "--printer") {
       if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+      if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
       settings.printer = o.value;
     } else if (o.name == "--screen") {
       settings.screen = o.value;
