@@ -185,6 +185,11 @@ TEST(FormsPrinterTest, FormsFillByLineSpacingAndFormLength) {
        "C\x0a" +
            lines(21),
        {10, 10, 1}},
+      {"a form is at least an inch",
+       "\x1b"
+       "C\x01" +
+           lines(7),
+       {6, 1}},
       {"ESC C 0 n: in inches",
        "\x1b"
        "C" +

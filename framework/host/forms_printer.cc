@@ -22,6 +22,8 @@ constexpr int kFifteenWidth = 8;  // 15 characters an inch
 constexpr int kEighthInch = kLineStepsPerInch / 8;
 constexpr int kSevenSeventySeconds = 21;  // 7/72 inch
 constexpr int kMaxFormInches = 22;
+// A form is at least an inch long: a few bytes must not feed thousands of empty forms.
+constexpr int kShortestForm = kLineStepsPerInch;
 
 // Code page 437, bytes 128 to 255.
 constexpr char32_t kUpperHalf[128] = {
@@ -275,7 +277,7 @@ void FormsPrinter::escape_done() {
       line_feed(n);
       break;
     case 'C':
-      if (params_wanted_ == 1 && n > 0) form_length_ = std::max(1, n * spacing_);
+      if (params_wanted_ == 1 && n > 0) form_length_ = std::max(kShortestForm, n * spacing_);
       if (params_wanted_ == 2 && params_[1] > 0 && params_[1] <= kMaxFormInches)
         form_length_ = params_[1] * kLineStepsPerInch;
       break;
