@@ -152,12 +152,12 @@ Output run_in(const fs::path& dir, std::vector<std::string> argv, const std::str
   return result;
 }
 
-bool have_poppler() {
-  const fs::path here = fs::temp_directory_path();
-  return run_in(here, {"pdfinfo", "-v"}, "").status == 0 &&
-         run_in(here, {"pdftotext", "-v"}, "").status == 0 &&
-         run_in(here, {"pdftoppm", "-v"}, "").status == 0 &&
-         run_in(here, {"pdffonts", "-v"}, "").status == 0;
+// True when poppler-utils answer; `dir` holds the scratch files of the check.
+bool have_poppler(const fs::path& dir) {
+  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm", "pdffonts"}) {
+    if (run_in(dir, {tool, "-v"}, "").status != 0) return false;
+  }
+  return true;
 }
 
 // A line as a reader takes it in: the words in order, one space between them.
@@ -226,8 +226,10 @@ std::vector<Page> forms_of_66_lines(const std::vector<std::string>& lines) {
 class PdfReportTest : public TempDirTest {
  protected:
   void SetUp() override {
-    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed (tools/install-deps.sh)";
     TempDirTest::SetUp();
+    if (!have_poppler(dir_)) {
+      GTEST_SKIP() << "poppler-utils is not installed (tools/install-deps.sh)";
+    }
     books::write_demo(dir_.string());
   }
 
