@@ -84,8 +84,8 @@ TEST(BooksRecords, ControlFileWithCompanyTableAndEndRecord) {
   control.companies = {{"001", "FIRST COMPANY"}, {"002", "SECOND COMPANY"}};
   control.end_company_no = "";
   EXPECT_EQ(control_file(control),
-            line("1,\"Tallyvane test books\",\"AB\",2,\"D\",1,\"27\",\"15\",\"0\",\"0\",\"18\","
-                 "\"0\",\"0\",\"0\"",
+            line("1,\"Tallyvane test books\",\"AB\",2,\"D\",1,\"27\",\"15\",\"27\",\"48\",\"18\","
+                 "\"27\",\"50\",\"0\"",
                  95) +
                 line("\"001\",\"FIRST COMPANY\"", 95) + line("\"002\",\"SECOND COMPANY\"", 95) +
                 line("\"\",\"ZZZZZZZZ\"", 95));

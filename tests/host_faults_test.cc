@@ -200,6 +200,14 @@ std::vector<HostFault> host_faults() {
                    report,
                    kExitHost,
                    "the printer target GLMS86AB is the data file GLMS86AB " + refused});
+  // Renamed into place at the end, a PDF would replace the Master file whole.
+  cases.push_back({"PdfPrinterNamesTheMasterFile",
+                   "spread3",
+                   {"--printer", "pdf:GLMS86AB"},
+                   [](const fs::path&) {},
+                   report,
+                   kExitHost,
+                   "the printer target pdf:GLMS86AB is the data file GLMS86AB " + refused});
   cases.push_back({"ScreenOptionNamesThePasswordFileInSmallLetters",
                    "transprt",
                    {"--screen", "tlypass"},

@@ -105,6 +105,24 @@ TEST_F(SettingsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_NE(usage_text("spread3").find("usage: spread3"), std::string::npos);
 }
 
+TEST_F(SettingsTest, ThePdfPaperAndGreenbarAreReadFromTheFile) {
+  const HostSettings defaults = parse_settings({});
+  EXPECT_EQ(defaults.pdf_paper, PdfPaper::kFanfold);
+  EXPECT_FALSE(defaults.pdf_greenbar);
+  const std::pair<const char*, PdfPaper> papers[] = {{"fanfold", PdfPaper::kFanfold},
+                                                     {"letter", PdfPaper::kLetter},
+                                                     {"a4", PdfPaper::kA4},
+                                                     {"legal", PdfPaper::kLegal}};
+  for (const auto& [name, paper] : papers) {
+    write("my.cfg",
+          std::string("printer = pdf:out.pdf\npdf_paper = ") + name + "\npdf_greenbar = yes\n");
+    const HostSettings s = parse_settings({"--settings", "my.cfg"});
+    EXPECT_EQ(s.pdf_paper, paper) << name;
+    EXPECT_TRUE(s.pdf_greenbar);
+    EXPECT_EQ(s.printer, "pdf:out.pdf");
+  }
+}
+
 TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
   struct Case {
     const char* text;
@@ -124,6 +142,10 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
       {"\n\ndrive.B = /no/such/dir\n",
        "my.cfg:3: the directory /no/such/dir of drive B does not exist"},
       {"screen = -\nprinter = -\n", "cannot both go to standard output"},
+      {"pdf_paper = a5\n", "my.cfg:1: pdf_paper must be fanfold, letter, a4 or legal"},
+      {"pdf_paper = A4\n", "my.cfg:1: pdf_paper must be"},
+      {"pdf_greenbar = 1\n", "my.cfg:1: pdf_greenbar must be yes or no"},
+      {"printer = pdf:\n", "my.cfg:1: the printer target \"pdf:\" names no file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -143,6 +165,7 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--printer"}, "option --printer needs a value"},
       {{"--printer="}, "option --printer needs a value"},
       {{"--printer", "|"}, "names no command"},
+      {{"--printer", "pdf:"}, "option --printer: \"pdf:\" names no file"},
       {{"--drive", "C"}, "option --drive wants X=DIR"},
       {{"--drive", "J=/tmp"}, "option --drive wants X=DIR"},
       {{"--drive", "C="}, "option --drive wants X=DIR"},

@@ -17,6 +17,7 @@
 #include "framework/host/console.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
+#include "framework/host/pdf_sink.h"
 #include "framework/host/printer.h"
 #include "framework/host/screen.h"
 #include "framework/output.h"
@@ -111,6 +112,20 @@ int close_printer(PrinterSink& printer, int status, std::string_view program) {
   }
   printer.close_interrupted();
   return kExitHost;
+}
+
+// A PDF is put in its file's place only when the run's report is whole: a run cut short by the
+// host (a signal, a failed device) leaves the earlier file as it was.
+int close_pdf_printer(PdfSink& printer, int status, std::string_view program) {
+  try {
+    if (status == kExitHost) printer.discard();
+    printer.finish();
+  } catch (const HostError& e) {
+    // One message is enough when the printer already failed during the run.
+    if (status != kExitHost) report_host_failure(program, e.what());
+    status = kExitHost;
+  }
+  return status;
 }
 
 }  // namespace
@@ -234,19 +249,29 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   }
 
   // Script mode has no status line: a notice goes where the host's messages go.
-  PrinterSink printer(settings.printer, [&](std::string_view text) {
+  const auto notice = [&](std::string_view text) {
     if (terminal_mode) {
       terminal->show_notice(text);
     } else if (!text.empty()) {
       report_host_failure(name, std::string(text));
     }
-  });
+  };
+  std::unique_ptr<PdfSink> pdf_printer;
+  std::unique_ptr<PrinterSink> plain_printer;
+  if (settings.printer.starts_with(kPdfTargetPrefix)) {
+    pdf_printer = std::make_unique<PdfSink>(settings.printer.substr(kPdfTargetPrefix.size()),
+                                            PdfLook{settings.pdf_paper, settings.pdf_greenbar});
+  } else {
+    plain_printer = std::make_unique<PrinterSink>(settings.printer, notice);
+  }
+  ByteSink& printer = pdf_printer ? static_cast<ByteSink&>(*pdf_printer) : *plain_printer;
   HostFileSystem files(settings.drives);
-  files.guard_outputs(output_targets(settings, &printer, &screen_fd));
+  files.guard_outputs(output_targets(settings, plain_printer.get(), &screen_fd));
   GuardedPrinter guarded_printer(printer, files);
   int status =
       run_program_on(profile, HostParts{*terminal, files, guarded_printer, settings}, main_line);
-  status = close_printer(printer, status, name);
+  status = pdf_printer ? close_pdf_printer(*pdf_printer, status, name)
+                       : close_printer(*plain_printer, status, name);
   terminal.reset();
   if (screen_fd > STDERR_FILENO) ::close(screen_fd);
   std::fflush(stdout);

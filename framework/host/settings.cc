@@ -55,9 +55,18 @@ std::string apply_key(const std::string& key, const std::string& value, HostSett
   if (value.empty()) return "no value for \"" + key + "\"";
   if (key == "printer") {
     if (value == "|") return "the printer target \"|\" names no command";
+    if (value == "pdf:") return "the printer target \"pdf:\" names no file";
     settings.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
+  } else if (key == "pdf_paper") {
+    const auto paper = parse_pdf_paper(value);
+    if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
+    settings.pdf_paper = *paper;
+  } else if (key == "pdf_greenbar") {
+    if (value != "yes" && value != "no")
+      return "pdf_greenbar must be yes or no, not \"" + value + "\"";
+    settings.pdf_greenbar = value == "yes";
   } else if (key == "password_addend") {
     const auto addend = parse_addend(value);
     if (!addend)
@@ -192,6 +201,14 @@ void apply_settings_text(const std::string& text, const std::string& file_name,
   apply_text(text, file_name, settings, sources);
 }
 
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
+  if (value == "fanfold") return PdfPaper::kFanfold;
+  if (value == "letter") return PdfPaper::kLetter;
+  if (value == "a4") return PdfPaper::kA4;
+  if (value == "legal") return PdfPaper::kLegal;
+  return std::nullopt;
+}
+
 HostSettings parse_settings(const std::vector<std::string>& args) {
   HostSettings settings;
   const std::vector<Option> options = split_options(args);
@@ -220,6 +237,7 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
     }
     if (o.name == "--printer") {
       if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+      if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
       settings.printer = o.value;
     } else if (o.name == "--screen") {
       settings.screen = o.value;
@@ -252,6 +270,7 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
 
 std::string printer_target_file(std::string_view target) {
   if (target == "-" || target.starts_with('|')) return {};
+  if (target.starts_with(kPdfTargetPrefix)) target.remove_prefix(kPdfTargetPrefix.size());
   return std::string(target);
 }
 
@@ -264,7 +283,8 @@ std::string usage_text(const std::string& program) {
   return "usage: " + program +
          " [options]\n"
          "  --printer TARGET  where printed reports go: a file (appended to; default\n"
-         "                    PRINTER.PRN), - for standard output, or |COMMAND\n"
+         "                    PRINTER.PRN), - for standard output, |COMMAND, or\n"
+         "                    pdf:FILE, the report laid out as a PDF that replaces FILE\n"
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
@@ -272,7 +292,8 @@ std::string usage_text(const std::string& program) {
          "  --help            show this text\n"
          "  --version         show the version\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
-         "drive.H and password_addend (0 to 255); # starts a comment line.\n"
+         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
+         "and pdf_greenbar (yes or no); # starts a comment line.\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 
