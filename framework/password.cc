@@ -1,5 +1,7 @@
 #include "framework/password.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/error.h"
@@ -28,6 +30,10 @@ constexpr std::string_view kEnteredExisting = "You entered the existing password
 constexpr std::string_view kEnterNew = "Enter your new password or BYPAS to Bypass:";
 constexpr std::string_view kNoComma = "A comma is not a legal entry. Try again";
 constexpr std::string_view kNoQuote = "A quote is not a legal entry. Try again";
+// A character whose scrambled code is a line feed, a Ctrl-Z or a quote: the record holding it
+// could never be read again (with the usual addend 77, the letter W becomes a line feed).
+constexpr std::string_view kNotLegalBefore = "A ";
+constexpr std::string_view kNotLegalAfter = " is not a legal entry. Try again";
 constexpr std::string_view kSystemIdPrompt = "Enter the 2 char. system ID code ";
 constexpr std::string_view kIllegalSystemId = "This system ID is illegal for your password. ";
 
@@ -152,6 +158,22 @@ void write_new_password(Run& run, Gate& gate) {
 
 // Returns when the password was changed or bypassed; ends the job when the existing password
 // is not confirmed.
+// The first character of `entry` that the scramble would turn into a byte a record file cannot
+// carry inside a string (a line feed ends the record, a Ctrl-Z the file, a quote the string).
+std::optional<char> unstorable_character(std::string_view entry, int addend) {
+  const std::string scrambled = scramble_password(entry, addend);
+  const size_t at = scrambled.find_first_of(std::string_view("\n\x1A\"", 3));
+  if (at == std::string::npos) return std::nullopt;
+  return entry[at];
+}
+
+// A keystroke as the operator can read it: itself when printable, else its code.
+std::string character_name(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code > ' ' && code < 127) return std::string(1, c);
+  return "code " + std::to_string(code);
+}
+
 void change_password(Run& run, Gate& gate) {
   run.step = 430;
   run.out.line(kMayChange);
@@ -174,8 +196,16 @@ void change_password(Run& run, Gate& gate) {
     if (gate.entry == kBypass) return;
     // A comma or a quote would break the record's fields.
     const size_t bad = gate.entry.find_first_of(",\"");
-    if (bad == std::string::npos) break;
-    run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+    if (bad != std::string::npos) {
+      run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+      continue;
+    }
+    const std::optional<char> unstorable =
+        unstorable_character(gate.entry, run.settings.password_addend);
+    if (!unstorable) break;
+    run.out.text(kNotLegalBefore);
+    run.out.text(character_name(*unstorable));
+    run.out.line(kNotLegalAfter);
   }
   write_new_password(run, gate);
 }

@@ -335,11 +335,12 @@ std::string format_values(const Values& values, int record_length) {
     if (!first) text += kComma;
     first = false;
     if (v.is_string()) {
-      // There is no escape for a quote in a string field, and a Ctrl-Z would end the file
-      // when read back: such a string cannot be written as a record.
+      // There is no escape for a quote in a string field, a line feed would end the record
+      // and a Ctrl-Z the file when read back: such a string cannot be written as a record.
       const std::string_view s = v.string_value();
       if (s.find(kQuote) != std::string_view::npos ||
-          s.find(kEndOfFileMark) != std::string_view::npos) {
+          s.find(kEndOfFileMark) != std::string_view::npos ||
+          s.find(kLineFeed) != std::string_view::npos) {
         raise_error("ER");
       }
       text += kQuote;

@@ -391,6 +391,9 @@ TEST(RecordFileErrors, EachMisuseHasItsCode) {
   EXPECT_EQ(code_of([&] { files.write(2, 0, {"A"}); }), "RI");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"TOOLONGTEXT"}); }), "ER");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\"B"}); }), "ER");
+  // A string the reader could not take back: a line feed ends its record, a Ctrl-Z the file.
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\nB"}); }), "ER");
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\x1A"}); }), "ER");
   EXPECT_EQ(*fs.get("DATA"), record("1", 10));  // nothing written by a refused record
   // Closing drops the number and its end handler; close_all skips numbers not open.
   files.set_end_handler(2, true);
