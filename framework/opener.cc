@@ -1,7 +1,10 @@
 #include "framework/opener.h"
 
 #include <array>
+#include <optional>
 #include <string>
+
+#include "framework/host/file_system.h"
 
 namespace tv {
 namespace {
@@ -46,21 +49,34 @@ char last_drive(std::string_view highest_drive) {
   return 'H';
 }
 
+// A drive whose folder or file the run may not read is no reason to stop looking on the next
+// drives; the first such refusal is kept for when the file is found nowhere.
+bool try_open(Run& run, int file_number, const std::string& name, int record_length,
+              std::optional<AccessDenied>& denied) {
+  try {
+    return run.files.open_if_found(file_number, name, record_length);
+  } catch (const AccessDenied& e) {
+    if (!denied) denied = e;
+    return false;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> open_on_drives(Run& run, int file_number, int record_length,
                                           std::string_view bare_name) {
   const std::string bare(bare_name);
   std::optional<std::string> opened;
+  std::optional<AccessDenied> denied;
   if (is_plain_file_name(bare)) {
     // A try that finds nothing goes on to the next drive instead of stopping the run.
-    if (run.files.open_if_found(file_number, bare, record_length)) {
+    if (try_open(run, file_number, bare, record_length, denied)) {
       opened = bare;
     } else {
       const char last = last_drive(run.highest_drive);
       for (char drive = 'A'; drive <= last; ++drive) {
         std::string name = std::string(1, drive) + ":" + bare;
-        if (run.files.open_if_found(file_number, name, record_length)) {
+        if (try_open(run, file_number, name, record_length, denied)) {
           opened = std::move(name);
           break;
         }
@@ -68,6 +84,8 @@ std::optional<std::string> open_on_drives(Run& run, int file_number, int record_
     }
   }
 
+  // The operator is told why the books could not be read rather than that they are missing.
+  if (!opened && denied) throw *denied;
   if (!opened) {
     run.out.text(kNotFoundBefore);
     run.out.text(bare);

@@ -15,8 +15,10 @@ namespace tv {
 // drive; prints the not-found line on the current device, or the "Opened file ... successfully."
 // line on the screen (even while a report prints) unless the file opens silently or the
 // parameter record turned the messages off. A bare name holding a colon, a path character or a
-// control character is never handed to the file system: it is not found on any drive. Any
-// failure other than a missing file is a run-time error from RecordFiles::open_if_found.
+// control character is never handed to the file system: it is not found on any drive. A drive
+// whose folder or file may not be read is passed over; when the file is found on no drive, the
+// first such AccessDenied is thrown instead of the not-found line. Any other failure comes from
+// RecordFiles::open_if_found.
 std::optional<std::string> open_on_drives(Run& run, int file_number, int record_length,
                                           std::string_view bare_name);
 

@@ -1,5 +1,7 @@
 #include "framework/password.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/error.h"
@@ -12,6 +14,7 @@ namespace tv {
 namespace {
 
 using ledger::kPasswordFileNumber;
+
 // Steps of the password gate for the trap's line number. The gate runs inside the start-up's
 // gate-or-pause step, and each of its parts inside the gate: all of them are nested steps.
 constexpr int kStepOpenPasswords = 400;
@@ -40,6 +43,10 @@ constexpr std::string_view kEnteredExisting = "You entered the existing password
 constexpr std::string_view kEnterNew = "Enter your new password or BYPAS to Bypass:";
 constexpr std::string_view kNoComma = "A comma is not a legal entry. Try again";
 constexpr std::string_view kNoQuote = "A quote is not a legal entry. Try again";
+// A character whose scrambled code is a line feed, a Ctrl-Z or a quote: the record holding it
+// could never be read again (with the usual addend 77, the letter W becomes a line feed).
+constexpr std::string_view kNotLegalBefore = "A ";
+constexpr std::string_view kNotLegalAfter = " is not a legal entry. Try again";
 constexpr std::string_view kSystemIdPrompt = "Enter the 2 char. system ID code ";
 constexpr std::string_view kIllegalSystemId = "This system ID is illegal for your password. ";
 
@@ -62,6 +69,7 @@ struct Gate {
   std::vector<PasswordRecord> table;
   int matched = 0;  // the record number M of the password that matched
   std::string entry;
+  std::string existing;  // the existing password confirmed in a change, until it is written
   Status status = Status::kNone;
 };
 
@@ -74,6 +82,7 @@ void wipe(std::string& text) {
 
 Gate::~Gate() {
   wipe(entry);
+  wipe(existing);
 }
 
 void replace_entry(Gate& gate, std::string entry) {
@@ -81,16 +90,19 @@ void replace_entry(Gate& gate, std::string entry) {
   gate.entry = std::move(entry);
 }
 
+// Reads record `r` of the password file as it stands; false past the file's end.
+bool read_password_record(Run& run, int r, PasswordRecord& record) {
+  return run.files.read_or_end(kPasswordFileNumber, r,
+                               {Field::str(record.scrambled_password), Field::str(record.user_name),
+                                Field::str(record.password_system_id)});
+}
+
 void read_password_table(Run& run, Gate& gate) {
   const StepMarker step(run, kStepReadPasswords);
   // The file simply ends after its last user.
   for (int r = 1; r <= kMaxUsers; ++r) {
     PasswordRecord record;
-    if (!run.files.read_or_end(kPasswordFileNumber, r,
-                               {Field::str(record.scrambled_password), Field::str(record.user_name),
-                                Field::str(record.password_system_id)})) {
-      break;
-    }
+    if (!read_password_record(run, r, record)) break;
     gate.table.push_back(std::move(record));
   }
 }
@@ -127,24 +139,51 @@ const PasswordRecord& matched_record(const Gate& gate) {
 }
 
 // Stores the new password in record M of the file, and in the table once it is written.
-void write_new_password(Run& run, Gate& gate) {
+// Another run may have changed the record since the table was read: while the file is locked
+// the record is read again, the existing password is checked against it as it now stands, and
+// it is written from it; an existing password no longer there ends the job as an unconfirmed
+// one does.
+JobEnd write_new_password(Run& run, Gate& gate) {
   const StepMarker step(run, kStepWritePassword);
-  const PasswordRecord& old_record = matched_record(gate);
+  const std::unique_ptr<FileLock> held = run.files.lock(kPasswordFileNumber);
+  PasswordRecord on_disk;
+  if (!read_password_record(run, gate.matched, on_disk) ||
+      !matches(on_disk, gate.existing, run.settings.password_addend)) {
+    return abnormal_end(run);
+  }
   std::string scrambled = scramble_password(gate.entry, run.settings.password_addend);
   try {
     run.files.write(kPasswordFileNumber, gate.matched,
-                    {std::string_view(scrambled), std::string_view(old_record.user_name),
-                     std::string_view(old_record.password_system_id)});
+                    {std::string_view(scrambled), std::string_view(on_disk.user_name),
+                     std::string_view(on_disk.password_system_id)});
   } catch (const HostError& e) {
     throw HostError(std::string("the password file could not be written, the password is "
                                 "unchanged: ") +
                     e.what());
   }
-  gate.table[static_cast<size_t>(gate.matched - 1)].scrambled_password = std::move(scrambled);
+  on_disk.scrambled_password = std::move(scrambled);
+  gate.table[static_cast<size_t>(gate.matched - 1)] = std::move(on_disk);
+  return {};
+}
+
+// The first character of `entry` that the scramble would turn into a byte a record file cannot
+// carry inside a string (a line feed ends the record, a Ctrl-Z the file, a quote the string).
+std::optional<char> unstorable_character(std::string_view entry, int addend) {
+  const std::string scrambled = scramble_password(entry, addend);
+  const size_t at = scrambled.find_first_of(std::string_view("\n\x1A\"", 3));
+  if (at == std::string::npos) return std::nullopt;
+  return entry[at];
+}
+
+// A keystroke as the operator can read it: itself when printable, else its code.
+std::string character_name(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code > ' ' && code < 127) return std::string(1, c);
+  return "code " + std::to_string(code);
 }
 
 // Goes on when the password was changed or bypassed; ends the job when the existing password
-// is not confirmed.
+// is not confirmed (or no longer there when it is written).
 JobEnd change_password(Run& run, Gate& gate) {
   StepMarker step(run, kStepConfirmExisting);
   run.out.line(kMayChange);
@@ -153,6 +192,7 @@ JobEnd change_password(Run& run, Gate& gate) {
   check_password(run, gate);
   step.next(kStepExistingConfirmed);
   if (gate.status != Status::kPass) return abnormal_end(run);
+  gate.existing = gate.entry;
 
   run.out.end_line();
   run.out.text(kEnteredExisting);
@@ -166,11 +206,18 @@ JobEnd change_password(Run& run, Gate& gate) {
     if (gate.entry == kBypass) return {};
     // A comma or a quote would break the record's fields.
     const size_t bad = gate.entry.find_first_of(",\"");
-    if (bad == std::string::npos) break;
-    run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+    if (bad != std::string::npos) {
+      run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+      continue;
+    }
+    const std::optional<char> unstorable =
+        unstorable_character(gate.entry, run.settings.password_addend);
+    if (!unstorable) break;
+    run.out.text(kNotLegalBefore);
+    run.out.text(character_name(*unstorable));
+    run.out.line(kNotLegalAfter);
   }
-  write_new_password(run, gate);
-  return {};
+  return write_new_password(run, gate);
 }
 
 JobEnd check_system_id(Run& run, const Gate& gate) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/host/interrupt.h"
 #include "framework/text.h"
 
 namespace tv {
@@ -16,6 +17,9 @@ constexpr size_t kWindowBytes = size_t{64} * 1024;
 // A record read out of order takes its own length and this little more, so that a record's
 // line end and a field running a little past it come with the same read.
 constexpr size_t kRandomSlack = 64;
+// A line read sequentially has no record length: each of its strings keeps at most this many
+// bytes.
+constexpr size_t kLineKeptLimit = kWindowBytes;
 // At most this many characters of a numeric field are kept for the conversion.
 constexpr size_t kNumberTextLimit = 50;
 
@@ -40,24 +44,47 @@ bool stops_field(char c) {
   return kFieldStop[static_cast<unsigned char>(c)];
 }
 
-// The first byte from `p` on that ends or interrupts a field, or `end`. A record's last field
-// is followed by the spaces that pad it to its length: those go eight at a time.
-const char* find_stop(const char* p, const char* end) {
-  constexpr uint64_t kEightSpaces = 0x2020202020202020;
-  for (;;) {
-    while (end - p >= 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, p, sizeof word);
-      if (word != kEightSpaces) break;
-      p += 8;
-    }
-    if (p == end || stops_field(*p)) return p;
-    ++p;
+// True when one of the eight bytes of `word` is one of `Bytes`.
+template <char... Bytes>
+bool word_holds(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = 0x8080808080808080;
+  const auto holds = [word](char c) {
+    const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  return (holds(Bytes) || ...);
+}
+
+// The first byte from `p` on that is one of `Bytes`, or `end`. The bytes between are passed
+// eight at a time: the spaces that pad a record's last field, and the long runs of a damaged
+// record (a file cut back and grown again holds nothing but NUL bytes) alike.
+template <char... Bytes>
+const char* find_first(const char* p, const char* end) {
+  while (end - p >= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    if (word_holds<Bytes...>(word)) break;
+    p += 8;
   }
+  while (p < end && ((*p != Bytes) && ...)) ++p;
+  return p;
+}
+
+// The first byte from `p` on that ends or interrupts an unquoted field, or `end`.
+const char* find_stop(const char* p, const char* end) {
+  return find_first<kComma, kCarriageReturn, kLineFeed, kEndOfFileMark>(p, end);
+}
+
+// The first byte from `p` on that ends or interrupts a quoted string, or `end`.
+const char* find_quoted_stop(const char* p, const char* end) {
+  return find_first<kQuote, kLineFeed, kEndOfFileMark>(p, end);
 }
 
 // The bytes of one open file around the reading position, read by offset. Never more than
-// its buffer is held, whatever the file's size.
+// its buffer is held, whatever the file's size. Every load first looks for a pending signal:
+// a field scanned across a long damaged stretch of a file loads a window every 64 KiB, so
+// Ctrl-C or SIGTERM ends even such a read promptly.
 class Window {
  public:
   explicit Window(RandomAccessFile& file) : file_(file) {}
@@ -65,6 +92,7 @@ class Window {
   // Reads up to `want` bytes (at most the buffer) starting at `offset` into the window.
   // Returns the count now held from `offset` (0 at or past the physical end).
   size_t load(int64_t offset, size_t want) {
+    throw_if_interrupted();
     if (!bytes_) bytes_ = std::make_unique<char[]>(kWindowBytes);
     size_ = 0;  // stays empty if the read throws
     start_ = offset;
@@ -90,11 +118,13 @@ enum class Outcome { kRead, kEndOfFile, kShortRecord };
 
 // Reads fields one after another from a byte offset by the rules of the record format. A
 // field may run past the record and past the window: the scan refills the window from where
-// it stands and goes on until the field ends or the file does.
+// it stands and goes on until the field ends or the file does. A string keeps at most
+// `kept_limit` bytes, the rest is passed over: a damaged record whose field runs on through
+// the rest of the file never takes more memory than one record.
 class FieldScanner {
  public:
-  FieldScanner(Window& window, int64_t offset, bool fixed_length)
-      : window_(window), fixed_length_(fixed_length) {
+  FieldScanner(Window& window, int64_t offset, bool fixed_length, size_t kept_limit)
+      : window_(window), fixed_length_(fixed_length), kept_limit_(kept_limit) {
     cur_ = window_.data() + (offset - window_.start());
     end_ = window_.data() + (window_.end_offset() - window_.start());
   }
@@ -183,8 +213,7 @@ class FieldScanner {
     std::string_view text;
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
-      const char* p = cur_;
-      while (p < end_ && !stops_field(*p)) ++p;
+      const char* p = find_stop(cur_, end_);
       if (p < end_ && kept_count == 0 && (*p == kComma || *p == kCarriageReturn)) {
         // The whole field lies in the window: convert it where it stands.
         text = std::string_view(cur_, std::min(static_cast<size_t>(p - cur_), kNumberTextLimit));
@@ -215,10 +244,12 @@ class FieldScanner {
     // Nearly every string field is quoted, lies whole in the window and is followed at once by
     // its comma or carriage return: it is taken in one pass.
     if (cur_ < end_ && *cur_ == kQuote) {
-      const char* q = cur_ + 1;
-      while (q < end_ && *q != kQuote && *q != kEndOfFileMark) ++q;
+      const char* q = find_quoted_stop(cur_ + 1, end_);
       if (end_ - q >= 2 && *q == kQuote && (q[1] == kComma || q[1] == kCarriageReturn)) {
-        if (target != nullptr) target->assign(cur_ + 1, q);
+        if (target != nullptr) {
+          target->clear();
+          keep(target, cur_ + 1, q);
+        }
         last_stop_ = q[1];
         cur_ = q + 2;
         return Outcome::kRead;
@@ -240,19 +271,33 @@ class FieldScanner {
     return collect_unquoted(target);
   }
 
-  // Every byte up to the closing quote, line ends included; the quote is consumed.
+  // Every byte up to the closing quote, carriage returns included; the quote is consumed. A
+  // line feed is a line feed among the fields even inside quotes: a string whose closing quote
+  // is missing ends at its record's end, as a short record, and never swallows the records
+  // after it.
   Outcome read_quoted(std::string* target) {
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
-      const char* p = cur_;
-      while (p < end_ && *p != kQuote && *p != kEndOfFileMark) ++p;
-      if (target != nullptr) target->append(cur_, p);
+      const char* p = find_quoted_stop(cur_, end_);
+      keep(target, cur_, p);
       cur_ = p;
       if (p == end_) continue;
       if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
+      if (*p == kLineFeed) {
+        if (!line_feed_is_skipped()) return Outcome::kShortRecord;
+        continue;
+      }
       ++cur_;
       return Outcome::kRead;
     }
+  }
+
+  // Adds the bytes from `from` to `to` to `target` (when there is one) as far as the kept
+  // limit allows.
+  void keep(std::string* target, const char* from, const char* to) const {
+    if (target == nullptr || target->size() >= kept_limit_) return;
+    const size_t room = kept_limit_ - target->size();
+    target->append(from, std::min(static_cast<size_t>(to - from), room));
   }
 
   // Bytes up to the next comma or carriage return, which is consumed.
@@ -260,7 +305,7 @@ class FieldScanner {
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
       const char* p = find_stop(cur_, end_);
-      if (target != nullptr) target->append(cur_, p);
+      keep(target, cur_, p);
       cur_ = p;
       if (p == end_) continue;
       if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
@@ -276,6 +321,7 @@ class FieldScanner {
 
   Window& window_;
   const bool fixed_length_;
+  const size_t kept_limit_;
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
   char last_stop_ = 0;
@@ -289,11 +335,12 @@ std::string format_values(const Values& values, int record_length) {
     if (!first) text += kComma;
     first = false;
     if (v.is_string()) {
-      // There is no escape for a quote in a string field, and a Ctrl-Z would end the file
-      // when read back: such a string cannot be written as a record.
+      // There is no escape for a quote in a string field, a line feed would end the record
+      // and a Ctrl-Z the file when read back: such a string cannot be written as a record.
       const std::string_view s = v.string_value();
       if (s.find(kQuote) != std::string_view::npos ||
-          s.find(kEndOfFileMark) != std::string_view::npos) {
+          s.find(kEndOfFileMark) != std::string_view::npos ||
+          s.find(kLineFeed) != std::string_view::npos) {
         raise_error("ER");
       }
       text += kQuote;
@@ -404,7 +451,7 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
       f.window.load(offset, in_run ? kWindowBytes : static_cast<size_t>(length) + kRandomSlack);
     }
     f.last_record_offset = offset;
-    FieldScanner scanner(f.window, offset, true);
+    FieldScanner scanner(f.window, offset, true, static_cast<size_t>(length));
     outcome = Outcome::kRead;
     for (size_t i = 0; i < count && outcome == Outcome::kRead; ++i) {
       outcome = scanner.read(fields[i]);
@@ -422,7 +469,7 @@ bool RecordFiles::read_next_or_end(int n, std::initializer_list<Field> fields) {
   OpenFile& f = file_for_io(n);
   const int64_t offset = f.next_line_offset;
   if (!f.window.holds(offset, 1)) f.window.load(offset, kWindowBytes);
-  FieldScanner scanner(f.window, offset, false);
+  FieldScanner scanner(f.window, offset, false, kLineKeptLimit);
   Outcome outcome = Outcome::kRead;
   for (const Field& field : fields) {
     outcome = scanner.read(field);
@@ -448,6 +495,14 @@ void RecordFiles::write(int n, int64_t r, std::initializer_list<Value> values) {
     throw HostError("cannot write record " + std::to_string(r) + " of " + f.name + ": " + why);
   }
   f.window.clear();
+}
+
+std::unique_ptr<FileLock> RecordFiles::lock(int n) {
+  OpenFile& f = file_for_io(n);
+  std::unique_ptr<FileLock> held = f.file->lock_exclusive();
+  f.window.clear();
+  f.last_record_offset = -1;
+  return held;
 }
 
 void RecordFiles::close(int n) {

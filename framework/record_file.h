@@ -63,9 +63,13 @@ class Value {
 // served from a read-ahead window, random ones read little more than the record.
 //
 // A field is read by its rule from the record's first byte on, even where it runs past the
-// record length; a quoted string takes every byte up to its closing quote. A Ctrl-Z or the
-// physical end before a field has ended is the end of file. A number opened for sequential
-// reading (or given a record length below 1) cannot be used for record access: "FU".
+// record length; a quoted string takes every byte up to its closing quote, except that a line
+// feed is a line feed among the fields wherever it stands, inside quotes too. A string keeps
+// at most the record length's bytes (a line read sequentially: 64 KiB); the bytes of a longer
+// one are passed over, so a damaged file never makes a read hold more than one record. A
+// Ctrl-Z or the physical end before a field has ended is the end of file. Every host read
+// first looks for a pending signal and throws HostError when there is one. A number opened for
+// sequential reading (or given a record length below 1) cannot be used for record access: "FU".
 class RecordFiles {
  public:
   static constexpr int kMaxFiles = 20;
@@ -109,12 +113,17 @@ class RecordFiles {
   // A string holding a double quote or a Ctrl-Z cannot be read back as written: "ER".
   void write(int n, int64_t r, std::initializer_list<Value> values);
 
+  // Takes the exclusive lock of open file `n` against other runs until the lock is dropped,
+  // and forgets the bytes read so far: the reads and writes made under it see the file as it
+  // stands now. Throws HostError when the host cannot lock it.
+  [[nodiscard]] std::unique_ptr<FileLock> lock(int n);
+
   void close(int n);
   void close_all();  // closes 1 to 20, skipping those not open; never fails
   bool is_open(int n) const;
   int record_length(int n) const;
   // How many whole records of its length the open file holds (its size / record length,
-  // counting a last partial record too). Sizes tables by what the file can really hold.
+  // counting a last partial record too): a bound on what a file can really hold.
   int64_t record_capacity(int n) const;
 
   // The record's bytes as they stand, from its first byte to its CR LF or the record length

@@ -7,6 +7,7 @@
 
 #include "framework/error.h"
 #include "framework/error_trap.h"
+#include "framework/host/interrupt.h"
 #include "framework/input.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
@@ -30,6 +31,17 @@ constexpr std::string_view kEndOfSort = "END OF SORT";
 constexpr std::string_view kReadSorted = "Read sorted record ";
 constexpr int kLineEndsBeforeBanner = 12;
 constexpr int kBannerCol = 10;
+
+// The most entries a table may have: a record_count beyond it counts as this many.
+constexpr int64_t kMostEntries = 1'000'000'000'000'000'000;
+// Record numbers are kept in 32 bits: the build reads at most this many records.
+constexpr int64_t kMostRecordsRead = std::numeric_limits<uint32_t>::max() - 1;
+// Room made for the build before the first record is read, when the file is large enough to
+// hold so many: a sound Master file of up to this many accounts is read into exactly the room
+// it needs. The room is only reserved; memory is taken as records are read.
+constexpr int64_t kRoomBeforeBuild = int64_t{1} << 22;
+// The sort looks for a pending signal once in this many steps (a power of two).
+constexpr uint32_t kStepsBetweenSignalChecks = 4096;
 
 // Steps of the ledger for the trap's line number.
 constexpr int kStepBuildRead = 1110;
@@ -100,6 +112,13 @@ std::string_view AccountSequence::key_view(int64_t i) const {
   return {keys_.data() + (i - 1) * kKeyWidth, lengths_[i - 1]};
 }
 
+void AccountSequence::append(std::string_view key, uint32_t record) {
+  keys_.insert(keys_.end(), key.begin(), key.end());
+  keys_.resize(keys_.size() + (kKeyWidth - key.size()), '\0');
+  lengths_.push_back(static_cast<uint8_t>(key.size()));
+  records_.push_back(record);
+}
+
 void AccountSequence::store(int64_t i, std::string_view key, uint32_t record) {
   std::memcpy(keys_.data() + (i - 1) * kKeyWidth, key.data(), key.size());
   lengths_[i - 1] = static_cast<uint8_t>(key.size());
@@ -113,28 +132,29 @@ void AccountSequence::copy_entry(int64_t to, int64_t from) {
   records_[to - 1] = records_[from - 1];
 }
 
-int64_t AccountSequence::size() const {
-  return static_cast<int64_t>(records_.size());
-}
-
-std::string AccountSequence::key_at(int64_t i) const {
-  return std::string(key_view(i));
-}
-
 int64_t AccountSequence::record_at(int64_t i) const {
-  return records_[i - 1];
+  if (i <= filled()) return records_[i - 1];
+  const auto from_end = static_cast<uint64_t>(size_ - i);
+  return from_end < sorted_tail_.size() ? sorted_tail_[from_end] : 0;
+}
+
+int64_t AccountSequence::next_filled(int64_t i) const {
+  const int64_t m = filled();
+  for (int64_t j = i + 1; j <= m; ++j) {
+    if (records_[j - 1] != 0) return j;
+  }
+  // Past the stored entries only the sorted tail holds records.
+  if (sorted_tail_.empty()) return size_ + 1;
+  const int64_t tail_start = size_ - static_cast<int64_t>(sorted_tail_.size()) + 1;
+  return std::max(i + 1, tail_start);
 }
 
 // --- build_key_table -----------------------------------------------------------------------
 
-int64_t AccountSequence::table_size(const Number& record_count, int64_t capacity) {
-  // The records after the header that the file can really hold; a record_count that claims
-  // more never sizes the table.
-  const int64_t available = std::min<int64_t>(std::max<int64_t>(capacity - 1, 0),
-                                              std::numeric_limits<uint32_t>::max() - 1);
+int64_t AccountSequence::table_size(const Number& record_count) {
   if (record_count.is_negative() || record_count.is_zero()) return 0;
-  if (record_count >= Number::from_int(available)) return available;
-  return std::clamp<int64_t>(record_count.to_whole(), 0, available);
+  if (record_count >= Number::from_int(kMostEntries)) return kMostEntries;
+  return std::max<int64_t>(record_count.to_whole(), 0);
 }
 
 void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number& record_count) {
@@ -144,18 +164,28 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
     locate(run, screen.build_banner_row, screen.build_banner_col);
     run.out.line(screen.build_banner);
   }
-  const int64_t n = table_size(record_count, run.files.record_capacity(kMasterFileNumber));
-  keys_.assign(static_cast<size_t>(n) * kKeyWidth, '\0');
-  lengths_.assign(static_cast<size_t>(n), 0);
-  records_.assign(static_cast<size_t>(n), 0);
+  size_ = table_size(record_count);
+  const int64_t most_read = std::min(size_, kMostRecordsRead);
+  // The table grows with the records read; the file's size only bounds the room made ahead.
+  const int64_t room =
+      std::min({most_read, kRoomBeforeBuild, run.files.record_capacity(kMasterFileNumber) - 1});
+  keys_.clear();
+  lengths_.clear();
+  records_.clear();
+  sorted_tail_.clear();
+  if (room > 0) {
+    keys_.reserve(static_cast<size_t>(room) * kKeyWidth);
+    lengths_.reserve(static_cast<size_t>(room));
+    records_.reserve(static_cast<size_t>(room));
+  }
   position_ = 0;
   started_ = false;
 
   AccountRecord account;
-  for (int64_t i = 1; i <= n; ++i) {
+  for (int64_t i = 1; i <= most_read; ++i) {
     const int64_t record_number = i + 1;
     read_account_fields(run, record_number, account, false);
-    store(i, account_key(account), static_cast<uint32_t>(record_number));
+    append(account_key(account), static_cast<uint32_t>(record_number));
     locate(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
     run.out.number(Number::from_int(record_number));
@@ -177,7 +207,7 @@ void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
   run.out.tab(screen.stand_by_col);
   run.out.line(kPleaseStandBy);
 
-  heapsort();
+  heapsort(throw_if_interrupted);
 
   run.out.line(kEndOfSort);
   if (screen.clear_after_sort) {
@@ -188,12 +218,24 @@ void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
   }
 }
 
-void AccountSequence::heapsort() {
+void AccountSequence::heapsort(void (*check)()) {
   // The package's own heapsort, step for step, so that records with equal keys come out in
-  // exactly the order the package has always printed them.
-  const int64_t n = size();
-  int64_t l = n / 2 + 1;
+  // exactly the order the package has always printed them. It runs over the n entries, of
+  // which only the first m are stored. An entry past m holds an empty key, less than every
+  // filled one, so no filled entry ever moves down into one: while the heap is built, and
+  // while its top is exchanged with such an entry at the far end, the filled entries stay
+  // within the first m, and an entry past m is either still empty or the record taken from the
+  // top (kept in the sorted tail). Comparing with an empty entry past m never moves anything,
+  // so each sift stops at m; and once every filled entry has been taken from the top, the
+  // exchanges left only swap empty entries.
+  const int64_t n = size_;
+  const int64_t m = filled();
+  sorted_tail_.clear();
+  if (n > m) sorted_tail_.reserve(static_cast<size_t>(std::min(m, n - m)));
+  // Entries past m / 2 have no filled entry below them: sifting them changes nothing.
+  int64_t l = m / 2 + 1;
   int64_t r = n;
+  int64_t left = m;  // filled entries not yet taken from the top
   char t[kKeyWidth];
   uint8_t t_length = 0;
   uint32_t tr = 0;
@@ -202,27 +244,36 @@ void AccountSequence::heapsort() {
     t_length = lengths_[from - 1];
     tr = records_[from - 1];
   };
-  for (;;) {
+  for (uint32_t steps = 0;; ++steps) {
+    if (steps % kStepsBetweenSignalChecks == 0) check();
     if (l > 1) {
       --l;
       take(l);
     } else {
-      if (r <= 1) return;
-      // Exchange entries 1 and r.
-      take(r);
-      copy_entry(r, 1);
-      store(1, std::string_view(t, t_length), tr);
+      if (r <= 1 || left == 0) return;
+      if (r > m) {
+        // Exchange entries 1 and r: entry r, empty, takes the top; the top becomes empty.
+        sorted_tail_.push_back(records_[0]);
+        t_length = 0;
+        tr = 0;
+      } else {
+        take(r);
+        copy_entry(r, 1);
+        store(1, std::string_view(t, t_length), tr);
+        take(1);
+      }
       --r;
-      take(1);
+      --left;
     }
+    const int64_t bound = std::min(r, m);
     int64_t j = l;
     int64_t i = 0;
     const std::string_view t_key(t, t_length);
     for (;;) {
       i = j;
       j = 2 * j;
-      if (j > r) break;
-      if (j < r && key_less(key_view(j), key_view(j + 1))) ++j;
+      if (j > bound) break;
+      if (j < bound && key_less(key_view(j), key_view(j + 1))) ++j;
       if (!key_less(t_key, key_view(j))) break;
       copy_entry(i, j);
     }
@@ -230,26 +281,40 @@ void AccountSequence::heapsort() {
   }
 }
 
+std::vector<int64_t> AccountSequence::sorted_records(int64_t n,
+                                                     const std::vector<std::string>& keys) {
+  AccountSequence table;
+  table.size_ = n;
+  for (size_t i = 0; i < keys.size(); ++i) table.append(keys[i], static_cast<uint32_t>(i + 2));
+  table.heapsort([] {});
+  std::vector<int64_t> records;
+  records.reserve(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) records.push_back(table.record_at(i));
+  return records;
+}
+
 // --- next_sorted_account -------------------------------------------------------------------
 
 bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_progress,
                            AccountRecord& account) {
   const StepMarker step(run, kStepSortedRead);
-  const int64_t n = size();
+  const int64_t n = size_;
   if (!started_) {
     started_ = true;
-    position_ = 0;
-    while (position_ < n && lengths_[position_] == 0) ++position_;
+    position_ = std::min(next_filled(0), n + 1) - 1;
   }
   for (;;) {
     run.out.select_console();
     if (position_ >= n) return false;
-    ++position_;
-    const uint32_t record_number = records_[position_ - 1];
     // Only entries the build never reached hold record 0, and their empty keys sort first;
     // never read record 0 whatever the table holds.
-    if (record_number == 0) continue;
-    read_account_record(run, record_number, account);
+    const int64_t at = next_filled(position_);
+    if (at > n) {
+      position_ = n;
+      return false;
+    }
+    position_ = at;
+    read_account_record(run, record_at(at), account);
     if (account.is_blank()) continue;
     if (show_progress) {
       locate(run, screen.progress_row, screen.progress_col);

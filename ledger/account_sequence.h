@@ -30,13 +30,17 @@ struct SequenceScreen {
   std::string_view progress_suffix = " into memory. ";
 };
 
-// The key table: keys and record numbers only, packed, sized by the records the Master file
-// can really hold (never by a record_count that claims more).
+// The key table: entries 1 to n, n the header's record_count, of which the build fills the
+// first m (the records read, up to the end record). Only those m are stored, keys and record
+// numbers packed; the entries after them hold empty keys and take no memory, so a header that
+// claims far more records than the file holds costs nothing. The sort still runs over all n
+// entries and leaves equal keys exactly where the sort of the full table leaves them.
 class AccountSequence {
  public:
   // build_key_table: reads records 2 to record_count + 1 in file order up to the end record.
   void build(Run& run, const SequenceScreen& screen, const Number& record_count);
-  // sort_key_table: exactly the heapsort of the package, with its screen lines.
+  // sort_key_table: exactly the heapsort of the package over the n entries, with its screen
+  // lines. A pending signal ends it (HostError) within a few thousand steps.
   void sort(Run& run, const SequenceScreen& screen);
 
   // next_sorted_account: advances to the next entry whose record is not blank, reads it into
@@ -44,24 +48,39 @@ class AccountSequence {
   // is exhausted (a Master file without an end record); the caller ends the report cleanly.
   bool next(Run& run, const SequenceScreen& screen, bool show_progress, AccountRecord& account);
 
-  int64_t size() const;
+  // n, the entries of the table (record_count as a whole number, 0 when not positive).
+  int64_t size() const { return size_; }
+  // m, the entries the build filled: the only ones stored.
+  int64_t filled() const { return static_cast<int64_t>(records_.size()); }
   int64_t sorted_position() const { return position_; }
-  // For tests: the key and record number of entry i (1-based) as the table stands.
-  std::string key_at(int64_t i) const;
+  // The record number of entry i (1-based) as the table stands; 0 for an empty entry. Filled
+  // entries hold distinct record numbers, so these name the table's order exactly.
   int64_t record_at(int64_t i) const;
 
+  // The package's heapsort over the logical n entries of which `keys` are the first m
+  // (filled, none empty), moving `records` along; `check` is called every few thousand steps.
+  // Returns the table's records, entries 1 to n, as the full table's sort leaves them: an
+  // empty entry as 0. For tests, which compare it with the sort of a fully stored table.
+  static std::vector<int64_t> sorted_records(int64_t n, const std::vector<std::string>& keys);
+
  private:
-  // The entries that the table holds for a header's record_count when the Master file can
-  // hold `capacity` records (the header included): never more than the file can really hold.
-  static int64_t table_size(const Number& record_count, int64_t capacity);
-  std::string_view key_view(int64_t i) const;  // entry i, 1-based
+  // n for a header's record_count: the count as a whole number, 0 when not positive.
+  static int64_t table_size(const Number& record_count);
+  std::string_view key_view(int64_t i) const;  // stored entry i, 1-based
+  void append(std::string_view key, uint32_t record);
   void store(int64_t i, std::string_view key, uint32_t record);
   void copy_entry(int64_t to, int64_t from);
-  void heapsort();
+  void heapsort(void (*check)());
+  // The first entry after `i` that holds a record, or n + 1.
+  int64_t next_filled(int64_t i) const;
 
-  std::vector<char> keys_;         // n x 15 bytes
+  int64_t size_ = 0;               // n
+  std::vector<char> keys_;         // m x 15 bytes
   std::vector<uint8_t> lengths_;   // key lengths, 0 to 15
   std::vector<uint32_t> records_;  // record numbers
+  // The entries past m that the sort moved a record into: entry n - k holds sorted_tail_[k].
+  // They are never compared again, so only their record numbers are kept.
+  std::vector<uint32_t> sorted_tail_;
   int64_t position_ = 0;
   bool started_ = false;
 };

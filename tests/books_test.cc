@@ -84,8 +84,8 @@ TEST(BooksRecords, ControlFileWithCompanyTableAndEndRecord) {
   control.companies = {{"001", "FIRST COMPANY"}, {"002", "SECOND COMPANY"}};
   control.end_company_no = "";
   EXPECT_EQ(control_file(control),
-            line("1,\"Tallyvane test books\",\"AB\",2,\"D\",1,\"27\",\"15\",\"0\",\"0\",\"18\","
-                 "\"0\",\"0\",\"0\"",
+            line("1,\"Tallyvane test books\",\"AB\",2,\"D\",1,\"27\",\"15\",\"27\",\"48\",\"18\","
+                 "\"27\",\"50\",\"0\"",
                  95) +
                 line("\"001\",\"FIRST COMPANY\"", 95) + line("\"002\",\"SECOND COMPANY\"", 95) +
                 line("\"\",\"ZZZZZZZZ\"", 95));
@@ -434,15 +434,23 @@ TEST(BooksDump, SoundFileShowsEveryFieldAndNoFault) {
 }
 
 TEST(BooksDump, ScrambledPasswordsAreShownEscapedButAreNoFault) {
-  // With addend 77, M is stored as NUL, W as a line feed and Z as a CR: the readers read them
-  // inside the quotes as they stand.
+  // With addend 77, M is stored as NUL and Z as a CR: the readers read them inside the quotes as
+  // they stand.
   const std::string text =
-      dump(password_file({{"OPEN1", "ALICE", "AB"}, {"MOWZ1", "BOB", "AB"}}, 77), 29);
+      dump(password_file({{"OPEN1", "ALICE", "AB"}, {"MOZZ1", "BOB", "AB"}}, 77), 29);
   EXPECT_NE(text.find("  field 1: \"\\x02\\x03\\xF8\\x01\\xE4\"\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  field 1: \"\\0\\x02\\n\\r\\xE4\"\n  field 2: \"BOB\"\n"),
+  EXPECT_NE(text.find("  field 1: \"\\0\\x02\\r\\r\\xE4\"\n  field 2: \"BOB\"\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("  ! "), std::string::npos) << text;
+}
+
+TEST(BooksDump, LineFeedInsideQuotesIsAShortRecord) {
+  // W scrambled with addend 77 is a line feed: written by some other tool, the record stops every
+  // reader, quotes or not. (The books tool itself refuses to write it.)
+  EXPECT_THROW(password_file({{"MOWZ1", "BOB", "AB"}}, 77), RunError);
+  const std::string text = dump(line("\"\x02\x03\n\r\xE4\",\"BOB\",\"AB\"", 29), 29);
+  EXPECT_NE(text.find("readers stop with a short record"), std::string::npos) << text;
 }
 
 TEST(BooksDump, DamageIsShownWhereItIs) {

@@ -370,7 +370,35 @@ std::vector<DamageCase> damage_cases() {
                    2, Shown::kScreen, trap_line("RE")});
   cases.push_back({"MasterBinaryGarbageInARecord", Program::kSpread12,
                    patch(master_name, kMaster + 1, binary_garbage(kMaster - 4)), 2, Shown::kScreen,
-                   trap_line("EF")});
+                   trap_line("RE")});
+  // The record holding `text` loses its last closing quote: the line feed ends the record
+  // short of its fields instead of the string swallowing the records after it.
+  const auto open_quote = [](std::string name, std::string text) {
+    return [name = std::move(name), text = std::move(text)](Books& b) {
+      std::string& bytes = b[name];
+      bytes[bytes.rfind('"', bytes.find("\r\n", bytes.find(text)))] = ' ';
+    };
+  };
+  cases.push_back({"MasterOpenQuote", Program::kSpread12,
+                   open_quote(master_name, "Office supplies"), 2, Shown::kScreen, trap_line("RE")});
+  cases.push_back({"Spread3MasterOpenQuote", Program::kSpread3,
+                   open_quote(master_name, "Office supplies"), 2, Shown::kScreen, trap_line("RE")});
+  cases.push_back({"TransactionsOpenQuote", Program::kTransprt,
+                   open_quote(transaction_name, "Paper and toner"), 2, Shown::kPrinter,
+                   trap_line("RE")});
+  // The header and then nothing but NUL bytes, as a file cut back and grown again: the first
+  // field of record 2 runs to the physical end.
+  cases.push_back({"MasterNulBytesAfterTheHeader", Program::kSpread12,
+                   [master_name](Books& b) {
+                     std::string& m = b[master_name];
+                     m.resize(kMaster);
+                     m.resize(size_t{8} << 20, '\0');
+                   },
+                   2, Shown::kScreen, trap_line("EF")});
+  cases.push_back({"MasterRecordCount1E15", Program::kSpread12,
+                   with_master(master_with_count("1E15")), 0, Shown::kPrinter, "Postage"});
+  cases.push_back({"Spread3MasterRecordCount1E15", Program::kSpread3,
+                   with_master(master_with_count("1E15")), 0, Shown::kPrinter, "Postage"});
   cases.push_back({"MasterNulBytesInsideFields", Program::kSpread12, with_master([] {
                      books::MasterFile m = master();
                      m.accounts[0].description = std::string("Off\0ce", 6);

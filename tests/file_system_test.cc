@@ -1,7 +1,9 @@
 #include "framework/host/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +185,75 @@ TEST_F(HostFileSystemTest, AShortWriteLeavesNoTornRecord) {
         std::_Exit(ok ? 11 : (file_bytes(path) == before ? 0 : 12));
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST(BooksFileNameTest, NamesOfTheBooksAreKnownInAnyCase) {
+  const struct {
+    const char* name;
+    bool books;
+  } cases[] = {
+      {"SOFFSET", true},      {"soffset", true},      {"TlyPass", true},   {"GCTL86AB", true},
+      {"glms00x", true},      {"GLMS86AB.bak", true}, {"JAN86AB1", true},  {"dec9912", true},
+      {"SOFFSET2", false},    {"GLMS", false},        {"GLMSX6AB", false}, {"JANUARY", false},
+      {"PRINTER.PRN", false}, {"out.prn", false},     {"TLYPAS", false},   {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_books_file_name(c.name), c.books) << c.name;
+  }
+}
+
+TEST_F(HostFileSystemTest, ADataFileOpenedThatIsAnOpenOutputTargetIsRefusedAndCutOff) {
+  put_file(root_ / "c" / "GLMS86AB", "master");
+  put_file(root_ / "c" / "GCTL86AB", "control");
+  // The printer, opened on a name that is now a second link of the Master file.
+  fs::create_hard_link(root_ / "c" / "GLMS86AB", root_ / "out.prn");
+  const int printer = ::open((root_ / "out.prn").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(printer, 0);
+  HostFileSystem files = make();
+  files.guard_outputs({{"the printer target out.prn", "", [printer] { return printer; }}});
+
+  EXPECT_NE(files.open("C:GCTL86AB"), nullptr);
+  EXPECT_FALSE(files.tripped());
+  try {
+    files.open("C:GLMS86AB");
+    ADD_FAILURE() << "the Master file opened";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("the printer target out.prn is the data file"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(files.tripped());
+  // Whatever the printer still had to send goes nowhere.
+  EXPECT_EQ(::write(printer, "report", 6), 6);
+  ::close(printer);
+  EXPECT_EQ(file_bytes(root_ / "c" / "GLMS86AB"), "master");
+}
+
+TEST_F(HostFileSystemTest, AnOutputTargetNotYetOpenIsComparedByItsPath) {
+  put_file(root_ / "c" / "GLMS86AB", "master");
+  fs::create_symlink(root_ / "c" / "GLMS86AB", root_ / "report.prn");
+  HostFileSystem files = make();
+  files.guard_outputs(
+      {{"the printer target report.prn", (root_ / "report.prn").string(), [] { return -1; }}});
+  EXPECT_THROW(files.open("C:GLMS86AB"), HostError);
+  EXPECT_TRUE(files.tripped());
+}
+
+TEST_F(HostFileSystemTest, TheLockOfAFileKeepsOtherRunsWaitingUntilItIsDropped) {
+  put_file(root_ / "c" / "TLYPASS", "passwords");
+  HostFileSystem files = make();
+  const auto file = files.open("C:TLYPASS");
+  ASSERT_NE(file, nullptr);
+  // Another run's open of the same file.
+  const int other = ::open((root_ / "c" / "TLYPASS").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  {
+    const auto held = file->lock_exclusive();
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+  }
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
 }
 
 TEST(MemoryFileSystemTest, FindsExactThenCaseInsensitiveAndCanRefuseWrites) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -174,13 +175,98 @@ TEST(AccountSequence, EqualKeysComeOutInTheHeapsortsOrder) {
   EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{3, 4, 2}));
 }
 
+// The package's heapsort exactly as written, over n entries all held in memory (an empty key
+// and record 0 in each entry the build did not fill): what the table must match.
+std::vector<int64_t> plain_heapsort(int64_t n, const std::vector<std::string>& filled) {
+  std::vector<std::string> key(static_cast<size_t>(n) + 1);
+  std::vector<int64_t> record(static_cast<size_t>(n) + 1, 0);
+  for (size_t i = 0; i < filled.size(); ++i) {
+    key[i + 1] = filled[i];
+    record[i + 1] = static_cast<int64_t>(i) + 2;
+  }
+  int64_t l = n / 2 + 1;
+  int64_t r = n;
+  std::string t;
+  int64_t tr = 0;
+  for (;;) {
+    if (l > 1) {
+      --l;
+      t = key[l];
+      tr = record[l];
+    } else {
+      if (r <= 1) break;
+      std::swap(key[1], key[r]);
+      std::swap(record[1], record[r]);
+      --r;
+      t = key[1];
+      tr = record[1];
+    }
+    int64_t j = l;
+    int64_t i = 0;
+    for (;;) {
+      i = j;
+      j = 2 * j;
+      if (j > r) break;
+      if (j < r && key_less(key[j], key[j + 1])) ++j;
+      if (!key_less(t, key[j])) break;
+      key[i] = key[j];
+      record[i] = record[j];
+    }
+    key[i] = t;
+    record[i] = tr;
+  }
+  return {record.begin() + 1, record.end()};
+}
+
+// m keys drawn from a handful, so that most keys have equals; one of them has 14 characters.
+std::vector<std::string> keys_with_many_equal(size_t m, std::mt19937& random) {
+  const std::vector<std::string> few = {"010000100004100", "010000100004100", "010000200001000",
+                                        "00000100000001",  "ZZZZZZZZZZZZZZZ", "020000100004100"};
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < m; ++i) keys.push_back(few[random() % few.size()]);
+  return keys;
+}
+
+TEST(AccountSequence, SortOfTheFilledEntriesMatchesTheSortOfTheWholeTable) {
+  std::mt19937 random(2024);
+  for (const size_t m : {1, 2, 3, 4, 5, 7, 8, 13, 64, 101}) {
+    for (int round = 0; round < 3; ++round) {
+      const std::vector<std::string> keys = keys_with_many_equal(m, random);
+      for (int64_t n = static_cast<int64_t>(m); n <= 4 * static_cast<int64_t>(m); ++n) {
+        ASSERT_EQ(AccountSequence::sorted_records(n, keys), plain_heapsort(n, keys))
+            << "m " << m << ", n " << n << ", round " << round;
+      }
+    }
+  }
+  // Far more entries than filled ones, as a header whose count was never lowered gives.
+  const std::pair<size_t, int64_t> large[] = {{50, 1000000}, {1000, 1048577}, {3000, 2000001}};
+  for (const auto& [m, n] : large) {
+    const std::vector<std::string> keys = keys_with_many_equal(m, random);
+    EXPECT_EQ(AccountSequence::sorted_records(n, keys), plain_heapsort(n, keys))
+        << "m " << m << ", n " << n;
+  }
+}
+
+TEST(AccountSequence, EqualKeysKeepTheWholeTablesOrderWhenTheCountClaimsMore) {
+  // Two accounts with the same key, "First" then "Second", and the end record, under a header
+  // count of 4: the sort of all four entries leaves First before Second.
+  books::MasterFile master;
+  master.record_count = Number::from_int(4);
+  master.accounts = {account("01", "100", "1", "First"), account("01", "100", "1", "Second"),
+                     books::end_account()};
+  LedgerRig rig(master);
+  AccountSequence s = rig.sequence();
+  EXPECT_EQ(s.size(), 4);
+  EXPECT_EQ(s.filled(), 3);
+  EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{2, 3, 4}));
+}
+
 TEST(AccountSequence, OneEntryStaysAsItIs) {
   books::MasterFile master;
   master.accounts = {books::end_account()};
   LedgerRig rig(master);
   AccountSequence s = rig.sequence();
   ASSERT_EQ(s.size(), 1);
-  EXPECT_EQ(s.key_at(1), "ZZZZZZZZZZZZZZZ");
   EXPECT_EQ(s.record_at(1), 2);
 }
 
@@ -191,8 +277,8 @@ TEST(AccountSequence, RecordsAfterTheEndRecordAreNeverRead) {
   LedgerRig rig(with_record_text(books::master_file(master), 4, "\"1\",\"x\""));
   AccountSequence s = rig.sequence();
   ASSERT_EQ(s.size(), 3);
+  EXPECT_EQ(s.filled(), 2);
   // The entry never filled keeps its empty key, sorts first and is skipped.
-  EXPECT_EQ(s.key_at(1), "");
   EXPECT_EQ(s.record_at(1), 0);
   EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{2, 3}));
 }
@@ -242,7 +328,7 @@ TEST(AccountSequence, SortShowsItsBannerWhereTheScreenAsks) {
   EXPECT_EQ(rig.screen.row(), banner + 5);
 }
 
-TEST(AccountSequence, TableIsSizedByWhatTheFileHolds) {
+TEST(AccountSequence, TableHasRecordCountEntriesAndStoresTheRecordsRead) {
   struct Case {
     const char* record_count;
     int64_t size;
@@ -250,11 +336,14 @@ TEST(AccountSequence, TableIsSizedByWhatTheFileHolds) {
   };
   // Two accounts and the end record: the file holds records 2 to 4.
   const std::vector<Case> cases = {
-      {"3", 3, {2, 3, 4}},    {"1000000000", 3, {2, 3, 4}},  // claims far more than the file holds
-      {"1E40", 3, {2, 3, 4}},                                // beyond any whole number
-      {"2", 2, {2, 3}},    // the end record lies beyond the positions
-      {"1.5", 2, {2, 3}},  // rounded as a count
-      {"0", 0, {}},           {"-7", 0, {}},
+      {"3", 3, {2, 3, 4}},
+      {"1000000000", 1000000000, {2, 3, 4}},  // claims far more than the file holds
+      {"1E15", 1000000000000000, {2, 3, 4}},
+      {"1E40", 1000000000000000000, {2, 3, 4}},  // beyond any whole number
+      {"2", 2, {2, 3}},                          // the end record lies beyond the positions
+      {"1.5", 2, {2, 3}},                        // rounded as a count
+      {"0", 0, {}},
+      {"-7", 0, {}},
   };
   for (const Case& c : cases) {
     books::MasterFile master;
@@ -264,7 +353,12 @@ TEST(AccountSequence, TableIsSizedByWhatTheFileHolds) {
     LedgerRig rig(with_record_text(books::master_file(master), 1, header));
     AccountSequence s = rig.sequence();
     EXPECT_EQ(s.size(), c.size) << c.record_count;
+    EXPECT_EQ(s.filled(), static_cast<int64_t>(c.pass.size())) << c.record_count;
     EXPECT_EQ(rig.pass(s), c.pass) << c.record_count;
+    // The sorted pass numbers the entries of the whole table: the last is entry n.
+    if (!c.pass.empty()) {
+      EXPECT_EQ(s.sorted_position(), c.size) << c.record_count;
+    }
     AccountRecord after;
     EXPECT_FALSE(s.next(rig.run, rig.spread12_screen, true, after)) << c.record_count;
   }

@@ -127,6 +127,28 @@ TEST(OpenOnDrives, NotFoundLineGoesToTheCurrentDevice) {
   EXPECT_EQ(o.t.row(1), "");
 }
 
+TEST(OpenOnDrives, ADriveThatMayNotBeReadIsPassedOverAndNamedWhenTheFileIsNowhere) {
+  {
+    OpenerRun o;
+    o.t.books.deny("A:GCTL86AB");
+    o.t.books.put("B:GCTL86AB", kRecord);
+    EXPECT_EQ(open_on_drives(o.run, 1, 95, "GCTL86AB"), "B:GCTL86AB");
+  }
+  OpenerRun o;
+  o.run.highest_drive = "C";
+  o.t.books.deny("B:GCTL86AB");
+  o.t.books.deny("C:GCTL86AB");
+  try {
+    open_on_drives(o.run, 1, 95, "GCTL86AB");
+    ADD_FAILURE() << "no refusal";
+  } catch (const AccessDenied& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot open B:GCTL86AB: Permission denied");
+  }
+  EXPECT_EQ(o.recorder.tried, on_drives("GCTL86AB", 'C'));
+  EXPECT_EQ(o.t.row(1), "");
+  EXPECT_FALSE(o.files.is_open(1));
+}
+
 TEST(OpenOnDrives, NameThatCouldLeaveTheDriveIsNeverLookedUp) {
   for (const char* name : {"GCTL86/x", "GCTL86\\x", "GCTL86:x", "GCTL86\r"}) {
     OpenerRun o;

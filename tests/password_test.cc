@@ -154,17 +154,19 @@ TEST(PasswordGate, RecordWithTooFewFieldsEndsInTheTrap) {
 
 TEST(PasswordChange, NewPasswordIsCheckedScrambledAndWrittenIntoItsRecordOnly) {
   MemoryFileSystem books = demo_password_books();
-  // A quote before a comma, a comma before a quote, then a password with "#".
+  // A quote before a comma, a comma before a quote, a W (scrambled by the addend 77 into a line
+  // feed, which would end the record), then a password with "#".
   const ProgramResult result = run_program_for_test(spread12::profile(), gate_and_list, books,
                                                     "RENEWLEDG2"
                                                     "A\"B,C"
                                                     "A,B\"C"
                                                     "new#1"
+                                                    "nex#1"
                                                     "ab\n");
   EXPECT_EQ(result.status, kExitNormal);
   EXPECT_EQ(result.printer, "id=AB\r\nEnd of job\r\n") << "file 1 is closed after the gate";
   std::vector<books::PasswordUser> users = books::demo_users();
-  users[1].clear_password = "NEW#1";
+  users[1].clear_password = "NEX#1";
   EXPECT_EQ(*books.get("TLYPASS"), books::password_file(users));
 
   const std::string& screen = last_snapshot(result);
@@ -174,11 +176,44 @@ TEST(PasswordChange, NewPasswordIsCheckedScrambledAndWrittenIntoItsRecordOnly) {
                         "A quote is not a legal entry. Try again\n"
                         "Enter your new password or BYPAS to Bypass:\n"
                         "Enter password\n"
-                        "A comma is not a legal entry. Try again\n"),
+                        "A comma is not a legal entry. Try again\n"
+                        "Enter your new password or BYPAS to Bypass:\n"
+                        "Enter password\n"
+                        "A W is not a legal entry. Try again\n"),
             std::string::npos)
       << screen;
   // From now on the "#" is typed as a comma.
-  EXPECT_EQ(run_program_for_test(spread12::profile(), gate_and_list, books, "NEW,1ab\n").status, 0);
+  EXPECT_EQ(run_program_for_test(spread12::profile(), gate_and_list, books, "NEX,1ab\n").status, 0);
+}
+
+TEST(PasswordChange, IsCheckedAndWrittenUnderTheLockAgainstTheRecordAsItStandsThen) {
+  // Another run's change, made just before this run gets the lock of the password file.
+  struct Case {
+    const char* about;
+    size_t their_user;
+    int status;
+    bool ours_written;
+  } const cases[] = {
+      {"another user's record changed: both changes stay", 1, kExitNormal, true},
+      {"this user's record changed: theirs stays, the job ends", 0, kExitAbnormal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.about);
+    MemoryFileSystem books = demo_password_books();
+    std::vector<books::PasswordUser> users = books::demo_users();
+    users[c.their_user].clear_password = "THEIR";
+    const std::string theirs = books::password_file(users);
+    int locks = 0;
+    books.on_lock([&] {
+      if (++locks == 1) books.put("TLYPASS", theirs);
+    });
+    const ProgramResult result =
+        run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1OURS1ab\n");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(locks, 1);
+    if (c.ours_written) users[0].clear_password = "OURS1";
+    EXPECT_EQ(*books.get("TLYPASS"), books::password_file(users));
+  }
 }
 
 TEST(PasswordChange, BypassLeavesTheFileAndStillAsksForTheSystemId) {
@@ -196,7 +231,7 @@ TEST(PasswordChange, FailedWriteEndsTheJobAndChangesNothing) {
   const std::string before = *books.get("TLYPASS");
   books.fail_writes(true);
   const ProgramResult result =
-      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEWPWab\n");
+      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEXT1ab\n");
   EXPECT_EQ(result.status, kExitHost);
   EXPECT_EQ(*books.get("TLYPASS"), before);
   EXPECT_EQ(result.printer, "");
@@ -210,7 +245,7 @@ TEST(PasswordChange, RecordThatWouldNotFitIsARunTimeError) {
   MemoryFileSystem books;
   books.put("TLYPASS", record);
   const ProgramResult result =
-      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEWPWab\n");
+      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1NEXT1ab\n");
   EXPECT_EQ(result.status, kExitTrap);
   EXPECT_TRUE(any_snapshot_contains(result, "Error ER has occurred in line no.  440"));
   EXPECT_EQ(*books.get("TLYPASS"), record);

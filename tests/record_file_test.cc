@@ -1,13 +1,20 @@
 #include "framework/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "framework/error.h"
 #include "framework/host/file_system.h"
+#include "framework/host/interrupt.h"
 
 namespace tv {
 namespace {
@@ -67,7 +74,7 @@ TEST(RecordFileRead, FieldsFollowTheFormatRules) {
        {"7", " B", "C D       "}},  // padding belongs to an unquoted last field,
       {record(R"("AB"xy,5)", 20), "SN", {"AB", "5"}},
       {record(R"("A,B",1)", 20), "SN", {"A,B", "1"}},
-      {record("\"A\r\nB\",1", 20), "SN", {"A\r\nB", "1"}},  // a quoted line end is text
+      {record("\"A\rB\",1", 20), "SN", {"A\rB", "1"}},  // a quoted carriage return is text
       {record("12.7,-0.5", 20), "IN", {"12", "-0.5"}},
       {record(",", 20), "NN", {"0", "0"}},
       // Only the first 50 characters of a numeric field count; the rest is passed over.
@@ -126,16 +133,21 @@ TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
   }
 }
 
-TEST(RecordFileRead, FieldsLongerThanTheRecordAreReadWhole) {
+TEST(RecordFileRead, FieldsLongerThanTheRecordKeepTheRecordsLength) {
   const std::string long_text(100000, 'x');
   struct Case {
     std::string bytes;
     int length;
+    std::string kept;
   };
+  // The field is read to its end by its rule (the number after it is found), but only its
+  // first record length's bytes are kept.
   const std::vector<Case> cases = {
-      {"\"" + long_text + "\",42\r\n", 20},
-      {long_text + ",42\r\n", 20},
-      {"\"" + std::string(300, 'y') + "\",42\r\n", 100},
+      {"\"" + long_text + "\",42\r\n", 20, std::string(20, 'x')},
+      {long_text + ",42\r\n", 20, std::string(20, 'x')},
+      {"\"" + std::string(300, 'y') + "\",42\r\n", 100, std::string(100, 'y')},
+      {"\"" + std::string(90, 'z') + "\",42\r\n", 100, std::string(90, 'z')},
+      {std::string(5000, '\0') + ",42\r\n", 576, std::string(576, '\0')},
   };
   for (const auto& c : cases) {
     MemoryFileSystem fs;
@@ -145,7 +157,7 @@ TEST(RecordFileRead, FieldsLongerThanTheRecordAreReadWhole) {
     std::string s;
     Number v;
     files.read(1, 1, {Field::str(s), Field::num(v)});
-    EXPECT_EQ(s.size(), c.bytes.size() - (c.bytes[0] == '"' ? 7 : 5));
+    EXPECT_EQ(s, c.kept);
     EXPECT_EQ(v, Number::from_int(42));
   }
 }
@@ -190,6 +202,128 @@ TEST(RecordFileRead, EndOfFileIsCtrlZOrThePhysicalEnd) {
   EXPECT_FALSE(files.read_or_end(1, INT64_MAX, {Field::str(s)}));
   // Whichever read came before, the strict read still stops at the end.
   EXPECT_EQ(code_of([&] { files.read(1, 2, {Field::str(s), Field::num(v)}); }), "EF");
+}
+
+TEST(RecordFileRead, LineFeedInsideQuotesIsAShortRecord) {
+  // A string whose closing quote is missing must not swallow the record after it, nor may a
+  // quoted line end pass as text.
+  const std::vector<std::string> files_bytes = {
+      record(R"("First,1)", 12) + record(R"("B",2)", 12),
+      record("\"A\r\nB\",1", 12),
+      record(R"("A",")", 12) + record(R"("B",2)", 12),
+  };
+  for (const std::string& bytes : files_bytes) {
+    MemoryFileSystem fs;
+    fs.put("DATA", bytes);
+    RecordFiles files(fs);
+    files.open(1, "DATA", 12);
+    std::string s1, s2;
+    Number v;
+    // Not the end of the file, whichever read meets it.
+    EXPECT_EQ(code_of([&] {
+                files.read_or_end(1, 1, {Field::str(s1), Field::str(s2), Field::num(v)});
+              }),
+              "RE")
+        << bytes;
+  }
+}
+
+// The process's peak resident memory so far, in KiB.
+long peak_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(RecordFileRead, AGigabyteOfNulBytesAfterTheHeaderTakesNoMemory) {
+  // A Master file cut back to its header and grown again to a gigabyte: the first field of
+  // record 2 runs through every NUL byte to the physical end. The file is sparse, so the test
+  // writes one record.
+  namespace fs = std::filesystem;
+  char folder[] = "/tmp/tv-nul-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const fs::path path = fs::path(folder) / "GLMS86AB";
+  constexpr int kLength = 576;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << record("50000,0,0,0", kLength);
+  }
+  fs::resize_file(path, (int64_t{1} << 30) + kLength);
+  std::array<std::string, 8> drives{};
+  drives[0] = folder;
+  HostFileSystem host(drives);
+  RecordFiles files(host);
+  files.open(2, "A:GLMS86AB", kLength);
+  std::string account_no;
+  const long before = peak_kib();
+  const std::string code = code_of([&] { files.read(2, 2, {Field::str(account_no)}); });
+  const long grown = peak_kib() - before;
+  files.close_all();
+  fs::remove_all(folder);
+  EXPECT_EQ(code, "EF");
+  EXPECT_EQ(account_no.size(), static_cast<size_t>(kLength));
+  EXPECT_LT(grown, 8 * 1024) << "KiB";
+}
+
+// A file of NUL bytes as long as asked, made up as it is read, that raises SIGTERM when read
+// for the `signal_at`th time and counts the reads.
+class EndlessNulFile : public RandomAccessFile {
+ public:
+  EndlessNulFile(int64_t size, int signal_at, int& reads)
+      : size_(size), signal_at_(signal_at), reads_(reads) {}
+  size_t read_at(int64_t offset, char* out, size_t n) override {
+    if (++reads_ == signal_at_) std::raise(SIGTERM);
+    const size_t got =
+        offset >= size_ ? 0 : static_cast<size_t>(std::min<int64_t>(n, size_ - offset));
+    std::memset(out, 0, got);
+    return got;
+  }
+  bool write_at(int64_t /*offset*/, std::string_view /*bytes*/, std::string* error) override {
+    *error = "read only";
+    return false;
+  }
+  int64_t size() const override { return size_; }
+  std::unique_ptr<FileLock> lock_exclusive() override { return std::make_unique<FileLock>(); }
+
+ private:
+  const int64_t size_;
+  const int signal_at_;
+  int& reads_;
+};
+
+class EndlessNulFiles : public FileSystem {
+ public:
+  EndlessNulFiles(int signal_at, int& reads) : signal_at_(signal_at), reads_(reads) {}
+  std::unique_ptr<RandomAccessFile> open(std::string_view /*dos_name*/) override {
+    return std::make_unique<EndlessNulFile>(int64_t{1} << 40, signal_at_, reads_);
+  }
+
+ private:
+  const int signal_at_;
+  int& reads_;
+};
+
+TEST(RecordFileRead, ASignalEndsALongFieldScanWithinOneWindow) {
+  // A field running through a terabyte of NUL bytes: SIGTERM arrives during the fifth read of
+  // the file, and the read after it is never made.
+  install_interrupt_handlers();
+  for (const Field::Kind kind : {Field::Kind::kString, Field::Kind::kNumber}) {
+    int reads = 0;
+    EndlessNulFiles nul(5, reads);
+    RecordFiles files(nul);
+    files.open(2, "GLMS86AB", 576);
+    std::string s;
+    Number v;
+    std::string error;
+    try {
+      files.read(2, 1, {kind == Field::Kind::kString ? Field::str(s) : Field::num(v)});
+    } catch (const HostError& e) {
+      error = e.what();
+    }
+    clear_interrupted();
+    EXPECT_EQ(error, "interrupted by a signal");
+    EXPECT_EQ(reads, 5);
+  }
 }
 
 TEST(RecordFileRead, ShortRecordRaisesRE) {
@@ -262,6 +396,9 @@ TEST(RecordFileErrors, EachMisuseHasItsCode) {
   EXPECT_EQ(code_of([&] { files.write(2, 0, {"A"}); }), "RI");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"TOOLONGTEXT"}); }), "ER");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\"B"}); }), "ER");
+  // A string the reader could not take back: a line feed ends its record, a Ctrl-Z the file.
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\nB"}); }), "ER");
+  EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\x1A"}); }), "ER");
   EXPECT_EQ(*fs.get("DATA"), record("1", 10));  // nothing written by a refused record
   // Closing drops the number; close_all skips numbers not open.
   files.close(2);
@@ -308,7 +445,8 @@ TEST(RecordFileWrite, WritesOneRecordInPlaceAndReadsItBack) {
 
 TEST(RecordFileSequential, LinesAreReadOneAfterAnother) {
   MemoryFileSystem fs;
-  fs.put("LIST", "\"A\",1\r\n\"B\",2,\"more\"\r\n\"C\"\r\n3\r\n\"D\",4\x1A\"E\",5\r\n");
+  fs.put("LIST",
+         "\"A\",1\r\n\"B\",2,\"more\"\r\n\"C\"\r\n3\r\n\"F\r\nG\",6\r\n\"D\",4\x1A\"E\",5\r\n");
   RecordFiles files(fs);
   files.open_sequential(4, "LIST");
   EXPECT_EQ(files.record_capacity(4), 0);
@@ -320,8 +458,9 @@ TEST(RecordFileSequential, LinesAreReadOneAfterAnother) {
     seen.push_back(s + v.bare_text());
   }
   // "B" leaves its third field unread; "C" and 3 stand on two lines (the line feed is
-  // skipped); the Ctrl-Z ends the file.
-  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B2", "C3"}));
+  // skipped); so does a line feed inside quotes, while the carriage return before it is text;
+  // the Ctrl-Z ends the file.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B2", "C3", "F\rG6"}));
   EXPECT_FALSE(files.read_next_or_end(4, {Field::str(s)}));
   EXPECT_EQ(code_of([&] { files.read_next(4, {Field::str(s)}); }), "EF");
 }

@@ -105,6 +105,24 @@ TEST_F(SettingsTest, HelpAndVersionNeedNothingElse) {
   EXPECT_NE(usage_text("spread3").find("usage: spread3"), std::string::npos);
 }
 
+TEST_F(SettingsTest, ThePdfPaperAndGreenbarAreReadFromTheFile) {
+  const HostSettings defaults = parse_settings({});
+  EXPECT_EQ(defaults.pdf_paper, PdfPaper::kFanfold);
+  EXPECT_FALSE(defaults.pdf_greenbar);
+  const std::pair<const char*, PdfPaper> papers[] = {{"fanfold", PdfPaper::kFanfold},
+                                                     {"letter", PdfPaper::kLetter},
+                                                     {"a4", PdfPaper::kA4},
+                                                     {"legal", PdfPaper::kLegal}};
+  for (const auto& [name, paper] : papers) {
+    write("my.cfg",
+          std::string("printer = pdf:out.pdf\npdf_paper = ") + name + "\npdf_greenbar = yes\n");
+    const HostSettings s = parse_settings({"--settings", "my.cfg"});
+    EXPECT_EQ(s.pdf_paper, paper) << name;
+    EXPECT_TRUE(s.pdf_greenbar);
+    EXPECT_EQ(s.printer, "pdf:out.pdf");
+  }
+}
+
 TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
   struct Case {
     const char* text;
@@ -124,6 +142,10 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
       {"\n\ndrive.B = /no/such/dir\n",
        "my.cfg:3: the directory /no/such/dir of drive B does not exist"},
       {"screen = -\nprinter = -\n", "cannot both go to standard output"},
+      {"pdf_paper = a5\n", "my.cfg:1: pdf_paper must be fanfold, letter, a4 or legal"},
+      {"pdf_paper = A4\n", "my.cfg:1: pdf_paper must be"},
+      {"pdf_greenbar = 1\n", "my.cfg:1: pdf_greenbar must be yes or no"},
+      {"printer = pdf:\n", "my.cfg:1: the printer target \"pdf:\" names no file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -143,12 +165,16 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--printer"}, "option --printer needs a value"},
       {{"--printer="}, "option --printer needs a value"},
       {{"--printer", "|"}, "names no command"},
+      {{"--printer", "pdf:"}, "option --printer: \"pdf:\" names no file"},
       {{"--drive", "C"}, "option --drive wants X=DIR"},
       {{"--drive", "J=/tmp"}, "option --drive wants X=DIR"},
       {{"--drive", "C="}, "option --drive wants X=DIR"},
       {{"--drive", "c=/no/such/dir"}, "the directory /no/such/dir of drive C does not exist"},
       {{"--settings", "missing.cfg"}, "the settings file missing.cfg does not exist"},
       {{"--printer", "-"}, "cannot both go to standard output"},
+      {{"--settings", "/dev/zero"}, "the settings file /dev/zero is not a regular file"},
+      {{"--settings", "."}, "the settings file . is not a regular file"},
+      {{"--drive", "c=/dev/null"}, "the directory /dev/null of drive C is not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -156,6 +182,33 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
   }
   EXPECT_EQ(error_of({"--printer", "-", "--screen", "none"}), "");
+}
+
+TEST_F(SettingsTest, ASettingsFileOfAtMost64KiBIsRead) {
+  const std::string line = "printer = out.prn\n";
+  write("full.cfg", line + std::string(kMaxSettingsFileBytes - line.size() - 1, '#') + "\n");
+  EXPECT_EQ(parse_settings({"--settings", "full.cfg"}).printer, "out.prn");
+  write("over.cfg", line + std::string(kMaxSettingsFileBytes - line.size(), '#') + "\n");
+  EXPECT_EQ(error_of({"--settings", "over.cfg"}),
+            "the settings file over.cfg is larger than 64 KiB");
+}
+
+TEST(OutputTargetFileTest, OnlyFileTargetsNameAFile) {
+  const struct {
+    const char* target;
+    const char* printer_file;
+    const char* screen_file;
+  } cases[] = {
+      {"-", "", ""},
+      {"none", "none", ""},
+      {"|lp -d office", "", "|lp -d office"},
+      {"PRINTER.PRN", "PRINTER.PRN", "PRINTER.PRN"},
+      {"/var/spool/out", "/var/spool/out", "/var/spool/out"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printer_target_file(c.target), c.printer_file) << c.target;
+    EXPECT_EQ(screen_target_file(c.target), c.screen_file) << c.target;
+  }
 }
 
 }  // namespace

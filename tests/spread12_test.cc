@@ -407,6 +407,38 @@ TEST(Spread12Job, AShortMasterRecordEndsInTheTrapReport) {
   EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
 }
 
+// Two accounts with the same company, center and account number, under a header that counts a
+// record more than the file holds: the sort of all four entries leaves First before Second.
+TEST(Spread12Job, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
+  books::MasterFile master;
+  master.record_count = Number::from_int(4);
+  master.accounts = {account("01", "0000100", "4010", "First", 7, 7),
+                     account("01", "0000100", "4010", "Second", 8, 8), books::end_account()};
+  MemoryFileSystem fs = books_of(control(), master);
+  const ProgramResult r = run_report(fs, "1", "A", "Y");
+  EXPECT_EQ(r.status, 0);
+  const size_t first = r.printer.find("First");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, r.printer.find("Second"));
+}
+
+// An account whose last string never closes its quote: the line feed ends the record short of
+// its fields, and nothing is printed from the damaged books.
+TEST(Spread12Job, AnOpenQuoteEndsTheRecordInTheTrapReport) {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000100", "4010", "Open quote", 7, 7),
+                     account("01", "0000100", "4020", "Closed", 8, 8), books::end_account()};
+  MemoryFileSystem fs = books_of(control(), master);
+  std::string bytes = *fs.get("GLMS86AB");
+  // The record's last string loses its closing quote.
+  bytes[bytes.rfind('"', bytes.find("\r\n", bytes.find("Open quote")))] = ' ';
+  fs.put("GLMS86AB", bytes);
+  const ProgramResult r = run_report(fs, "1", "A", "Y");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.printer, "");
+  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
+}
+
 TEST(Spread12Job, AnErrorWhilePrintingPutsTheTrapReportOnThePrinter) {
   books::MasterFile master;
   books::Account huge = account("01", "0000100", "4010", "Huge amounts", 0, 0);

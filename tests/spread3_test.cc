@@ -75,6 +75,7 @@ struct Books {
   std::vector<books::Account> accounts;
   bool end_record = true;
   bool master = true;
+  std::optional<Number> record_count;  // the header's; by default the records written
 };
 
 MemoryFileSystem make_books(const Books& b) {
@@ -92,6 +93,7 @@ MemoryFileSystem make_books(const Books& b) {
   if (b.master) {
     books::MasterFile master;
     master.accounts = b.accounts;
+    master.record_count = b.record_count;
     if (b.end_record) master.accounts.push_back(books::end_account());
     fs.put("GLMS86AB", books::master_file(master));
   }
@@ -485,6 +487,34 @@ TEST(Spread3Menu, ShortMasterRecordEndsInTheTrapReport) {
   EXPECT_NE(test::snapshot_row(last, error_row - 1).find("Read record"), std::string::npos) << last;
   EXPECT_EQ(test::snapshot_row(last, error_row + 1),
             "Check the condition of your data files. Have any been improperly");
+}
+
+// Two accounts with the same key under a header that counts a record more than the file holds:
+// the sort of all four entries leaves First before Second.
+TEST(Spread3Menu, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
+  Books b = chart_of({with_amounts(account("01", "0000100", "4010", "First"), 1),
+                      with_amounts(account("01", "0000100", "4010", "Second"), 2)});
+  b.record_count = Number::from_int(4);
+  const ProgramResult r = run_report(b, keys_for({}));
+  EXPECT_EQ(r.status, 0);
+  const size_t first = r.printer.find("First");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, r.printer.find("Second"));
+}
+
+// An account whose last string never closes its quote ends the run in the trap report instead
+// of swallowing the record after it.
+TEST(Spread3Menu, AnOpenQuoteEndsTheRecordInTheTrapReport) {
+  MemoryFileSystem fs = make_books(chart_of({account("01", "0000100", "4010", "Open quote"),
+                                             account("01", "0000100", "4020", "Closed")}));
+  std::string master = *fs.get("GLMS86AB");
+  // The record's last string loses its closing quote.
+  master[master.rfind('"', master.find("\r\n", master.find("Open quote")))] = ' ';
+  fs.put("GLMS86AB", master);
+  const ProgramResult r = test::run_program_for_test(profile(), main_line, fs, keys_for({}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.printer, "");
+  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no. "));
 }
 
 // ---- page tests of the totals on a primed report ---------------------------------------------

@@ -67,7 +67,7 @@ MemoryFileSystem gate_off_books(std::string highest_drive = "C") {
 const std::string kYearAndDate = "86\n3\n7\n\n";
 
 const std::string kListedAb86 =
-    "id=AB year=86 drive=C date=3/7/86 fill=_ first=7 codes=27,15,0,0,18,0,0,0, control_open=Y "
+    "id=AB year=86 drive=C date=3/7/86 fill=_ first=7 codes=27,15,27,48,18,27,50,0, control_open=Y "
     "opened=GCTL86AB\r\n"
     "End of job\r\n";
 
@@ -261,9 +261,9 @@ TEST(SetUp, PrinterCodesAndLineStyleAreReadSoundly) {
     const char* listed;
   };
   const Case cases[] = {
-      {5, {"27", "15", "", "x"}, "fill== first=7 codes=27,15,0,0,18,0,0,0,"},
-      {9, {"300", "-4", "12.5", "1E40"}, "fill=. first=7 codes=255,0,13,255,18,0,0,0,"},
-      {0, {"27", "15", "0", "0"}, "fill=. first=7 codes=27,15,0,0,18,0,0,0,"},
+      {5, {"27", "15", "", "x"}, "fill== first=7 codes=27,15,0,0,18,27,50,0,"},
+      {9, {"300", "-4", "12.5", "1E40"}, "fill=. first=7 codes=255,0,13,255,18,27,50,0,"},
+      {0, {"27", "15", "0", "0"}, "fill=. first=7 codes=27,15,0,0,18,27,50,0,"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem books = gate_off_books();

@@ -438,6 +438,9 @@ TEST(TransprtListing, ShortRecordsEndInTheTrapReportOnThePrinter) {
   short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
   std::string short_header = "\"JAN86AB1\",\"TRANSACTIONS\"";
   short_header += std::string(85 - short_header.size(), ' ') + "\r\n";
+  // The record's last string never closes its quote: it must not run on into the next record.
+  std::string open_quote = good;
+  open_quote[open_quote.rfind('"')] = ' ';
   struct Case {
     const char* what;
     std::string file;
@@ -446,6 +449,8 @@ TEST(TransprtListing, ShortRecordsEndInTheTrapReportOnThePrinter) {
       {"transaction record", file_bytes({}) + good + short_record,
        "\r\nError RE has occurred in line no.  4420\r\n"},
       {"header record", short_header + good, "\r\nError RE has occurred in line no.  4410\r\n"},
+      {"open quote", file_bytes({}) + open_quote + good,
+       "\r\nError RE has occurred in line no.  4420\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -97,8 +97,10 @@ struct ControlFile {
   std::optional<Number> company_count;
   std::string accounting_option = "D";  // "D" double entry, anything else single entry
   Number first_month = Number::from_int(1);
-  std::array<std::string, 4> condensed_codes{"27", "15", "0", "0"};
-  std::array<std::string, 4> normal_codes{"18", "0", "0", "0"};
+  // Condensed type and 1/8-inch lines; normal type and 1/6-inch lines: with these a condensed
+  // page of 85 lines fills one 11-inch form, as a full-size page of 66 does.
+  std::array<std::string, 4> condensed_codes{"27", "15", "27", "48"};
+  std::array<std::string, 4> normal_codes{"18", "27", "50", "0"};
   // Records 2 onward, in file order (put a Company with an empty name for a blank record).
   std::vector<Company> companies;
   // The company table's end record ("ZZ", "ZZZZZZZZ") after the companies; leave it out only

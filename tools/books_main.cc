@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/interrupt.h"
+#include "framework/host/pdf_sink.h"
 #include "tools/books.h"
 #include "tools/dump.h"
 
@@ -25,6 +27,7 @@ constexpr std::string_view kUsage =
     "       tvbooks demo DIR\n"
     "       tvbooks master N DIR\n"
     "       tvbooks transactions N DIR NAME\n"
+    "       tvbooks pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "       tvbooks --help\n";
 
 constexpr std::string_view kHelp =
@@ -44,6 +47,10 @@ constexpr std::string_view kHelp =
     "  transactions N DIR NAME\n"
     "      Writes the transaction file NAME (up to 8 letters and digits, e.g. JAN86AB1)\n"
     "      with N generated transactions and an end record into DIR.\n"
+    "  pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
+    "      Lays the printer file IN.PRN (every report appended to it) out as the printer\n"
+    "      would have printed it, as a PDF that replaces OUT.pdf. PAPER is fanfold (the\n"
+    "      default), letter, a4 or legal; --greenbar draws the bands of computer paper.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n";
 
@@ -149,6 +156,47 @@ int run_dump(const std::vector<std::string>& args) {
   return kExitDone;
 }
 
+tv::PdfLook pdf_look(const std::vector<std::string>& options) {
+  tv::PdfLook look;
+  constexpr std::string_view kPaper = "--paper=";
+  for (const std::string& option : options) {
+    if (option == "--greenbar") {
+      look.greenbar = true;
+    } else if (option.rfind(kPaper, 0) == 0) {
+      const auto paper = tv::parse_pdf_paper(option.substr(kPaper.size()));
+      if (!paper)
+        throw UsageError{"PAPER must be fanfold, letter, a4 or legal, not \"" +
+                         option.substr(kPaper.size()) + "\""};
+      look.paper = *paper;
+    } else {
+      throw UsageError{"unknown pdf option \"" + option + "\""};
+    }
+  }
+  return look;
+}
+
+int run_pdf(const std::vector<std::string>& args) {
+  if (args.size() < 3) throw UsageError{"pdf takes IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]"};
+  const std::string& in_path = args[1];
+  const tv::PdfLook look = pdf_look({args.begin() + 3, args.end()});
+  std::error_code ec;
+  if (std::filesystem::is_directory(in_path, ec))
+    throw IoError{"cannot read " + in_path + ": a directory"};
+  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(in_path.c_str(), "rb"));
+  if (!in) throw IoError{"cannot open " + in_path + ": " + std::strerror(errno)};
+  // Ctrl-C ends the rendering through the sink, which then leaves no temporary file behind.
+  tv::install_interrupt_handlers();
+  tv::PdfSink pdf(args[2], look);
+  std::string chunk(static_cast<size_t>(kDumpChunkBytes), '\0');
+  while (const size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
+    pdf.write(std::string_view(chunk.data(), got));
+  }
+  if (std::ferror(in.get())) throw IoError{"cannot read " + in_path + ": " + std::strerror(errno)};
+  if (!pdf.opened()) throw IoError{in_path + " is empty: no PDF written"};
+  pdf.finish();
+  return kExitDone;
+}
+
 int run_command(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -157,6 +205,7 @@ int run_command(const std::vector<std::string>& args) {
     return kExitDone;
   }
   if (command == "dump") return run_dump(args);
+  if (command == "pdf") return run_pdf(args);
   if (command == "demo") {
     if (args.size() != 2) throw UsageError{"demo takes DIR"};
     tv::books::write_demo(args[1]);

@@ -238,8 +238,9 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
   ByteFault ctrl_z;
   ByteFault nul;
   ByteFault line_feed;
-  // A quoted string is read whole up to its closing quote, whatever it holds (a scrambled
-  // password may hold a NUL or a line feed); only a Ctrl-Z ends the file even there.
+  // A quoted string is read whole up to its closing quote, whatever else it holds (a scrambled
+  // password may hold a NUL or a CR); a line feed ends the record and a Ctrl-Z the file even
+  // there.
   std::vector<bool> quoted(record.size(), false);
   for (const FieldSplit::Piece& piece : split.fields) {
     if (!piece.quoted) continue;
@@ -248,9 +249,9 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
   for (size_t i = 0; i < fields_end; ++i) {
     const int64_t where = offset + static_cast<int64_t>(i);
     if (record[i] == kCtrlZ) ctrl_z.add(where);
+    if (record[i] == kLf) line_feed.add(where);
     if (quoted[i]) continue;
     if (record[i] == '\0') nul.add(where);
-    if (record[i] == kLf) line_feed.add(where);
   }
   report(out, ctrl_z, "Ctrl-Z", "Ctrl-Z bytes", "readers take it as the end of the file");
   report(out, nul, "NUL byte", "NUL bytes", "");

@@ -4,20 +4,33 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/interrupt.h"
 
 namespace tv {
 namespace {
 
 constexpr int kDriveCount = 8;
+
+// The data files of the books by name: the parameter record and the password file; the
+// Control and Master files of a year; a month's transaction files.
+constexpr std::array<std::string_view, 2> kBooksFileNames = {"SOFFSET", "TLYPASS"};
+constexpr std::array<std::string_view, 14> kYearFilePrefixes = {"GCTL", "GLMS", "JAN", "FEB", "MAR",
+                                                                "APR",  "MAY",  "JUN", "JUL", "AUG",
+                                                                "SEP",  "OCT",  "NOV", "DEC"};
+constexpr size_t kYearDigits = 2;
+// Symbolic links followed before a target's chain of names is taken as endless.
+constexpr int kMaxLinkHops = 40;
 
 std::string errno_text() {
   return std::strerror(errno);
@@ -55,6 +68,18 @@ class Descriptor {
 
  private:
   int fd_;
+};
+
+// The lock of one open descriptor, let go with it.
+class DescriptorLock : public FileLock {
+ public:
+  explicit DescriptorLock(int fd) : fd_(fd) {}
+  ~DescriptorLock() override { ::flock(fd_, LOCK_UN); }
+  DescriptorLock(const DescriptorLock&) = delete;
+  DescriptorLock& operator=(const DescriptorLock&) = delete;
+
+ private:
+  const int fd_;
 };
 
 class HostFile : public RandomAccessFile {
@@ -108,6 +133,18 @@ class HostFile : public RandomAccessFile {
     return true;
   }
 
+  // Another run holds the lock only while it checks and writes one record: waiting is short.
+  std::unique_ptr<FileLock> lock_exclusive() override {
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) throw HostError("cannot lock " + path_ + ": " + errno_text());
+      throw_if_interrupted();
+    }
+    // The file may have grown or shrunk while the lock was held elsewhere.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) size_ = static_cast<int64_t>(st.st_size);
+    return std::make_unique<DescriptorLock>(fd_);
+  }
+
  private:
   void restore(int out, int64_t offset, const std::string& old, size_t attempted) {
     if (!old.empty()) {
@@ -124,29 +161,112 @@ class HostFile : public RandomAccessFile {
   int64_t size_;
 };
 
+FileIdentity identity_of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::string last_name(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file's own name and, when it is a symbolic link, the names of every link and file it
+// leads to, whether the last one exists yet or not (a printer file is created on first use).
+std::vector<std::string> names_through_links(std::string path) {
+  std::vector<std::string> names = {last_name(path)};
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) break;
+    target.resize(static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    if (target.front() != '/' && slash != std::string::npos) {
+      target.insert(0, path, 0, slash + 1);
+    }
+    path = std::move(target);
+    names.push_back(last_name(path));
+  }
+  return names;
+}
+
+struct BooksFile {
+  std::string path;
+  FileIdentity identity;
+};
+
+// Every existing file of a books name in the current directory and the mapped drives'.
+std::vector<BooksFile> books_files(const std::array<std::string, kDriveCount>& drives) {
+  std::vector<std::string> dirs = {"."};
+  for (const std::string& dir : drives) {
+    if (!dir.empty()) dirs.push_back(dir);
+  }
+  std::vector<BooksFile> found;
+  for (const std::string& dir : dirs) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) continue;  // an unreadable folder is reported when the run opens from it
+    while (const dirent* entry = ::readdir(d)) {
+      if (!is_books_file_name(entry->d_name)) continue;
+      const std::string path = dir + "/" + entry->d_name;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0) found.push_back({path, identity_of(st)});
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+// The identity of what the target writes now: its open descriptor, else its file if it exists.
+std::optional<FileIdentity> target_identity(const OutputTarget& target) {
+  struct stat st {};
+  const int fd = target.descriptor ? target.descriptor() : -1;
+  if (fd >= 0) {
+    if (::fstat(fd, &st) == 0) return identity_of(st);
+    return std::nullopt;
+  }
+  if (!target.path.empty() && ::stat(target.path.c_str(), &st) == 0) return identity_of(st);
+  return std::nullopt;
+}
+
+[[noreturn]] void refuse(const OutputTarget& target, const std::string& books_file) {
+  throw HostError(target.what + " is the data file " + books_file +
+                  " of the books; reports are never written into the books: give another "
+                  "target");
+}
+
 // Opens `path` read-only when it is a regular file. nullptr when there is no such file (or it
 // is a directory, a FIFO or another non-file); HostError when it exists but cannot be read.
-std::unique_ptr<RandomAccessFile> open_regular(const std::string& path) {
+std::unique_ptr<RandomAccessFile> open_regular(const std::string& path, FileIdentity* identity) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO || errno == EISDIR) return nullptr;
+    if (errno == EACCES || errno == EPERM) {
+      throw AccessDenied("cannot open " + path + ": " + errno_text());
+    }
     throw HostError("cannot open " + path + ": " + errno_text());
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw HostError("cannot open " + path + ": " + errno_text());
   if (!S_ISREG(st.st_mode)) return nullptr;
+  *identity = identity_of(st);
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   const int raw = fd.release();
   return std::make_unique<HostFile>(raw, path, static_cast<int64_t>(st.st_size));
 }
 
-// The names in `dir` that match `bare` without regard to case, in byte order.
+// The names in `dir` that match `bare` without regard to case, in byte order. A folder that
+// does not exist holds none; one that cannot be read is a HostError with the reason.
 std::vector<std::string> case_insensitive_matches(const std::string& dir, std::string_view bare) {
   std::vector<std::string> found;
   DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return found;
+  if (d == nullptr) {
+    if (errno == ENOENT || errno == ENOTDIR) return found;
+    if (errno == EACCES || errno == EPERM) {
+      throw AccessDenied("cannot read the folder " + dir + ": " + errno_text());
+    }
+    throw HostError("cannot read the folder " + dir + ": " + errno_text());
+  }
   while (const dirent* entry = ::readdir(d)) {
     if (same_ignoring_case(entry->d_name, bare)) found.emplace_back(entry->d_name);
   }
@@ -156,6 +276,54 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
 }
 
 }  // namespace
+
+bool is_books_file_name(std::string_view bare_name) {
+  for (std::string_view name : kBooksFileNames) {
+    if (same_ignoring_case(bare_name, name)) return true;
+  }
+  for (std::string_view prefix : kYearFilePrefixes) {
+    const size_t digits_end = prefix.size() + kYearDigits;
+    if (bare_name.size() < digits_end) continue;
+    if (!same_ignoring_case(bare_name.substr(0, prefix.size()), prefix)) continue;
+    const std::string_view year = bare_name.substr(prefix.size(), kYearDigits);
+    if (std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void refuse_books_targets(const std::vector<OutputTarget>& targets,
+                          const std::array<std::string, kDriveCount>& drives) {
+  for (const OutputTarget& target : targets) {
+    if (target.path.empty()) continue;
+    for (const std::string& name : names_through_links(target.path)) {
+      if (is_books_file_name(name)) refuse(target, name);
+    }
+  }
+  const std::vector<BooksFile> books = books_files(drives);
+  for (const OutputTarget& target : targets) {
+    const std::optional<FileIdentity> id = target_identity(target);
+    if (!id) continue;
+    for (const BooksFile& file : books) {
+      if (file.identity == *id) refuse(target, file.path);
+    }
+  }
+}
+
+void HostFileSystem::check_outputs(const FileIdentity& file, const std::string& path) {
+  for (const OutputTarget& target : targets_) {
+    if (target_identity(target) != file) continue;
+    tripped_ = true;
+    const int fd = target.descriptor ? target.descriptor() : -1;
+    if (fd >= 0) {
+      // The target stays open for whoever holds it, but writes nothing more into the books.
+      const Descriptor null_device(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+      if (null_device.get() >= 0) ::dup2(null_device.get(), fd);
+    }
+    refuse(target, path);
+  }
+}
 
 std::optional<std::pair<std::string, std::string>> HostFileSystem::resolve(
     std::string_view dos_name) const {
@@ -178,20 +346,28 @@ std::unique_ptr<RandomAccessFile> HostFileSystem::open(std::string_view dos_name
   const auto place = resolve(dos_name);
   if (!place) return nullptr;
   const auto& [dir, bare] = *place;
-  if (auto file = open_regular(dir + "/" + bare)) return file;
-  for (const std::string& name : case_insensitive_matches(dir, bare)) {
-    if (name == bare) continue;
-    if (auto file = open_regular(dir + "/" + name)) return file;
+  FileIdentity identity;
+  std::string path = dir + "/" + bare;
+  std::unique_ptr<RandomAccessFile> file = open_regular(path, &identity);
+  if (!file) {
+    for (const std::string& name : case_insensitive_matches(dir, bare)) {
+      if (name == bare) continue;
+      path.resize(dir.size() + 1);
+      path += name;
+      file = open_regular(path, &identity);
+      if (file) break;
+    }
   }
-  return nullptr;
+  if (file) check_outputs(identity, path);
+  return file;
 }
 
 namespace {
 
 class MemoryFile : public RandomAccessFile {
  public:
-  MemoryFile(std::string& bytes, const bool& fail_writes)
-      : bytes_(bytes), fail_writes_(fail_writes) {}
+  MemoryFile(std::string& bytes, const bool& fail_writes, const std::function<void()>& on_lock)
+      : bytes_(bytes), fail_writes_(fail_writes), on_lock_(on_lock) {}
 
   int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
 
@@ -213,9 +389,15 @@ class MemoryFile : public RandomAccessFile {
     return true;
   }
 
+  std::unique_ptr<FileLock> lock_exclusive() override {
+    if (on_lock_) on_lock_();
+    return std::make_unique<FileLock>();
+  }
+
  private:
   std::string& bytes_;
   const bool& fail_writes_;
+  const std::function<void()>& on_lock_;
 };
 
 }  // namespace
@@ -229,6 +411,11 @@ const std::string* MemoryFileSystem::get(std::string_view name) const {
 }
 
 std::unique_ptr<RandomAccessFile> MemoryFileSystem::open(std::string_view dos_name) {
+  for (const std::string& name : denied_) {
+    if (same_ignoring_case(name, dos_name)) {
+      throw AccessDenied("cannot open " + name + ": " + std::strerror(EACCES));
+    }
+  }
   auto it = files_.find(dos_name);
   if (it == files_.end()) {
     it = std::find_if(files_.begin(), files_.end(),
@@ -236,7 +423,7 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::open(std::string_view dos_na
   }
   if (it == files_.end()) return nullptr;
   // The map owns the bytes; a file open on them sees later writes like a real one.
-  return std::make_unique<MemoryFile>(it->second, fail_writes_);
+  return std::make_unique<MemoryFile>(it->second, fail_writes_, on_lock_);
 }
 
 }  // namespace tv

@@ -3,13 +3,31 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "framework/error.h"
 
 namespace tv {
+
+// The host refused the run a file or a folder it tried (no permission): unlike a missing file
+// it is worth telling the operator when the file is found nowhere else.
+class AccessDenied : public HostError {
+ public:
+  using HostError::HostError;
+};
+
+// Held while a run changes a record that another run may be changing at the same time (a
+// password record); other runs wait for it. Released when dropped.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
 
 // One open data file, read by offset. Files are opened read-only; write_at() is the one way a
 // program changes a data file (a password record).
@@ -24,6 +42,9 @@ class RandomAccessFile {
   // a reason in *error, when the write could not be done; then the file is unchanged as far as
   // the host can tell.
   virtual bool write_at(int64_t offset, std::string_view bytes, std::string* error) = 0;
+  // Waits for and takes the exclusive lock of the file against every other run; throws
+  // HostError when the host cannot lock it.
+  virtual std::unique_ptr<FileLock> lock_exclusive() = 0;
 };
 
 // The DOS file system as the programs see it: a name is a bare file name (current drive) or a
@@ -32,9 +53,38 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Opens an existing file; nullptr when it does not exist (or the drive does not exist, or
-  // the name is refused). Throws HostError on other failures.
+  // the name is refused). Throws AccessDenied when the file or its folder may not be read,
+  // HostError on other failures.
   virtual std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) = 0;
 };
+
+// True when `bare_name` has the form of a data file of the books, without regard to case:
+// SOFFSET, TLYPASS, GCTL or GLMS + two-digit year + system ID, or a month's transaction file
+// (JAN to DEC + two-digit year + system ID and file number). The printer and the screen
+// snapshots never write into a file of such a name.
+bool is_books_file_name(std::string_view bare_name);
+
+// A file of the host as the kernel knows it: two names (links) of one file have the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// An output of the run that may write into a file: the printer or the screen snapshots.
+struct OutputTarget {
+  std::string what;  // for messages: "the printer file out.prn"
+  std::string path;  // the file it writes, or empty when it writes none of its own
+  // The descriptor it writes on while open, or -1; standard output counts too.
+  std::function<int()> descriptor;
+};
+
+// Throws HostError, naming the target and the data file, when an output target is, or
+// reaches through links, a data file of the books: a file of a books name (every name on the
+// way through symbolic links counts), or the same file as any existing file of a books name in
+// the current directory or a mapped drive's directory. Called before anything is written.
+void refuse_books_targets(const std::vector<OutputTarget>& targets,
+                          const std::array<std::string, 8>& drives);
 
 // The real file system: the current drive is the current directory; drives A to H are the
 // directories mapped to them (an unmapped drive does not exist). A name is looked up exactly as
@@ -46,12 +96,23 @@ class HostFileSystem : public FileSystem {
   explicit HostFileSystem(std::array<std::string, 8> drives) : drives_(std::move(drives)) {}
   std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) override;
 
+  // From now on every data file opened is compared with these targets (the open descriptor,
+  // else the path) by device and inode. On a match the target's descriptor is pointed at
+  // /dev/null, so not one more byte reaches the file, tripped() turns true and open() throws
+  // HostError naming both.
+  void guard_outputs(std::vector<OutputTarget> targets) { targets_ = std::move(targets); }
+  bool tripped() const { return tripped_; }
+
   // Splits "B:NAME" into the directory to search and the bare name; nullopt when the drive is
   // unmapped or the bare name is refused.
   std::optional<std::pair<std::string, std::string>> resolve(std::string_view dos_name) const;
 
  private:
+  void check_outputs(const FileIdentity& file, const std::string& path);
+
   std::array<std::string, 8> drives_;
+  std::vector<OutputTarget> targets_;
+  bool tripped_ = false;
 };
 
 // Files held in memory, keyed by the DOS name as given (drive prefix included, exact case
@@ -63,10 +124,16 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) override;
   // Makes every later write_at fail (a disk that cannot be written at the moment).
   void fail_writes(bool on) { fail_writes_ = on; }
+  // Runs `hook` each time a file is locked: what another run did just before it let go.
+  void on_lock(std::function<void()> hook) { on_lock_ = std::move(hook); }
+  // Makes open() of `name` throw AccessDenied, as a file or folder the run may not read does.
+  void deny(std::string name) { denied_.push_back(std::move(name)); }
 
  private:
   std::map<std::string, std::string, std::less<>> files_;
   bool fail_writes_ = false;
+  std::function<void()> on_lock_;
+  std::vector<std::string> denied_;
 };
 
 }  // namespace tv

@@ -160,6 +160,10 @@ PrinterSink::~PrinterSink() {
 
 void PrinterSink::open() {
   if (target_.empty()) throw HostError("no printer target given");
+  // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
+  // so that both keep their order. The buffer comes first: when memory runs out, the printer
+  // stays closed instead of open without its buffer.
+  if (target_ != "-" && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
   if (target_ == "-") {
     file_ = stdout;
   } else if (target_.front() == '|') {
@@ -170,9 +174,6 @@ void PrinterSink::open() {
   } else {
     fd_ = open_file();
   }
-  // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
-  // so that both keep their order.
-  if (file_ == nullptr && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
   pending_ = 0;
   sent_any_ = false;
   last_byte_ = '\n';

@@ -53,6 +53,8 @@ class PrinterSink : public ByteSink {
   // take the bytes; never throws. Safe to call when closed.
   void close_interrupted();
   bool opened() const { return file_ != nullptr || fd_ >= 0; }
+  // The descriptor the printer writes on while it is open, else -1.
+  int descriptor() const { return file_ != nullptr ? ::fileno(file_) : fd_; }
 
  private:
   void open();

@@ -17,6 +17,7 @@
 #include "framework/host/console.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
+#include "framework/host/pdf_sink.h"
 #include "framework/host/printer.h"
 #include "framework/host/screen.h"
 #include "framework/output.h"
@@ -26,6 +27,7 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kOutOfMemoryCode = "OM";
+constexpr const char* kOutOfMemory = "out of memory";
 constexpr std::string_view kVersionText = "Tallyvane G/L reports, release 1.21";
 
 void report_host_failure(std::string_view program, const std::string& message) {
@@ -48,6 +50,41 @@ int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
   }
   return kExitTrap;
 }
+
+// A descriptor 0, 1 or 2 left closed by whoever started the program would be taken by the
+// first file the run opens: the password file would be read as the keyboard, the printer file
+// written as the screen. /dev/null stands in for each, so input that is not there has ended.
+// False when even /dev/null cannot be opened.
+bool open_missing_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_fd < 0) return false;
+    if (null_fd != fd) {
+      ::dup2(null_fd, fd);
+      ::close(null_fd);
+    }
+  }
+  return true;
+}
+
+// The printer as the run sees it: once an output target has turned out to be a file of the
+// books, not one more byte is handed on, not even the trap report or the last flush.
+class GuardedPrinter : public ByteSink {
+ public:
+  GuardedPrinter(ByteSink& printer, const HostFileSystem& files)
+      : printer_(printer), files_(files) {}
+  void write(std::string_view bytes) override {
+    if (!files_.tripped()) printer_.write(bytes);
+  }
+  void flush() override {
+    if (!files_.tripped()) printer_.flush();
+  }
+
+ private:
+  ByteSink& printer_;
+  const HostFileSystem& files_;
+};
 
 // Opens the script-mode snapshot target: -1 for "none".
 int open_screen_target(const std::string& target) {
@@ -75,6 +112,20 @@ int close_printer(PrinterSink& printer, int status, std::string_view program) {
   }
   printer.close_interrupted();
   return kExitHost;
+}
+
+// A PDF is put in its file's place only when the run's report is whole: a run cut short by the
+// host (a signal, a failed device) leaves the earlier file as it was.
+int close_pdf_printer(PdfSink& printer, int status, std::string_view program) {
+  try {
+    if (status == kExitHost) printer.discard();
+    printer.finish();
+  } catch (const HostError& e) {
+    // One message is enough when the printer already failed during the run.
+    if (status != kExitHost) report_host_failure(program, e.what());
+    status = kExitHost;
+  }
+  return status;
 }
 
 }  // namespace
@@ -108,24 +159,44 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
 
   // Every way out: files closed, output flushed, the terminal given back.
   files.close_all();
-  try {
+  const auto finish_step = [&](const auto& step) {
+    try {
+      step();
+    } catch (const HostError& e) {
+      messages.emplace_back(e.what());
+      status = kExitHost;
+    } catch (const std::bad_alloc&) {
+      messages.emplace_back(kOutOfMemory);
+      status = kExitHost;
+    }
+  };
+  finish_step([&] {
     output.flush();
     host.printer.flush();
-  } catch (const HostError& e) {
-    messages.emplace_back(e.what());
-    status = kExitHost;
-  }
-  try {
-    host.terminal.finish(screen);
-  } catch (const HostError& e) {
-    messages.emplace_back(e.what());
-    status = kExitHost;
-  }
+  });
+  finish_step([&] { host.terminal.finish(screen); });
   for (const std::string& m : messages) report_host_failure(profile.name, m);
   return status;
 }
 
-int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
+namespace {
+
+// The output targets that may write into a file, for the guard of the books.
+std::vector<OutputTarget> output_targets(const HostSettings& settings, const PrinterSink* printer,
+                                         const int* screen_fd) {
+  std::vector<OutputTarget> targets;
+  targets.push_back({"the printer target " + settings.printer,
+                     printer_target_file(settings.printer),
+                     [printer] { return printer == nullptr ? -1 : printer->descriptor(); }});
+  targets.push_back({"the screen target " + settings.screen, screen_target_file(settings.screen),
+                     [screen_fd] { return screen_fd == nullptr ? -1 : *screen_fd; }});
+  if (settings.printer == "-" || settings.screen == "-") {
+    targets.push_back({"standard output", "", [] { return STDOUT_FILENO; }});
+  }
+  return targets;
+}
+
+int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const std::string name(profile.name);
   HostSettings settings;
@@ -143,6 +214,14 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
   if (settings.show_version) {
     std::cout << name << " (" << kVersionText << ")\n";
     return kExitNormal;
+  }
+
+  // Before the first byte is written anywhere.
+  try {
+    refuse_books_targets(output_targets(settings, nullptr, nullptr), settings.drives);
+  } catch (const HostError& e) {
+    report_host_failure(name, e.what());
+    return kExitHost;
   }
 
   // Before the terminal starts, so that its library leaves these signals to us.
@@ -168,20 +247,46 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
   }
 
   // Script mode has no status line: a notice goes where the host's messages go.
-  PrinterSink printer(settings.printer, [&](std::string_view text) {
+  const auto notice = [&](std::string_view text) {
     if (terminal_mode) {
       terminal->show_notice(text);
     } else if (!text.empty()) {
       report_host_failure(name, std::string(text));
     }
-  });
+  };
+  std::unique_ptr<PdfSink> pdf_printer;
+  std::unique_ptr<PrinterSink> plain_printer;
+  if (settings.printer.starts_with(kPdfTargetPrefix)) {
+    pdf_printer = std::make_unique<PdfSink>(settings.printer.substr(kPdfTargetPrefix.size()),
+                                            PdfLook{settings.pdf_paper, settings.pdf_greenbar});
+  } else {
+    plain_printer = std::make_unique<PrinterSink>(settings.printer, notice);
+  }
+  ByteSink& printer = pdf_printer ? static_cast<ByteSink&>(*pdf_printer) : *plain_printer;
   HostFileSystem files(settings.drives);
-  int status = run_program_on(profile, HostParts{*terminal, files, printer, settings}, main_line);
-  status = close_printer(printer, status, name);
+  files.guard_outputs(output_targets(settings, plain_printer.get(), &screen_fd));
+  GuardedPrinter guarded_printer(printer, files);
+  int status =
+      run_program_on(profile, HostParts{*terminal, files, guarded_printer, settings}, main_line);
+  status = pdf_printer ? close_pdf_printer(*pdf_printer, status, name)
+                       : close_printer(*plain_printer, status, name);
   terminal.reset();
   if (screen_fd > STDERR_FILENO) ::close(screen_fd);
   std::fflush(stdout);
   return status;
+}
+
+}  // namespace
+
+int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
+  if (!open_missing_standard_descriptors()) return kExitHost;
+  try {
+    return run_with_options(profile, argc, argv, main_line);
+  } catch (const std::bad_alloc&) {
+    // Whatever was open has been closed and the terminal given back on the way out here.
+    report_host_failure(profile.name, kOutOfMemory);
+    return kExitHost;
+  }
 }
 
 }  // namespace tv

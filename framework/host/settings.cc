@@ -1,6 +1,8 @@
 #include "framework/host/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -53,9 +55,18 @@ std::string apply_key(const std::string& key, const std::string& value, HostSett
   if (value.empty()) return "no value for \"" + key + "\"";
   if (key == "printer") {
     if (value == "|") return "the printer target \"|\" names no command";
+    if (value == "pdf:") return "the printer target \"pdf:\" names no file";
     settings.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
+  } else if (key == "pdf_paper") {
+    const auto paper = parse_pdf_paper(value);
+    if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
+    settings.pdf_paper = *paper;
+  } else if (key == "pdf_greenbar") {
+    if (value != "yes" && value != "no")
+      return "pdf_greenbar must be yes or no, not \"" + value + "\"";
+    settings.pdf_greenbar = value == "yes";
   } else if (key == "password_addend") {
     const auto addend = parse_addend(value);
     if (!addend)
@@ -94,26 +105,58 @@ void apply_text(const std::string& text, const std::string& file_name, HostSetti
   }
 }
 
-// Reads the whole file; false when it does not exist.
+// Closes the settings file on every way out of reading it.
+struct SettingsDescriptor {
+  explicit SettingsDescriptor(int descriptor) : fd(descriptor) {}
+  ~SettingsDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  SettingsDescriptor(const SettingsDescriptor&) = delete;
+  SettingsDescriptor& operator=(const SettingsDescriptor&) = delete;
+  const int fd;
+};
+
+// Reads the whole file; false when it does not exist. Only a regular file of at most
+// kMaxSettingsFileBytes is read: a device that never ends, a FIFO that would wait for a writer
+// or a directory is refused by name before a byte of it is read.
 bool read_file(const std::string& path, std::string* text) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  const auto refuse = [&](const std::string& why) -> bool {
+    throw HostError("the settings file " + path + " " + why);
+  };
+  const SettingsDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.fd < 0) {
     if (errno == ENOENT) return false;
-    throw HostError("cannot read the settings file " + path + ": " + std::strerror(errno));
+    return refuse(std::string("cannot be read: ") + std::strerror(errno));
   }
-  std::ifstream in(path, std::ios::binary);
-  if (S_ISDIR(st.st_mode) || !in) {
-    throw HostError("cannot read the settings file " + path);
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0)
+    return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  const std::string too_large =
+      "is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB";
+  if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileBytes) return refuse(too_large);
+  // One byte more than allowed shows a file that grew after it was looked at.
+  std::string bytes(kMaxSettingsFileBytes + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *text = bytes.str();
+  if (got > kMaxSettingsFileBytes) return refuse(too_large);
+  bytes.resize(got);
+  *text = std::move(bytes);
   return true;
 }
 
-bool is_directory(const std::string& path) {
+// Empty when `path` is a directory; else why it cannot serve as a drive.
+std::string directory_problem(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : "is not a directory";
+  if (errno == ENOENT || errno == ENOTDIR) return "does not exist";
+  return std::string("cannot be reached: ") + std::strerror(errno);
 }
 
 struct Option {
@@ -158,6 +201,14 @@ void apply_settings_text(const std::string& text, const std::string& file_name,
   apply_text(text, file_name, settings, sources);
 }
 
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
+  if (value == "fanfold") return PdfPaper::kFanfold;
+  if (value == "letter") return PdfPaper::kLetter;
+  if (value == "a4") return PdfPaper::kA4;
+  if (value == "legal") return PdfPaper::kLegal;
+  return std::nullopt;
+}
+
 HostSettings parse_settings(const std::vector<std::string>& args) {
   HostSettings settings;
   const std::vector<Option> options = split_options(args);
@@ -186,6 +237,7 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
     }
     if (o.name == "--printer") {
       if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+      if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
       settings.printer = o.value;
     } else if (o.name == "--screen") {
       settings.screen = o.value;
@@ -202,9 +254,10 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
   }
 
   for (int d = 0; d < kDriveCount; ++d) {
-    if (!settings.drives[d].empty() && !is_directory(settings.drives[d])) {
+    if (settings.drives[d].empty()) continue;
+    if (const std::string problem = directory_problem(settings.drives[d]); !problem.empty()) {
       throw HostError(sources[d] + "the directory " + settings.drives[d] + " of drive " +
-                      std::string(1, static_cast<char>('A' + d)) + " does not exist");
+                      std::string(1, static_cast<char>('A' + d)) + " " + problem);
     }
   }
   if (settings.printer == "-" && settings.screen == "-") {
@@ -215,11 +268,23 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
   return settings;
 }
 
+std::string printer_target_file(std::string_view target) {
+  if (target == "-" || target.starts_with('|')) return {};
+  if (target.starts_with(kPdfTargetPrefix)) target.remove_prefix(kPdfTargetPrefix.size());
+  return std::string(target);
+}
+
+std::string screen_target_file(std::string_view target) {
+  if (target == "-" || target == "none") return {};
+  return std::string(target);
+}
+
 std::string usage_text(const std::string& program) {
   return "usage: " + program +
          " [options]\n"
          "  --printer TARGET  where printed reports go: a file (appended to; default\n"
-         "                    PRINTER.PRN), - for standard output, or |COMMAND\n"
+         "                    PRINTER.PRN), - for standard output, |COMMAND, or\n"
+         "                    pdf:FILE, the report laid out as a PDF that replaces FILE\n"
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
@@ -227,7 +292,8 @@ std::string usage_text(const std::string& program) {
          "  --help            show this text\n"
          "  --version         show the version\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
-         "drive.H and password_addend (0 to 255); # starts a comment line.\n"
+         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
+         "and pdf_greenbar (yes or no); # starts a comment line.\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 

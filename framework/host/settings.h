@@ -2,17 +2,31 @@
 #define TALLYVANE_FRAMEWORK_HOST_SETTINGS_H_
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv {
 
+// A settings file is a few lines: anything larger, or not a regular file, is refused.
+inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
+
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
 
+// The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
+// a sheet the forms are scaled onto.
+// The printer target that lays the report out as a PDF: "pdf:" followed by the file's path.
+inline constexpr std::string_view kPdfTargetPrefix = "pdf:";
+
+enum class PdfPaper { kFanfold, kLetter, kA4, kLegal };
+
 // What the host is told by options and the settings file; the same for all three programs.
 struct HostSettings {
-  std::string printer = "PRINTER.PRN";  // file path, "-" or "|COMMAND"
+  std::string printer = "PRINTER.PRN";  // file path, "-", "|COMMAND" or "pdf:FILE"
+  PdfPaper pdf_paper = PdfPaper::kFanfold;
+  bool pdf_greenbar = false;            // the pale bands of computer paper behind the lines
   std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
@@ -30,6 +44,14 @@ HostSettings parse_settings(const std::vector<std::string>& args);
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings);
+
+// The file a printer target writes into; empty when it writes none of its own (standard
+// output, a printer command). For "pdf:FILE", FILE.
+std::string printer_target_file(std::string_view target);
+// The file a screen target writes into; empty for standard output and for none.
+std::string screen_target_file(std::string_view target);
+// "fanfold", "letter", "a4" or "legal" as the paper; nothing for any other text.
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value);
 
 std::string usage_text(const std::string& program);
 

@@ -1,0 +1,219 @@
+#include "framework/host/pdf_renderer.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "framework/error.h"
+
+namespace tv {
+namespace {
+
+constexpr double kPointsPerInch = 72;
+constexpr double kWideFormWidth = 14.875;  // inches: the wide-carriage fanfold
+constexpr double kNarrowFormWidth = 8.5;
+constexpr const char* kFontName = "DejaVu Sans Mono";
+// Where a character's baseline lies below the top of its line, in character heights: the
+// printer's head strikes the character from the line's top down.
+constexpr double kBaselineDrop = 0.76;
+// Computer paper: half an inch of white, half an inch of pale green.
+constexpr double kGreenbarBand = 0.5;
+constexpr double kGreenbarRed = 0.86;
+constexpr double kGreenbarGreen = 0.95;
+constexpr double kGreenbarBlue = 0.86;
+
+struct Sheet {
+  double width;  // inches
+  double length;
+};
+
+Sheet sheet_of(PdfPaper paper) {
+  switch (paper) {
+    case PdfPaper::kLetter:
+      return {8.5, 11};
+    case PdfPaper::kA4:
+      return {210 / 25.4, 297 / 25.4};
+    case PdfPaper::kLegal:
+      return {8.5, 14};
+    case PdfPaper::kFanfold:
+      break;
+  }
+  return {0, 0};
+}
+
+// The monospaced font through fontconfig; HostError when the machine has none.
+cairo_font_face_t* find_font() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontName));
+  if (pattern == nullptr) throw HostError("cannot look up the font " + std::string(kFontName));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  int spacing = 0;
+  if (match == nullptr || FcPatternGetInteger(match, FC_SPACING, 0, &spacing) != FcResultMatch ||
+      spacing != FC_MONO) {
+    if (match != nullptr) FcPatternDestroy(match);
+    throw HostError("no monospaced font for the PDF printer: install " + std::string(kFontName) +
+                    " (Debian package fonts-dejavu-core)");
+  }
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+  FcPatternDestroy(match);
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    throw HostError("cannot load the font " + std::string(kFontName));
+  }
+  return face;
+}
+
+}  // namespace
+
+PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look) : out_(out), look_(look) {
+  face_ = find_font();
+  cairo_matrix_t unit;
+  cairo_matrix_init_identity(&unit);
+  // Metrics as the font gives them, not rounded to whole units: the advance sets the size.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  unit_font_ = cairo_scaled_font_create(face_, &unit, &unit, options);
+  cairo_text_extents_t extents;
+  cairo_scaled_font_text_extents(unit_font_, "0", &extents);
+  advance_ = extents.x_advance;
+  if (cairo_scaled_font_status(unit_font_) != CAIRO_STATUS_SUCCESS || advance_ <= 0) {
+    cairo_font_options_destroy(options);
+    cairo_scaled_font_destroy(unit_font_);
+    cairo_font_face_destroy(face_);
+    throw HostError("cannot load the font " + std::string(kFontName));
+  }
+  surface_ = cairo_pdf_surface_create_for_stream(write_pdf, this, kNarrowFormWidth * kPointsPerInch,
+                                                 11 * kPointsPerInch);
+  cr_ = cairo_create(surface_);
+  cairo_set_font_face(cr_, face_);
+  cairo_set_font_options(cr_, options);
+  cairo_font_options_destroy(options);
+}
+
+PdfRenderer::~PdfRenderer() {
+  cairo_destroy(cr_);
+  // Without finish() the PDF is abandoned: nothing more is written.
+  cairo_surface_destroy(surface_);
+  cairo_scaled_font_destroy(unit_font_);
+  cairo_font_face_destroy(face_);
+}
+
+cairo_status_t PdfRenderer::write_pdf(void* closure, const unsigned char* data,
+                                      unsigned int length) {
+  auto* const self = static_cast<PdfRenderer*>(closure);
+  try {
+    self->out_.write(std::string_view(reinterpret_cast<const char*>(data), length));
+  } catch (const HostError& e) {
+    // cairo only hears that the write failed; the reason comes back through check().
+    if (self->write_error_.empty()) self->write_error_ = e.what();
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+uint32_t PdfRenderer::glyph(unsigned char code) {
+  if (looked_up_[code]) return glyphs_[code];
+  // The character's UTF-8 text, looked up once for the whole report.
+  const char32_t c = cp437_to_unicode(code);
+  char utf8[4];
+  int length = 0;
+  if (c < 0x80) {
+    utf8[length++] = static_cast<char>(c);
+  } else if (c < 0x800) {
+    utf8[length++] = static_cast<char>(0xC0 | (c >> 6));
+    utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    utf8[length++] = static_cast<char>(0xE0 | (c >> 12));
+    utf8[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  cairo_glyph_t* found = nullptr;
+  int count = 0;
+  uint32_t index = 0;
+  if (cairo_scaled_font_text_to_glyphs(unit_font_, 0, 0, utf8, length, &found, &count, nullptr,
+                                       nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count > 0) {
+    index = static_cast<uint32_t>(found[0].index);
+  }
+  cairo_glyph_free(found);
+  glyphs_[code] = index;
+  looked_up_[code] = true;
+  return index;
+}
+
+void PdfRenderer::draw_greenbar(double width, double length) {
+  cairo_set_source_rgb(cr_, kGreenbarRed, kGreenbarGreen, kGreenbarBlue);
+  const int bands = static_cast<int>(length / kGreenbarBand);
+  for (int band = 1; band <= bands; band += 2) {
+    const double top = band * kGreenbarBand;
+    cairo_rectangle(cr_, 0, top * kPointsPerInch, width * kPointsPerInch,
+                    std::min(kGreenbarBand, length - top) * kPointsPerInch);
+  }
+  cairo_fill(cr_);
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+}
+
+void PdfRenderer::draw_line(const PrintedLine& line, double left) {
+  const double top = line.top * kPointsPerInch / kLineStepsPerInch;
+  size_t i = 0;
+  const size_t n = line.chars.size();
+  // One run of glyphs for each stretch of the line in one pitch.
+  while (i < n) {
+    const int width = line.chars[i].width;
+    const double size = width * kPointsPerInch / kColumnStepsPerInch / advance_;
+    const double baseline = top + kBaselineDrop * size;
+    run_.clear();
+    for (; i < n && line.chars[i].width == width; ++i) {
+      const PrintedChar& c = line.chars[i];
+      run_.push_back(cairo_glyph_t{
+          glyph(c.code), left + c.column * kPointsPerInch / kColumnStepsPerInch, baseline});
+    }
+    cairo_set_font_size(cr_, size);
+    cairo_show_glyphs(cr_, run_.data(), static_cast<int>(run_.size()));
+  }
+}
+
+void PdfRenderer::take_form(const PrintedForm& form) {
+  const bool narrow = form.right_edge <= kNarrowCarriageWidth;
+  const double form_width = narrow ? kNarrowFormWidth : kWideFormWidth;
+  const double carriage =
+      (narrow ? kNarrowCarriageWidth : kCarriageWidth) / static_cast<double>(kColumnStepsPerInch);
+  const double form_length = form.length / static_cast<double>(kLineStepsPerInch);
+  Sheet sheet = sheet_of(look_.paper);
+  if (look_.paper == PdfPaper::kFanfold) sheet = {form_width, form_length};
+  // The whole form on the sheet, as large as it fits, in the middle.
+  const double scale = std::min(sheet.width / form_width, sheet.length / form_length);
+  cairo_pdf_surface_set_size(surface_, sheet.width * kPointsPerInch, sheet.length * kPointsPerInch);
+  cairo_save(cr_);
+  cairo_translate(cr_, (sheet.width - form_width * scale) / 2 * kPointsPerInch,
+                  (sheet.length - form_length * scale) / 2 * kPointsPerInch);
+  cairo_scale(cr_, scale, scale);
+  if (look_.greenbar) draw_greenbar(form_width, form_length);
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  const double left = (form_width - carriage) / 2 * kPointsPerInch;
+  for (size_t i = 0; i < form.line_count; ++i) draw_line(form.lines[i], left);
+  cairo_restore(cr_);
+  cairo_show_page(cr_);
+  check();
+}
+
+void PdfRenderer::finish() {
+  cairo_surface_finish(surface_);
+  check();
+}
+
+void PdfRenderer::check() {
+  if (!write_error_.empty()) throw HostError(write_error_);
+  const cairo_status_t status = cairo_surface_status(surface_);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw HostError(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,64 @@
+#ifndef TALLYVANE_FRAMEWORK_HOST_PDF_RENDERER_H_
+#define TALLYVANE_FRAMEWORK_HOST_PDF_RENDERER_H_
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/host/byte_sink.h"
+#include "framework/host/forms_printer.h"
+#include "framework/host/settings.h"
+
+namespace tv {
+
+// How the forms go onto PDF pages.
+struct PdfLook {
+  PdfPaper paper = PdfPaper::kFanfold;
+  bool greenbar = false;
+};
+
+// Lays each form of the emulated printer out as one PDF page, with cairo's PDF surface and a
+// monospaced font found through fontconfig (DejaVu Sans Mono, which has every character of the
+// PC character set), each character at the column the printer struck it. Full-size forms are
+// 14 7/8 x 11 inches, forms whose print fits 8 inches 8 1/2 x 11; on letter, A4 or legal
+// sheets the form is scaled to fit and centred. The PDF's bytes go to `out`, which must outlive
+// the renderer. Throws HostError when no such font is found or `out` fails.
+class PdfRenderer : public FormStack {
+ public:
+  PdfRenderer(ByteSink& out, PdfLook look);
+  ~PdfRenderer() override;
+  PdfRenderer(const PdfRenderer&) = delete;
+  PdfRenderer& operator=(const PdfRenderer&) = delete;
+
+  void take_form(const PrintedForm& form) override;
+  // Writes the rest of the PDF (fonts, page tree) to `out`.
+  void finish();
+
+ private:
+  // cairo's way out for the PDF's bytes: `closure` is the renderer.
+  static cairo_status_t write_pdf(void* closure, const unsigned char* data, unsigned int length);
+  void draw_greenbar(double width, double length);
+  void draw_line(const PrintedLine& line, double left);
+  uint32_t glyph(unsigned char code);
+  // Throws HostError when cairo or `out` failed.
+  void check();
+
+  ByteSink& out_;
+  const PdfLook look_;
+  std::string write_error_;  // what `out` said when it refused bytes
+  cairo_font_face_t* face_ = nullptr;
+  cairo_scaled_font_t* unit_font_ = nullptr;  // the face at size 1, for glyph look-ups
+  double advance_ = 0;                        // a character's advance at size 1
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  std::array<uint32_t, 256> glyphs_{};
+  std::array<bool, 256> looked_up_{};
+  std::vector<cairo_glyph_t> run_;  // one line's glyphs of one pitch
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_HOST_PDF_RENDERER_H_
