@@ -20,6 +20,7 @@
 #include "framework/host/file_system.h"
 #include "framework/number.h"
 #include "framework/record_file.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {

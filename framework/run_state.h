@@ -60,7 +60,7 @@ struct Session {
   const ProgramProfile& program;
   Output& out;
   Console& console;
-  VirtualScreen& screen;
+  const VirtualScreen& screen;  // to look at; writes go through the console
   RecordFiles& files;
   const HostSettings& settings;
 };

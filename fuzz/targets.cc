@@ -31,6 +31,8 @@
 #include "spread3/main_line.h"
 #include "spread3/profile.h"
 #include "spread3/window_layout.h"
+#include "tests/support/doubles.h"
+#include "tests/support/test_run.h"
 #include "transprt/main_line.h"
 #include "transprt/profile.h"
 
@@ -52,61 +54,16 @@ std::vector<std::string_view> split_lines(std::string_view text, size_t limit) {
   return lines;
 }
 
-// Keystrokes from the input without any display: CR, LF and CR LF are each one Enter. The
-// screen at the end is kept, so that a run's last words can be checked.
-class FuzzKeys : public Terminal {
- public:
-  explicit FuzzKeys(std::string_view keys) : keys_(keys) {}
-  void screen_changed(const VirtualScreen&) override {}
-  void before_input(const VirtualScreen&) override {}
-  int next_key() override {
-    if (pos_ >= keys_.size()) return kEndOfInput;
-    const char c = keys_[pos_++];
-    if (c == '\r') {
-      if (pos_ < keys_.size() && keys_[pos_] == '\n') ++pos_;
-      return kEnter;
-    }
-    if (c == '\n') return kEnter;
-    return static_cast<unsigned char>(c);
-  }
-  void finish(const VirtualScreen& screen) override {
-    last_screen_.clear();
-    for (int row = 0; row < VirtualScreen::kRows; ++row) {
-      last_screen_ += screen.row_text(row);
-      last_screen_ += '\n';
-    }
-  }
-  const std::string& last_screen() const { return last_screen_; }
-
- private:
-  std::string_view keys_;
-  size_t pos_ = 0;
-  std::string last_screen_;
-};
-
 // A run's state for driving the input helpers on their own, with the field look of a Control
 // record whose line style is 1.
-struct HelperBench {
-  explicit HelperBench(std::string_view keys)
-      : terminal(keys),
-        console(screen, terminal),
-        out(console, printer),
-        files(books),
-        run(spread12::profile(), out, console, files, settings) {
+struct HelperBench : test::TestRun {
+  explicit HelperBench(std::string_view keys_typed)
+      : TestRun(spread12::profile(), std::string(keys_typed)) {
     constexpr size_t kFieldLineWidth = 77;
     run.fill_line = std::string(kFieldLineWidth, '.');
     run.blank_line = std::string(kFieldLineWidth, ' ');
     run.bell = "\a";
   }
-  MemoryFileSystem books;
-  HostSettings settings;
-  VirtualScreen screen;
-  FuzzKeys terminal;
-  Console console;
-  StringSink printer;
-  Output out;
-  RecordFiles files;
-  Run run;
 };
 
 // ---- Record files ----
@@ -644,7 +601,7 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
     before[names[i]] = std::string(sections[i + 1]);
   }
 
-  FuzzKeys terminal(sections[0]);
+  ScriptedKeys terminal{std::string(sections[0])};
   StringSink printer;
   const HostSettings settings;
   int status = -1;
@@ -657,7 +614,9 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
 
   require(status >= kExitNormal && status <= kExitHost, "exit status " + std::to_string(status));
   if (status == kExitHost) require(!errors.empty(), "a host failure without a message");
-  const std::string shown = printer.bytes() + terminal.last_screen();
+  // The run's last words: the printer and the screen as the run left it.
+  const std::string shown =
+      printer.bytes() + (terminal.snapshots().empty() ? "" : terminal.snapshots().back());
   if (status == kExitTrap) {
     require(shown.find(" has occurred in line no. ") != std::string::npos,
             "exit status 2 without the trap report");

@@ -61,14 +61,6 @@ void append_last(std::string& key, std::string_view pad, std::string_view value,
   key.append(value.substr(skip));
 }
 
-// Places the cursor at the 1-based (row, col) for the next console text. The console's
-// characters reach the screen as they are sent, so nothing needs flushing first; flushing here
-// would also push the printer's buffer out once per record of the sorted pass.
-void locate(Run& run, int row, int col) {
-  run.screen.locate(row - 1, col - 1);
-  run.console.changed();
-}
-
 }  // namespace
 
 std::string account_key(const AccountRecord& account) {
@@ -161,7 +153,7 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
   const StepMarker step(run, kStepBuildRead);
   clear_screen(run);
   if (screen.build_banner_row > 0) {
-    locate(run, screen.build_banner_row, screen.build_banner_col);
+    position_cursor(run, screen.build_banner_row, screen.build_banner_col);
     run.out.line(screen.build_banner);
   }
   size_ = table_size(record_count);
@@ -186,13 +178,13 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
     const int64_t record_number = i + 1;
     read_account_fields(run, record_number, account, false);
     append(account_key(account), static_cast<uint32_t>(record_number));
-    locate(run, screen.read_row, screen.read_col);
+    position_cursor(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
     run.out.number(Number::from_int(record_number));
     run.out.line(kSequentially);
     if (account.is_end()) break;
   }
-  locate(run, screen.sorting_row, screen.sorting_col);
+  position_cursor(run, screen.sorting_row, screen.sorting_col);
   run.out.line(kSortingKey);
 }
 
@@ -317,7 +309,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     read_account_record(run, record_at(at), account);
     if (account.is_blank()) continue;
     if (show_progress) {
-      locate(run, screen.progress_row, screen.progress_col);
+      position_cursor(run, screen.progress_row, screen.progress_col);
       run.out.text(kReadSorted);
       run.out.number(Number::from_int(position_));
       run.out.line(screen.progress_suffix);

@@ -24,6 +24,7 @@
 #include "spread12/profile.h"
 #include "spread3/main_line.h"
 #include "spread3/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 #include "transprt/main_line.h"

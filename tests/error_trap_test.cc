@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "transprt/profile.h"
 

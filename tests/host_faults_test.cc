@@ -30,6 +30,7 @@
 #include "framework/host/file_system.h"
 #include "framework/host/terminal.h"
 #include "framework/program.h"
+#include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 
@@ -437,6 +438,7 @@ TEST(HostFaultsMemory, OutOfMemoryOnTheWayOutIsStatus3WithAMessage) {
       transprt::profile(), HostParts{terminal, files, printer, settings}, [](tv::Run& run) {
         run.out.select_printer();
         run.out.line("REPORT");
+        return static_cast<int>(kExitNormal);
       });
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, kExitHost);

@@ -19,6 +19,7 @@
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
 

@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"

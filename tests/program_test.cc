@@ -20,6 +20,7 @@
 #include "framework/error_trap.h"
 #include "framework/host/console.h"
 #include "framework/output.h"
+#include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 

@@ -15,6 +15,7 @@
 #include "framework/error.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {

@@ -8,6 +8,7 @@
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 #include "transprt/profile.h"

@@ -311,7 +311,7 @@ class Listing {
   const EditMask plain_mask_;
   const EditMask entry_date_mask_;
   const std::string dash_line_;
-  StringSink line_sink_;
+  BufferSink line_sink_;
   Output line_out_{line_sink_, line_sink_};
 
   Totals center_{};

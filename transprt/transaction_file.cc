@@ -74,7 +74,7 @@ RecordKind TransactionReader::next_record() {
 // only the number is drawn again: its words and fill stand where they were.
 void TransactionReader::show_reading_note() {
   const StepMarker step(run_, kStepReadingNote);
-  VirtualScreen& screen = run_.screen;
+  const VirtualScreen& screen = run_.screen;
   const std::string number = std::to_string(record_number_);
   const int length = static_cast<int>(number.size());
   if (screen.version() == note_screen_version_ &&
@@ -86,11 +86,11 @@ void TransactionReader::show_reading_note() {
     return;
   }
   if (screen.version() == note_screen_version_) {
-    screen.locate(kNoteRow - 1, 0);
-    screen.clear_to_end_of_line();
-    screen.cursor_home();
+    run_.console.locate(kNoteRow - 1, 0);
+    run_.console.clear_to_end_of_line();
+    run_.console.cursor_home();
   } else {
-    screen.clear_screen();
+    run_.console.clear_screen();
   }
   run_.out.select_console();
   print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);

@@ -66,25 +66,6 @@ class ScriptTerminal : public Terminal {
   bool ended_ = false;
 };
 
-// Keystrokes from a string, no display: for tests of the framework and the reports. Records
-// every snapshot-worthy screen like the script mode does.
-class ScriptedKeys : public Terminal {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  void screen_changed(const VirtualScreen&) override {}
-  void before_input(const VirtualScreen& screen) override;
-  int next_key() override;
-  void finish(const VirtualScreen& screen) override { before_input(screen); }
-  // Every screen shown at a wait for input, as script-mode snapshot text.
-  const std::vector<std::string>& snapshots() const { return snapshots_; }
-
- private:
-  std::string keys_;
-  size_t pos_ = 0;
-  uint64_t last_version_ = ~uint64_t{0};
-  std::vector<std::string> snapshots_;
-};
-
 // The ncurses terminal mode. Throws HostError when the terminal cannot place the cursor (TERM
 // dumb and the like) or is smaller than 80x25. A terminal made smaller than 80x25 during the
 // run shows a one-line notice instead of the screen until it is large enough again. At the end

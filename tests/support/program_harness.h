@@ -9,6 +9,7 @@
 #include "framework/host/settings.h"
 #include "framework/program.h"
 #include "framework/run_state.h"
+#include "tests/support/doubles.h"
 
 namespace tv::test {
 

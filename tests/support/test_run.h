@@ -12,6 +12,7 @@
 #include "framework/output.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
+#include "tests/support/doubles.h"
 
 namespace tv::test {
 
