@@ -20,7 +20,7 @@
 #include "framework/input.h"
 #include "framework/number.h"
 #include "framework/output.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"

@@ -68,17 +68,6 @@ PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
 
 }  // namespace
 
-const ledger::SequenceScreen& twelve_month_screen() {
-  static const ledger::SequenceScreen kScreen{};
-  return kScreen;
-}
-
-int finish_job(Run& run, TwelveMonthReport& report, int status) {
-  const bool master_open = report.master_open;
-  report.master_open = false;
-  return ledger::end_spreadsheet_job(run, master_open, status);
-}
-
 int run_function_menu(Run& run) {
   TwelveMonthReport report;
   const std::string choice = show_function_menu(run);

@@ -18,7 +18,7 @@
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
 #include "framework/host/terminal.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "framework/record_file.h"
 #include "spread12/main_line.h"
 #include "spread12/profile.h"

@@ -29,7 +29,7 @@
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
 #include "framework/host/terminal.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "transprt/profile.h"

@@ -1,4 +1,4 @@
-#include "framework/program.h"
+#include "framework/host/program.h"
 
 #include <fcntl.h>
 #include <unistd.h>

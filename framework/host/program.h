@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_FRAMEWORK_PROGRAM_H_
-#define TALLYVANE_FRAMEWORK_PROGRAM_H_
+#ifndef TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
+#define TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
 
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
@@ -32,4 +32,4 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
 
 }  // namespace tv
 
-#endif  // TALLYVANE_FRAMEWORK_PROGRAM_H_
+#endif  // TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
