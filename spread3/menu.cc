@@ -40,6 +40,13 @@ constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is
 constexpr int kPrinterPageSize = 48;
 constexpr int kScreenPageSize = 20;
 
+// Columns of the menu, of the window list and of the note while the books are read.
+constexpr int kMenuCol = 13;
+constexpr int kWindowHeadingCol = 15;
+constexpr int kWindowNumberCol = 28;
+constexpr int kWindowMonthCol = 32;
+constexpr int kInProgressCol = 10;
+
 constexpr int kStepMenu = 3010;
 constexpr int kStepMenuReply = 3020;
 constexpr int kStepOpenMaster = 3030;
@@ -59,7 +66,7 @@ void print_menu(Run& run) {
   clear_screen(run);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
-    out.tab(13);
+    out.tab(kMenuCol);
     out.line(text);
   };
   menu_line(kMenuTitle);
@@ -101,13 +108,13 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
   run.step = kStepWindow;
   clear_screen(run);
   Output& out = run.out;
-  out.tab(15);
+  out.tab(kWindowHeadingCol);
   out.line(kWindowHeading);
   out.end_line();
   for (int i = 1; i <= 12; ++i) {
-    out.tab(28);
+    out.tab(kWindowNumberCol);
     out.number(Number::from_int(i));
-    out.tab(32);
+    out.tab(kWindowMonthCol);
     out.text(kWindowListEquals);
     out.line(report.month_heading[i - 1]);
   }
@@ -180,7 +187,7 @@ int run_function_menu(Run& run) {
 
   run.step = kStepOpenMaster;
   run.out.end_line();
-  run.out.tab(10);
+  run.out.tab(kInProgressCol);
   run.out.line(kProcessInProgress);
 
   report.month_heading = fiscal_month_names(run.control.first_month);
