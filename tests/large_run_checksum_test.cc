@@ -1,9 +1,10 @@
 // Whole printer output of large generated runs against checksums kept here: the guard that
 // work on the programs' speed leaves every report byte as it was. The books hold about 20,000
 // generated accounts with the awkward cases among them (equal keys at the start, the middle and
-// the end of the chart, companies the Control file does not know, blank records, records after
-// the end record, a header that counts more records than the file holds), and a January file
-// of about 20,000 generated transactions.
+// the end of the chart and at both ends of the sort order, companies the Control file does not
+// know, blank records, records after the end record, a header that counts more records than the
+// file holds), and a January file of about 20,000 generated transactions. spread12 prints them in
+// both type sizes, spread3 one window, transprt the January listing.
 //
 // When a report is meant to change, run this test, read the changed report by other means
 // (the golden files, a run on the printer) and put the new length and checksum in the table.
@@ -104,9 +105,14 @@ std::string large_master_file() {
   return books::master_file(master);
 }
 
+std::string january_file_name() {
+  return books::transaction_file_name(1, books::kDemoYearText, books::kDemoSystemId, 1);
+}
+
 std::string large_transaction_file() {
   books::TransactionFile file;
-  file.header.texts = {"JAN86AB1", "TRANSACTIONS", "AB", "86"};
+  file.header.texts = {january_file_name(), "TRANSACTIONS", std::string(books::kDemoSystemId),
+                       std::string(books::kDemoYearText)};
   for (int64_t i = 0; i < kGeneratedTransactions; ++i) {
     books::Transaction t = books::generated_transaction(i);
     if (i % 5000 == 2500) t.company_no.clear();  // a record the listing passes over
@@ -131,7 +137,7 @@ MemoryFileSystem large_books() {
   fs.put(std::string(books::kParameterFileName), parameters);
   fs.put(books::control_file_name(books::kDemoYearText, books::kDemoSystemId), control);
   fs.put(books::master_file_name(books::kDemoYearText, books::kDemoSystemId), master);
-  fs.put(books::transaction_file_name(1, books::kDemoYearText, books::kDemoSystemId, 1), january);
+  fs.put(january_file_name(), january);
   return fs;
 }
 
