@@ -22,7 +22,7 @@
 
 #include "framework/host/file_system.h"
 #include "framework/number.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "spread12/main_line.h"
 #include "spread12/profile.h"
 #include "spread3/main_line.h"
