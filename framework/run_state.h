@@ -105,7 +105,7 @@ struct Run : Session, StartupValues {
   int step = 0;
 };
 
-// Puts a one-letter answer ("Y", "N", a drive letter) into a field of the run. Written as one
+// Puts a one-letter answer (a drive letter) into a text field of the run. Written as one
 // character, not assigned from a string literal: g++ 12 at -O3 takes the literal's copy into a
 // string that already holds text for an overlapping copy (a false -Wrestrict).
 inline void set_letter(std::string& field, char letter) {
