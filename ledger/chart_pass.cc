@@ -11,6 +11,20 @@ constexpr std::string_view kCreditFlag = "C";
 
 }  // namespace
 
+void ChartPass::prepare(Run& run) {
+  const Number record_count = read_master_header(run);
+  companies_.load(run);
+  sequence_.build(run, screen_, record_count);
+  sequence_.sort(run, screen_);
+}
+
+ChartPass::Read ChartPass::next(Run& run, bool show_progress, AccountRecord& account,
+                                std::string& company_name) {
+  if (!sequence_.next(run, screen_, show_progress, account)) return Read::kRanOut;
+  company_name = std::string(companies_.name_of(account.company_no));
+  return account.is_end() ? Read::kEnd : Read::kAccount;
+}
+
 bool left_out(const AccountRecord& account, AccountScope scope) {
   return account.is_blank() || account.center == kLeftOutCenter ||
          (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditFlag);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/run_state.h"
+#include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
 
 namespace tv::ledger {
@@ -28,6 +29,37 @@ enum class Break {
   kNone,     // same company and center
   kCenter,   // same company, another center
   kCompany,  // another company (its center's totals close too)
+};
+
+// A spreadsheet's pass over the chart in key order: the Master file's header read, the company
+// table loaded and the key table built and sorted, then the records one at a time, each with
+// its company's name, up to the end record or until the key table runs out (a chart cut off
+// before its end record). Which of the accounts go into the report (left_out) and the breaks
+// between them (ChartBreaks) are the report's to ask.
+class ChartPass {
+ public:
+  explicit ChartPass(const SequenceScreen& screen) : screen_(screen) {}
+  ChartPass(const ChartPass&) = delete;
+  ChartPass& operator=(const ChartPass&) = delete;
+
+  // The Master file open: its header, the company table, the key table built and sorted, with
+  // the build, sort and stand-by lines where `screen` puts them.
+  void prepare(Run& run);
+
+  enum class Read {
+    kAccount,  // a record of the chart, blank records passed over
+    kEnd,      // the chart's end record
+    kRanOut,   // the key table ran out before an end record
+  };
+  // The next record in key order into `account` and its company's name into `company_name`
+  // (both left as they were when the table ran out). `show_progress`: the "Read sorted record"
+  // line on the screen.
+  Read next(Run& run, bool show_progress, AccountRecord& account, std::string& company_name);
+
+ private:
+  const SequenceScreen& screen_;
+  CompanyTable companies_;
+  AccountSequence sequence_;
 };
 
 // The break state of a pass: the company and center of the last account that went in.

@@ -54,13 +54,13 @@ enum class PassEnd { kEndRecord, kRanOut };
 PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
   for (;;) {
     run.step = kStepSortedPass;
-    const bool read = report.sequence.next(run, twelve_month_screen(), true, report.account);
-    if (read) report.company_name = report.companies.name_of(report.account.company_no);
+    const ledger::ChartPass::Read read =
+        report.chart.next(run, true, report.account, report.company_name);
     if (!report.options_asked) ask_report_questions(run, report);
     run.out.select_printer();
-    if (!read) return PassEnd::kRanOut;
+    if (read == ledger::ChartPass::Read::kRanOut) return PassEnd::kRanOut;
     report.account_rows = Level{};
-    if (report.account.is_end()) return PassEnd::kEndRecord;
+    if (read == ledger::ChartPass::Read::kEnd) return PassEnd::kEndRecord;
     if (ledger::left_out(report.account, report.account_scope)) continue;
     account_into_report(run, report);
   }
@@ -85,10 +85,7 @@ int run_function_menu(Run& run) {
   run.out.end_line();
   run.step = kStepPrepare;
   build_month_heading(run, report);
-  const Number record_count = ledger::read_master_header(run);
-  report.companies.load(run);
-  report.sequence.build(run, twelve_month_screen(), record_count);
-  report.sequence.sort(run, twelve_month_screen());
+  report.chart.prepare(run);
 
   const PassEnd end = run_sorted_pass(run, report);
   end_report(run, report, end == PassEnd::kRanOut);

@@ -35,6 +35,9 @@ struct Level {
   std::array<Tally, 12> ytd_variance{};  // no row total
 };
 
+// Where spread12 shows its build, sort and progress lines.
+const ledger::SequenceScreen& twelve_month_screen();
+
 // Everything the twelve-month report keeps for its one run: the options, the page, the current
 // account, the three levels of totals and the break state, and the ledger pieces it walks. One
 // instance per run, passed explicitly.
@@ -70,14 +73,10 @@ struct TwelveMonthReport {
 
   // The books.
   bool master_open = false;
-  ledger::CompanyTable companies;
-  ledger::AccountSequence sequence;
+  ledger::ChartPass chart{twelve_month_screen()};
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
 };
-
-// Where spread12 shows its build, sort and progress lines.
-const ledger::SequenceScreen& twelve_month_screen();
 
 // The end of job: closes the Master file if it is open and the Control file, sends "End of job"
 // to the current device (the printer after a report); returns `status`.

@@ -50,10 +50,8 @@ constexpr int kInProgressCol = 10;
 constexpr int kStepMenu = 3010;
 constexpr int kStepMenuReply = 3020;
 constexpr int kStepOpenMaster = 3030;
-constexpr int kStepMasterHeader = 3040;
-constexpr int kStepCompanies = 3050;
-constexpr int kStepBuild = 3060;
-constexpr int kStepSort = 3070;
+// The books prepared: a failure inside is reported with the ledger's own step.
+constexpr int kStepPrepare = 3040;
 constexpr int kStepWindow = 3100;
 constexpr int kStepBalances = 3110;
 constexpr int kStepHardCopy = 3120;
@@ -191,14 +189,8 @@ int run_function_menu(Run& run) {
   run.out.line(kProcessInProgress);
 
   report.month_heading = fiscal_month_names(run.control.first_month);
-  run.step = kStepMasterHeader;
-  const Number record_count = ledger::read_master_header(run);
-  run.step = kStepCompanies;
-  report.companies.load(run);
-  run.step = kStepBuild;
-  report.sequence.build(run, three_month_screen(), record_count);
-  run.step = kStepSort;
-  report.sequence.sort(run, three_month_screen());
+  run.step = kStepPrepare;
+  report.chart.prepare(run);
 
   next_sorted_account(run, report);
   ask_run_questions(run, report);

@@ -32,6 +32,9 @@ struct WindowAmounts {
   WindowRow variance{};
 };
 
+// Where spread3 shows its build, sort and progress lines.
+const ledger::SequenceScreen& three_month_screen();
+
 // Everything the three-month report keeps for its one run: the options chosen at the menu and
 // in the run questions, the page, the three levels of totals, the pass's break state and the
 // ledger pieces it walks. One instance per run, passed explicitly.
@@ -60,8 +63,7 @@ struct ThreeMonthReport {
 
   // The books.
   bool master_open = false;
-  ledger::CompanyTable companies;
-  ledger::AccountSequence sequence;
+  ledger::ChartPass chart{three_month_screen()};
   ledger::AccountRecord account;  // the current account of the sorted pass
   std::string company_name;       // its company's name
   WindowAmounts amounts;          // its window values, once it goes into the report
@@ -71,9 +73,6 @@ struct ThreeMonthReport {
   bool page_full() const { return line_count > page_size; }
   WindowAmounts& level(TotalsLevel l) { return totals[static_cast<int>(l)]; }
 };
-
-// Where spread3 shows its build, sort and progress lines.
-const ledger::SequenceScreen& three_month_screen();
 
 // The sorted pass's next record into report.account with its company name looked up; the
 // progress line is shown only while the hard-copy choice is not "N". Sets has_account and
