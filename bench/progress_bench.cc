@@ -39,22 +39,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMasterLength = 576;
+using ledger::kMasterFileNumber;
+constexpr int kMasterLength = ledger::kMasterRecordLength;
 constexpr int kVariants = 97;  // distinct records, repeated through the file
 
 int64_t record_count() {
   const char* text = std::getenv("TV_BENCH_RECORDS");
   const long long n = text != nullptr ? std::atoll(text) : 0;
   return n > 0 ? n : 1000000;
-}
-
-// A Master-like record: twelve-month figures with cents, then whole numbers.
-std::string master_record(int r) {
-  return master_like_record(r, [r](int i) {
-    if (i >= 48) return std::to_string(r * 31 + i - 48);
-    return std::to_string((r * 7919 + i * 104729) % 20000 - 5000) + "." +
-           std::to_string(10 + (r + i) % 90);
-  });
 }
 
 // The Master file in a temporary directory, made once.
@@ -65,7 +57,7 @@ class MasterFileOnDisk {
     if (::mkdtemp(tmpl) == nullptr) std::abort();
     dir_ = tmpl;
     std::string block;
-    for (int v = 0; v < kVariants; ++v) block += master_record(v);
+    for (int v = 0; v < kVariants; ++v) block += generated_master_record(v);
     std::ofstream out(dir_ / "GLMS86AB", std::ios::binary);
     const int64_t n = record_count();
     for (int64_t done = 0; done < n; done += kVariants) {
@@ -88,13 +80,14 @@ double read_pass_seconds(const MasterFileOnDisk& master) {
   drives[2] = master.dir();
   HostFileSystem host(drives);
   RecordFiles files(host);
-  if (!files.open(2, "C:GLMS86AB", kMasterLength)) std::abort();
+  if (!files.open_if_found(kMasterFileNumber, "C:GLMS86AB", kMasterLength)) std::abort();
   MasterFields m;
   const int64_t n = record_count();
   const auto start = Clock::now();
-  for (int64_t r = 1; r <= n; ++r) files.read(2, r, m.fields.data(), m.fields.size());
+  for (int64_t r = 1; r <= n; ++r)
+    files.read(kMasterFileNumber, r, m.fields.data(), m.fields.size());
   const std::chrono::duration<double> took = Clock::now() - start;
-  benchmark::DoNotOptimize(m.amounts[47]);
+  benchmark::DoNotOptimize(m.account.encumbrance[11]);
   files.close_all();
   return took.count();
 }

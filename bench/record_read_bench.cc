@@ -1,4 +1,5 @@
-// Reading Master-like records field by field against a plain scan of the same bytes.
+// Reading Master file records field by field, as the reports do, against a plain scan of the same
+// bytes.
 //
 // The reports read every record of the Master file twice (once in file order for the key
 // table, once in key order for the report), 61 fields each. The counter
@@ -19,27 +20,20 @@
 #include "framework/host/file_system.h"
 #include "framework/number.h"
 #include "framework/record_file.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {
 
-constexpr int kMasterLength = 576;
+using ledger::kMasterFileNumber;
+constexpr int kMasterLength = ledger::kMasterRecordLength;
 constexpr int kRecords = 20000;  // about 11.5 MB
-
-// A Master-like record with random amounts in cents.
-std::string master_record(int r, std::mt19937& random) {
-  return master_like_record(r, [&random](int) {
-    const int cents = static_cast<int>(random() % 2000000) - 500000;
-    return Number::parse(std::to_string(cents) + "E-2").field_text();
-  });
-}
 
 const std::string& master_bytes() {
   static const std::string bytes = [] {
-    std::mt19937 random(42);
     std::string b;
     b.reserve(static_cast<size_t>(kRecords) * kMasterLength);
-    for (int r = 1; r <= kRecords; ++r) b += master_record(r, random);
+    for (int r = 1; r <= kRecords; ++r) b += generated_master_record(r);
     return b;
   }();
   return bytes;
@@ -71,15 +65,16 @@ void read_records(benchmark::State& state, const std::vector<int64_t>& order) {
   MemoryFileSystem fs;
   fs.put("GLMS86AB", master_bytes());
   RecordFiles files(fs);
-  files.open(2, "GLMS86AB", kMasterLength);
+  files.open(kMasterFileNumber, "GLMS86AB", kMasterLength);
   MasterFields m;
   plain_scan_seconds();  // measured before the timed loop
   double seconds = 0;
   for (auto _ : state) {
     const double start = cpu_seconds();
-    for (const int64_t r : order) files.read(2, r, m.fields.data(), m.fields.size());
+    for (const int64_t r : order)
+      files.read(kMasterFileNumber, r, m.fields.data(), m.fields.size());
     seconds += cpu_seconds() - start;
-    benchmark::DoNotOptimize(m.amounts[47]);
+    benchmark::DoNotOptimize(m.account.encumbrance[11]);
   }
   const double records =
       static_cast<double>(state.iterations()) * static_cast<double>(order.size());

@@ -17,7 +17,8 @@ enum ExitStatus : int {
 
 // A run-time error of the books or of the report. It carries the two-letter code that the
 // error trap prints ("RE", "EF", "OF", ...). Thrown from anywhere below a program's main line
-// and caught only by the trap in run_program().
+// and caught only by the trap in run_program(). A job that ends, normally or not, is no
+// exception: its steps return, up to the main line, which returns the exit status.
 class RunError : public std::exception {
  public:
   explicit RunError(std::string_view code) : code_(code) {}
@@ -31,12 +32,6 @@ class RunError : public std::exception {
 [[noreturn]] inline void raise_error(std::string_view code) {
   throw RunError(code);
 }
-
-// The job stops here: thrown by abnormal_end() and by each program's end of job once its
-// lines are printed. run_program() closes all files and returns `status`.
-struct JobEnd {
-  int status;
-};
 
 // A failure of the host (printer target, settings, terminal, input that ended, a file that
 // cannot be written). The message is shown on standard error; the exit status is 3.

@@ -30,14 +30,14 @@ void print_trap_report(Run& run, std::string_view code) {
   out.flush();
 }
 
-void abnormal_end(Run& run) {
+int abnormal_end(Run& run) {
   run.out.line(run.program.abnormal_end_line);
-  throw JobEnd{kExitAbnormal};
+  return kExitAbnormal;
 }
 
-void end_of_job(Run& run, int status) {
+int end_of_job(Run& run, int status) {
   run.out.line(kEndOfJobLine);
-  throw JobEnd{status};
+  return status;
 }
 
 }  // namespace tv

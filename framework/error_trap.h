@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_FRAMEWORK_ERROR_TRAP_H_
 #define TALLYVANE_FRAMEWORK_ERROR_TRAP_H_
 
+#include <exception>
+#include <optional>
 #include <string_view>
 
 #include "framework/run_state.h"
@@ -8,12 +10,39 @@
 namespace tv {
 
 // Step numbers. The trap reports the step of the main line that failed as its "line no.": every
-// significant step sets `run.step = N;` before it runs, and the number stays until the next step
-// sets its own. Each area numbers its steps in its own range so that a number names one place:
+// significant step sets `run.step = kStepName;` (a named constant of the code that runs it)
+// before it runs, and the number stays until the next step sets its own, or a nested step's
+// StepMarker (below) gives it back. Each area numbers its steps in its own range so that a number names one place:
 //   framework 100-999, ledger 1000-1999, spread12 2000-2999, spread3 3000-3999,
 //   transprt 4000-4999.
 // Shared helpers that any step calls (the opener, prompted input and input fields) leave the
 // number alone, so that a failure inside them is reported with the step that called them.
+
+// A nested step: a step run from inside another one (the password gate from the start-up's
+// gate-or-pause step, a ledger read from a report's pass). It marks its number for as long as
+// it lives and, when it ends normally, gives the caller its own step back, so a later failure
+// in the caller is not reported with the nested step's number. When it ends by an error on its
+// way to the trap, its number stays: that is the line the trap reports.
+class StepMarker {
+ public:
+  StepMarker(Run& run, int step)
+      : run_(run), caller_step_(run.step), exceptions_(std::uncaught_exceptions()) {
+    run.step = step;
+  }
+  ~StepMarker() {
+    if (std::uncaught_exceptions() == exceptions_) run_.step = caller_step_;
+  }
+  StepMarker(const StepMarker&) = delete;
+  StepMarker& operator=(const StepMarker&) = delete;
+
+  // The nested step goes on to its next numbered part.
+  void next(int step) { run_.step = step; }
+
+ private:
+  Run& run_;
+  const int caller_step_;
+  const int exceptions_;
+};
 
 // The trap's advice lines as the two spreadsheet programs word them.
 inline constexpr std::string_view kTrapAdviceLine1 =
@@ -29,11 +58,15 @@ inline constexpr std::string_view kEndOfJobLine = "End of job";
 // output form, the two advice lines, an empty line and the support line.
 void print_trap_report(Run& run, std::string_view code);
 
-// Prints the program's abnormal-end line and stops the job (exit status 1).
-[[noreturn]] void abnormal_end(Run& run);
+// What a step that may end the job answers: empty to go on, or the exit status the job ended
+// with, its last line already printed. The caller returns it on, up to the main line.
+using JobEnd = std::optional<int>;
 
-// Sends "End of job" and a line end to the current device and stops the job with `status`.
-[[noreturn]] void end_of_job(Run& run, int status);
+// Prints the program's abnormal-end line; returns the exit status 1.
+int abnormal_end(Run& run);
+
+// Sends "End of job" and a line end to the current device; returns `status`.
+int end_of_job(Run& run, int status);
 
 }  // namespace tv
 

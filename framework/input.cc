@@ -75,9 +75,8 @@ std::optional<std::vector<AskField>> split_fields(std::string_view line) {
 
 void print_fill(Run& run, size_t count) {
   if (count == 0) return;
-  run.screen.print_attr(std::string_view(run.fill_line).substr(0, count),
-                        static_cast<uint8_t>(run.field_attribute));
-  run.console.changed();
+  run.console.print_attr(std::string_view(run.fill_line).substr(0, count),
+                         static_cast<uint8_t>(run.field_attribute));
 }
 
 // The entries of an allowed-answers list as the operator is shown them: each text between one
@@ -139,8 +138,7 @@ std::string ask_line(Run& run, std::string_view prompt) {
 // The output facility writes straight through to the console, so the screen is up to date
 // whenever the cursor is moved or written directly.
 void position_cursor(Run& run, int row, int col) {
-  run.screen.locate(row - 1, col - 1);
-  run.console.changed();
+  run.console.locate(row - 1, col - 1);
 }
 
 void draw_labelled_field(Run& run, int row, int col, int width, std::string_view label) {
@@ -230,14 +228,12 @@ Number input_number_in_range(Run& run, int row, int col, int width, const Number
 }
 
 void clear_screen(Run& run) {
-  run.screen.clear_screen();
-  run.console.changed();
+  run.console.clear_screen();
 }
 
 void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr) {
   position_cursor(run, row, col);
-  run.screen.print_attr(text, attr);
-  run.console.changed();
+  run.console.print_attr(text, attr);
 }
 
 bool list_accepts(std::string_view list, std::string_view upper_answer) {

@@ -51,9 +51,10 @@ char last_drive(std::string_view highest_drive) {
 
 // A drive whose folder or file the run may not read is no reason to stop looking on the next
 // drives; the first such refusal is kept for when the file is found nowhere.
-bool try_open(Run& run, const std::string& name, std::optional<AccessDenied>& denied) {
+bool try_open(Run& run, int file_number, const std::string& name, int record_length,
+              std::optional<AccessDenied>& denied) {
   try {
-    return run.files.open(run.file_number, name, run.record_length);
+    return run.files.open_if_found(file_number, name, record_length);
   } catch (const AccessDenied& e) {
     if (!denied) denied = e;
     return false;
@@ -62,62 +63,46 @@ bool try_open(Run& run, const std::string& name, std::optional<AccessDenied>& de
 
 }  // namespace
 
-void open_on_drives(Run& run) {
-  const std::string bare = run.file_name;
-  std::string opened_name;
-  bool found = false;
+std::optional<std::string> open_on_drives(Run& run, int file_number, int record_length,
+                                          std::string_view bare_name) {
+  const std::string bare(bare_name);
+  std::optional<std::string> opened;
   std::optional<AccessDenied> denied;
   if (is_plain_file_name(bare)) {
-    // Each try that finds nothing is answered by the file number's end handler, so the search
-    // goes on to the next drive instead of stopping the run.
-    run.files.set_end_handler(run.file_number, true);
-    if (try_open(run, bare, denied)) {
-      found = true;
-      opened_name = bare;
+    // A try that finds nothing goes on to the next drive instead of stopping the run.
+    if (try_open(run, file_number, bare, record_length, denied)) {
+      opened = bare;
     } else {
       const char last = last_drive(run.highest_drive);
       for (char drive = 'A'; drive <= last; ++drive) {
         std::string name = std::string(1, drive) + ":" + bare;
-        if (try_open(run, name, denied)) {
-          found = true;
-          opened_name = std::move(name);
+        if (try_open(run, file_number, name, record_length, denied)) {
+          opened = std::move(name);
           break;
         }
       }
     }
-    // Reads of the file meet its end as a run-time error again unless the caller says otherwise.
-    run.files.set_end_handler(run.file_number, false);
   }
 
   // The operator is told why the books could not be read rather than that they are missing.
-  if (!found && denied) throw *denied;
-  if (!found) {
+  if (!opened && denied) throw *denied;
+  if (!opened) {
     run.out.text(kNotFoundBefore);
     run.out.text(bare);
     run.out.line(kNotFoundAfter);
-    set_letter(run.open_found, 'N');
-    return;
+    return opened;
   }
 
-  set_letter(run.open_found, 'Y');
-  run.file_name = opened_name;
   // The success line belongs on the screen even while a report prints.
-  const bool printing = run.hard_copy == "Y";
+  const bool printing = run.out.device() == Device::kPrinter;
   if (printing) run.out.select_console();
-  if (!opens_silently(run.file_name) && run.open_messages_off != "Y") {
+  if (!opens_silently(*opened) && !run.open_messages_off) {
     run.out.text(kOpenedBefore);
-    run.out.text(run.file_name);
+    run.out.text(*opened);
     run.out.line(kOpenedAfter);
   }
   if (printing) run.out.select_printer();
-}
-
-bool open_on_drives(Run& run, int file_number, int record_length, std::string_view bare_name) {
-  run.file_number = file_number;
-  run.record_length = record_length;
-  run.file_name = std::string(bare_name);
-  open_on_drives(run);
-  return run.open_found == "Y";
+  return opened;
 }
 
 }  // namespace tv

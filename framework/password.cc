@@ -8,13 +8,26 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
+#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kPasswordFile = "TLYPASS";
-constexpr int kPasswordFileNumber = 1;
-constexpr int kPasswordRecordLength = 29;
+using ledger::kPasswordFileNumber;
+
+// Steps of the password gate for the trap's line number. The gate runs inside the start-up's
+// gate-or-pause step, and each of its parts inside the gate: all of them are nested steps.
+constexpr int kStepOpenPasswords = 400;
+constexpr int kStepGateOutcome = 401;
+constexpr int kStepReadPasswords = 410;
+constexpr int kStepCheckPassword = 420;
+constexpr int kStepConfirmExisting = 430;
+constexpr int kStepExistingConfirmed = 431;
+constexpr int kStepNewPassword = 432;
+constexpr int kStepWritePassword = 440;
+constexpr int kStepSystemId = 450;
+constexpr int kStepClosePasswords = 451;
+
 constexpr int kMaxUsers = 100;
 constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
@@ -79,17 +92,13 @@ void replace_entry(Gate& gate, std::string entry) {
 
 // Reads record `r` of the password file as it stands; false past the file's end.
 bool read_password_record(Run& run, int r, PasswordRecord& record) {
-  run.files.set_end_handler(kPasswordFileNumber, true);
-  const bool read =
-      run.files.read(kPasswordFileNumber, r,
-                     {Field::str(record.scrambled_password), Field::str(record.user_name),
-                      Field::str(record.password_system_id)});
-  run.files.set_end_handler(kPasswordFileNumber, false);
-  return read;
+  return run.files.read_or_end(kPasswordFileNumber, r,
+                               {Field::str(record.scrambled_password), Field::str(record.user_name),
+                                Field::str(record.password_system_id)});
 }
 
 void read_password_table(Run& run, Gate& gate) {
-  run.step = 410;
+  const StepMarker step(run, kStepReadPasswords);
   // The file simply ends after its last user.
   for (int r = 1; r <= kMaxUsers; ++r) {
     PasswordRecord record;
@@ -108,7 +117,7 @@ bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
 // Up to five attempts with the current entry and the ones read after it. Returns at once,
 // leaving the status as it was, when an entry is RENEW.
 void check_password(Run& run, Gate& gate) {
-  run.step = 420;
+  const StepMarker step(run, kStepCheckPassword);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (gate.entry == kRenew) return;
     for (size_t i = 0; i < gate.table.size(); ++i) {
@@ -134,13 +143,13 @@ const PasswordRecord& matched_record(const Gate& gate) {
 // the record is read again, the existing password is checked against it as it now stands, and
 // it is written from it; an existing password no longer there ends the job as an unconfirmed
 // one does.
-void write_new_password(Run& run, Gate& gate) {
-  run.step = 440;
+JobEnd write_new_password(Run& run, Gate& gate) {
+  const StepMarker step(run, kStepWritePassword);
   const std::unique_ptr<FileLock> held = run.files.lock(kPasswordFileNumber);
   PasswordRecord on_disk;
   if (!read_password_record(run, gate.matched, on_disk) ||
       !matches(on_disk, gate.existing, run.settings.password_addend)) {
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   std::string scrambled = scramble_password(gate.entry, run.settings.password_addend);
   try {
@@ -154,10 +163,9 @@ void write_new_password(Run& run, Gate& gate) {
   }
   on_disk.scrambled_password = std::move(scrambled);
   gate.table[static_cast<size_t>(gate.matched - 1)] = std::move(on_disk);
+  return {};
 }
 
-// Returns when the password was changed or bypassed; ends the job when the existing password
-// is not confirmed.
 // The first character of `entry` that the scramble would turn into a byte a record file cannot
 // carry inside a string (a line feed ends the record, a Ctrl-Z the file, a quote the string).
 std::optional<char> unstorable_character(std::string_view entry, int addend) {
@@ -174,14 +182,16 @@ std::string character_name(char c) {
   return "code " + std::to_string(code);
 }
 
-void change_password(Run& run, Gate& gate) {
-  run.step = 430;
+// Goes on when the password was changed or bypassed; ends the job when the existing password
+// is not confirmed (or no longer there when it is written).
+JobEnd change_password(Run& run, Gate& gate) {
+  StepMarker step(run, kStepConfirmExisting);
   run.out.line(kMayChange);
   replace_entry(gate, read_password_entry(run));
   gate.status = Status::kNone;
   check_password(run, gate);
-  run.step = 431;
-  if (gate.status != Status::kPass) abnormal_end(run);
+  step.next(kStepExistingConfirmed);
+  if (gate.status != Status::kPass) return abnormal_end(run);
   gate.existing = gate.entry;
 
   run.out.end_line();
@@ -190,10 +200,10 @@ void change_password(Run& run, Gate& gate) {
   run.out.end_line();
 
   for (;;) {
-    run.step = 432;
+    step.next(kStepNewPassword);
     run.out.line(kEnterNew);
     replace_entry(gate, read_password_entry(run));
-    if (gate.entry == kBypass) return;
+    if (gate.entry == kBypass) return {};
     // A comma or a quote would break the record's fields.
     const size_t bad = gate.entry.find_first_of(",\"");
     if (bad != std::string::npos) {
@@ -207,30 +217,32 @@ void change_password(Run& run, Gate& gate) {
     run.out.text(character_name(*unstorable));
     run.out.line(kNotLegalAfter);
   }
-  write_new_password(run, gate);
+  return write_new_password(run, gate);
 }
 
-void check_system_id(Run& run, const Gate& gate) {
-  run.step = 450;
+JobEnd check_system_id(Run& run, const Gate& gate) {
+  StepMarker step(run, kStepSystemId);
   std::string id = ask_text(run, kSystemIdPrompt);
   for (char& c : id) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (id != matched_record(gate).password_system_id) {
     run.out.line(kIllegalSystemId);
-    abnormal_end(run);
+    return abnormal_end(run);
   }
-  run.step = 451;
+  step.next(kStepClosePasswords);
   run.files.close(kPasswordFileNumber);
   run.system_id = std::move(id);
+  return {};
 }
 
 }  // namespace
 
-void password_gate(Run& run) {
-  run.step = 400;
-  if (!open_on_drives(run, kPasswordFileNumber, kPasswordRecordLength, kPasswordFile)) {
-    abnormal_end(run);
+JobEnd password_gate(Run& run) {
+  StepMarker step(run, kStepOpenPasswords);
+  if (!open_on_drives(run, kPasswordFileNumber, ledger::kPasswordRecordLength,
+                      ledger::kPasswordFileName)) {
+    return abnormal_end(run);
   }
   Gate gate;
   read_password_table(run, gate);
@@ -239,15 +251,15 @@ void password_gate(Run& run) {
   if (gate.entry != kRenew) {
     check_password(run, gate);
   }
-  run.step = 401;
+  step.next(kStepGateOutcome);
   if (gate.entry == kRenew) {
-    change_password(run, gate);
+    if (JobEnd end = change_password(run, gate)) return end;
   } else if (gate.status != Status::kPass) {
     run.files.close(kPasswordFileNumber);
-    abnormal_end(run);
+    return abnormal_end(run);
   }
   wipe(gate.entry);
-  check_system_id(run, gate);
+  return check_system_id(run, gate);
 }
 
 std::string read_password_entry(Run& run) {

@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/run_state.h"
 
 namespace tv {
 
-// The password gate: returns with run.system_id confirmed, or ends the job abnormally.
-void password_gate(Run& run);
+// The password gate: goes on with run.system_id confirmed, or ends the job abnormally.
+[[nodiscard]] JobEnd password_gate(Run& run);
 
 // Five raw keystrokes, upper-cased ("Enter password" printed first).
 std::string read_password_entry(Run& run);

@@ -387,38 +387,30 @@ RecordFiles::RecordFiles(FileSystem& fs) : fs_(fs) {}
 
 RecordFiles::~RecordFiles() = default;
 
-void RecordFiles::set_end_handler(int n, bool registered) {
-  check_number(n);
-  end_handler_[static_cast<size_t>(n)] = registered;
+void RecordFiles::open(int n, std::string_view name, int record_length) {
+  if (!open_if_found(n, name, record_length)) raise_error("OE");
 }
 
-bool RecordFiles::open(int n, std::string_view name, int record_length) {
+bool RecordFiles::open_if_found(int n, std::string_view name, int record_length) {
   check_number(n);
   if (record_length < 1) raise_error("FU");
   // A number still open from an earlier use is given up for the new file.
   files_[static_cast<size_t>(n)].reset();
   const std::string dos_name = upper_case(name);
   std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
-  if (!file) {
-    if (end_handler_[static_cast<size_t>(n)]) return false;
-    raise_error("OE");
-  }
+  if (!file) return false;
   files_[static_cast<size_t>(n)] =
       std::make_unique<OpenFile>(std::move(file), dos_name, record_length);
   return true;
 }
 
-bool RecordFiles::open_sequential(int n, std::string_view name) {
+void RecordFiles::open_sequential(int n, std::string_view name) {
   check_number(n);
   files_[static_cast<size_t>(n)].reset();
   const std::string dos_name = upper_case(name);
   std::unique_ptr<RandomAccessFile> file = fs_.open(dos_name);
-  if (!file) {
-    if (end_handler_[static_cast<size_t>(n)]) return false;
-    raise_error("OE");
-  }
+  if (!file) raise_error("OE");
   files_[static_cast<size_t>(n)] = std::make_unique<OpenFile>(std::move(file), dos_name, 0);
-  return true;
 }
 
 RecordFiles::OpenFile& RecordFiles::file_for_io(int n) {
@@ -428,11 +420,23 @@ RecordFiles::OpenFile& RecordFiles::file_for_io(int n) {
   return *f;
 }
 
-bool RecordFiles::read(int n, int64_t r, std::initializer_list<Field> fields) {
-  return read(n, r, fields.begin(), fields.size());
+void RecordFiles::read(int n, int64_t r, std::initializer_list<Field> fields) {
+  read(n, r, fields.begin(), fields.size());
 }
 
-bool RecordFiles::read(int n, int64_t r, const Field* fields, size_t count) {
+void RecordFiles::read(int n, int64_t r, const Field* fields, size_t count) {
+  if (!read_record(n, r, fields, count)) raise_error("EF");
+}
+
+bool RecordFiles::read_or_end(int n, int64_t r, std::initializer_list<Field> fields) {
+  return read_record(n, r, fields.begin(), fields.size());
+}
+
+bool RecordFiles::read_or_end(int n, int64_t r, const Field* fields, size_t count) {
+  return read_record(n, r, fields, count);
+}
+
+bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t count) {
   OpenFile& f = file_for_io(n);
   if (f.record_length == 0) raise_error("FU");
   if (r < 1) raise_error("RI");
@@ -454,14 +458,14 @@ bool RecordFiles::read(int n, int64_t r, const Field* fields, size_t count) {
     }
   }
   if (outcome == Outcome::kShortRecord) raise_error("RE");
-  if (outcome == Outcome::kEndOfFile) {
-    if (end_handler_[static_cast<size_t>(n)]) return false;
-    raise_error("EF");
-  }
-  return true;
+  return outcome != Outcome::kEndOfFile;
 }
 
-bool RecordFiles::read_next(int n, std::initializer_list<Field> fields) {
+void RecordFiles::read_next(int n, std::initializer_list<Field> fields) {
+  if (!read_next_or_end(n, fields)) raise_error("EF");
+}
+
+bool RecordFiles::read_next_or_end(int n, std::initializer_list<Field> fields) {
   OpenFile& f = file_for_io(n);
   const int64_t offset = f.next_line_offset;
   if (!f.window.holds(offset, 1)) f.window.load(offset, kWindowBytes);
@@ -476,11 +480,7 @@ bool RecordFiles::read_next(int n, std::initializer_list<Field> fields) {
     scanner.skip_rest_of_line();
   }
   f.next_line_offset = scanner.position();
-  if (outcome == Outcome::kEndOfFile) {
-    if (end_handler_[static_cast<size_t>(n)]) return false;
-    raise_error("EF");
-  }
-  return true;
+  return outcome != Outcome::kEndOfFile;
 }
 
 void RecordFiles::write(int n, int64_t r, std::initializer_list<Value> values) {
@@ -509,15 +509,11 @@ void RecordFiles::close(int n) {
   check_number(n);
   if (!files_[static_cast<size_t>(n)]) raise_error("CU");
   files_[static_cast<size_t>(n)].reset();
-  end_handler_[static_cast<size_t>(n)] = false;
 }
 
 void RecordFiles::close_all() {
   for (int n = 1; n <= kMaxFiles; ++n) {
-    if (files_[static_cast<size_t>(n)]) {
-      files_[static_cast<size_t>(n)].reset();
-      end_handler_[static_cast<size_t>(n)] = false;
-    }
+    files_[static_cast<size_t>(n)].reset();
   }
 }
 

@@ -54,7 +54,7 @@ class Value {
 
 // The system's record files: plain text, fixed-length records of comma-separated fields ended
 // by CR LF, opened under file numbers 1 to 20. Every failure is a run-time error with its code:
-// "OE" missing file at open with no end handler, "EF" end of file with no end handler, "RE" a
+// "OE" a missing file at a strict open, "EF" the end of file in a strict read, "RE" a
 // line feed among the fields of a fixed-length record, "ER" a record too long to write, "FU"
 // reading or writing a number that is not open, "CU" closing one that is not open, "RI" record
 // number 0 or below, "NF" a file number outside 1 to 20.
@@ -79,25 +79,33 @@ class RecordFiles {
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
 
-  // With an end handler registered for `n`, a missing file at open() and the end of file in
-  // read() are answered with false instead of raising "OE" / "EF". Stays until replaced or the
-  // number is closed.
-  void set_end_handler(int n, bool registered);
+  // Each way of opening and reading comes in two calls with fixed contracts: the strict one,
+  // for a file the books must hold and a record that must be there, raises "OE" / "EF"; the
+  // other answers a missing file or the end of the file with false, for a caller that goes on
+  // from there (the opener's drive search, tables that simply end).
 
   // Opens `name` (a DOS name, optionally with a drive prefix; small letters are looked up as
-  // the host file system allows) with record length `record_length`. True when opened.
-  bool open(int n, std::string_view name, int record_length);
-  // Opens for sequential reading: records are lines ended by CR LF.
-  bool open_sequential(int n, std::string_view name);
+  // the host file system allows) with record length `record_length`. A missing file: "OE".
+  void open(int n, std::string_view name, int record_length);
+  // The same, false when the file is missing; any other fault is still its run-time error.
+  bool open_if_found(int n, std::string_view name, int record_length);
+  // Opens for sequential reading: records are lines ended by CR LF. A missing file: "OE".
+  void open_sequential(int n, std::string_view name);
 
-  // Reads the listed fields of record `r` (1-based). False when the end of file was met and an
-  // end handler is registered; the fields read before it keep their new values.
-  bool read(int n, int64_t r, std::initializer_list<Field> fields);
-  bool read(int n, int64_t r, const Field* fields, size_t count);
+  // Reads the listed fields of record `r` (1-based). The end of file met before the last
+  // field has ended: "EF".
+  void read(int n, int64_t r, std::initializer_list<Field> fields);
+  void read(int n, int64_t r, const Field* fields, size_t count);
+  // The same, false at the end of file; the fields read before it keep their new values.
+  bool read_or_end(int n, int64_t r, std::initializer_list<Field> fields);
+  bool read_or_end(int n, int64_t r, const Field* fields, size_t count);
   // Sequential reading: the listed fields of the next line (a line feed among them is
   // skipped, so a short line goes on into the next one). Whatever the line holds beyond the
-  // last listed field is passed over: the next call starts on the following line.
-  bool read_next(int n, std::initializer_list<Field> fields);
+  // last listed field is passed over: the next call starts on the following line. The end of
+  // file: "EF".
+  void read_next(int n, std::initializer_list<Field> fields);
+  // The same, false at the end of file.
+  bool read_next_or_end(int n, std::initializer_list<Field> fields);
 
   // Writes record `r` as the listed values: strings quoted, numbers as field text, commas
   // between, spaces and CR LF up to the record length. The record is written whole at its
@@ -125,10 +133,11 @@ class RecordFiles {
  private:
   struct OpenFile;
   OpenFile& file_for_io(int n);
+  // Reads record `r`'s fields; false at the end of file (both reads' common part).
+  bool read_record(int n, int64_t r, const Field* fields, size_t count);
 
   FileSystem& fs_;
   std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
-  std::array<bool, kMaxFiles + 1> end_handler_{};
 };
 
 // The byte layout of a record written with `values` and length `record_length` (raises "ER"

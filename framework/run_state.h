@@ -45,12 +45,11 @@ struct ControlRecord {
   std::array<int, 4> normal_codes{};
 };
 
-// Program-wide state of one run: the host pieces every step needs, the run values that the
-// start-up and set-up leave for the reports, and the drive-searching opener's inputs and
-// answers. One instance per run, passed to every step.
-struct Run {
-  Run(const ProgramProfile& profile, Output& output, Console& console_device,
-      RecordFiles& record_files, const HostSettings& host_settings)
+// The services one run uses: the program's profile and the host pieces behind it (output,
+// console and screen, record files, host settings). Made once by run_program_on().
+struct Session {
+  Session(const ProgramProfile& profile, Output& output, Console& console_device,
+          RecordFiles& record_files, const HostSettings& host_settings)
       : program(profile),
         out(output),
         console(console_device),
@@ -61,23 +60,26 @@ struct Run {
   const ProgramProfile& program;
   Output& out;
   Console& console;
-  VirtualScreen& screen;
+  const VirtualScreen& screen;  // to look at; writes go through the console
   RecordFiles& files;
   const HostSettings& settings;
+};
 
-  // The step of the main line being executed: what the error trap reports as the line number.
-  // Each step sets it on entry (see error_trap.h for the numbering).
-  int step = 0;
+// The values the start-up and set-up produce for the reports, each converted once where it is
+// read or asked.
+struct StartupValues {
+  // Parameter record.
+  std::string highest_drive;       // as read, or as answered at set-up ("A" to "H")
+  bool password_gate_off = false;  // the record's "YES": no password gate
+  bool open_messages_off = false;  // the record's "Y": no "Opened file" lines
 
-  // Parameter record and set-up.
-  std::string highest_drive;
-  std::string password_gate_off;
-  std::string open_messages_off;
+  // Set-up.
   std::string system_id;
   Number system_year;
   std::string year_text;
   ControlRecord control;
   bool control_open = false;
+  std::string control_file_name;  // the Control file as opened, with its drive when on one
 
   // Input field look.
   std::string fill_line;
@@ -89,17 +91,21 @@ struct Run {
   Number run_month;
   Number run_day;
   std::string run_date;
-
-  // The drive-searching opener's inputs and answers.
-  int file_number = 1;
-  int record_length = 0;
-  std::string file_name;
-  std::string open_found;  // "Y" or "N"
-  // The printer choice the opener reads: "Y" while a report's output goes to the printer.
-  std::string hard_copy;
 };
 
-// Puts a one-letter answer ("Y", "N", a drive letter) into a field of the run. Written as one
+// One run: its services, the values start-up produced, and the step being executed. One
+// instance per run, passed to every step; code that only writes lines takes the Output alone.
+struct Run : Session, StartupValues {
+  Run(const ProgramProfile& profile, Output& output, Console& console_device,
+      RecordFiles& record_files, const HostSettings& host_settings)
+      : Session(profile, output, console_device, record_files, host_settings) {}
+
+  // The step of the main line being executed: what the error trap reports as the line number.
+  // Each step sets it on entry (see error_trap.h for the numbering).
+  int step = 0;
+};
+
+// Puts a one-letter answer (a drive letter) into a text field of the run. Written as one
 // character, not assigned from a string literal: g++ 12 at -O3 takes the literal's copy into a
 // string that already holds text for an overlapping copy (a false -Wrestrict).
 inline void set_letter(std::string& field, char letter) {

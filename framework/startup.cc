@@ -10,13 +10,38 @@
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/text.h"
+#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
-constexpr std::string_view kParameterFile = "SOFFSET";
-constexpr int kParameterRecordLength = 100;
+using ledger::kControlFileNumber;
+
+// Steps of the start-up for the trap's line number.
+constexpr int kStepClearScreen = 100;
+constexpr int kStepOpenParameters = 110;
+constexpr int kStepReadParameters = 111;
+constexpr int kStepCloseParameters = 112;
+constexpr int kStepTitleBox = 120;
+constexpr int kStepGateOrPause = 130;
+constexpr int kStepDescription = 140;
+constexpr int kStepDescriptionPause = 141;
+constexpr int kStepHighestDrive = 200;
+constexpr int kStepSystemId = 210;
+constexpr int kStepSystemYear = 220;
+constexpr int kStepOpenControl = 230;
+constexpr int kStepReadControl = 240;
+constexpr int kStepPrinterCodes = 241;
+constexpr int kStepFieldLook = 250;
+constexpr int kStepSessionDateScreen = 300;
+constexpr int kStepSessionMonth = 310;
+constexpr int kStepSessionDay = 311;
+constexpr int kStepSessionYear = 312;
+
+// The parameter record's flags: exactly these texts switch the password gate and the opener's
+// messages off.
 constexpr std::string_view kGateOff = "YES";
+constexpr std::string_view kOpenMessagesOff = "Y";
 
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
 constexpr std::string_view kPressReturn = "Press return to continue ";
@@ -52,10 +77,6 @@ constexpr std::string_view kTwoDigitYear = "Must be 2 digit, use leading zero. "
 constexpr std::string_view kSystemIdPrompt = "Enter 2 char. system ID code ";
 // Characters that would make a file name of the books unusable.
 constexpr std::string_view kIllegalIdChars = "<>.;:=?*[]";
-
-constexpr std::string_view kControlPrefix = "GCTL";
-constexpr int kControlRecordLength = 95;
-constexpr int kControlFile = 1;
 
 // The fill characters of the input fields, by line style 1 to 5.
 constexpr std::string_view kLineStyleChars = ".-_*=";
@@ -143,33 +164,35 @@ int printer_code(std::string_view text) {
 
 void read_control_record(Run& run) {
   ControlRecord& c = run.control;
-  run.step = 240;
-  if (run.program.control_fields >= 14) {
-    run.files.read(
-        kControlFile, 1,
-        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
-         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month),
-         Field::str(c.condensed_texts[0]), Field::str(c.condensed_texts[1]),
-         Field::str(c.condensed_texts[2]), Field::str(c.condensed_texts[3]),
-         Field::str(c.normal_texts[0]), Field::str(c.normal_texts[1]),
-         Field::str(c.normal_texts[2]), Field::str(c.normal_texts[3])});
-    run.step = 241;
+  run.step = kStepReadControl;
+  std::array<Field, ledger::kControlFields.size()> fields =
+      ledger::skipped_fields(ledger::kControlFields);
+  fields[ledger::kCtlLineStyle] = Field::num(c.line_style);
+  fields[ledger::kCtlReportTitle] = Field::str(c.report_title);
+  fields[ledger::kCtlSystemId] = Field::str(c.system_id);
+  fields[ledger::kCtlCompanyCount] = Field::num(c.company_count);
+  fields[ledger::kCtlAccountingOption] = Field::str(c.accounting_option);
+  fields[ledger::kCtlFirstMonth] = Field::num(c.first_month);
+  for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
+    fields[ledger::kCtlCondensedFirst + i] = Field::str(c.condensed_texts[i]);
+    fields[ledger::kCtlNormalFirst + i] = Field::str(c.normal_texts[i]);
+  }
+  const bool all_fields = run.program.control_fields >= 14;
+  run.files.read(kControlFileNumber, 1, fields.data(),
+                 all_fields ? fields.size() : ledger::kControlFieldsShort);
+  if (all_fields) {
+    run.step = kStepPrinterCodes;
     for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
       c.condensed_codes[i] = printer_code(c.condensed_texts[i]);
       c.normal_codes[i] = printer_code(c.normal_texts[i]);
     }
-  } else {
-    run.files.read(
-        kControlFile, 1,
-        {Field::num(c.line_style), Field::str(c.report_title), Field::str(c.system_id),
-         Field::num(c.company_count), Field::str(c.accounting_option), Field::num(c.first_month)});
   }
   // The books' own ID names every data file from here on.
   run.system_id = c.system_id;
 }
 
 void set_field_look(Run& run) {
-  run.step = 250;
+  run.step = kStepFieldLook;
   // A style the books should not hold draws with the first style's dots.
   const Number style = run.control.line_style.round_to(0);
   size_t index = 0;
@@ -184,22 +207,32 @@ void set_field_look(Run& run) {
 
 }  // namespace
 
-void read_parameter_record(Run& run) {
-  run.step = 100;
+JobEnd read_parameter_record(Run& run) {
+  run.step = kStepClearScreen;
   clear_screen(run);
-  run.step = 110;
-  if (!open_on_drives(run, 1, kParameterRecordLength, kParameterFile)) abnormal_end(run);
-  run.step = 111;
-  run.files.read(
-      1, 1,
-      {Field::skip_num(), Field::skip_str(), Field::skip_str(), Field::str(run.highest_drive),
-       Field::str(run.password_gate_off), Field::str(run.open_messages_off)});
-  run.step = 112;
-  run.files.close(1);
+  run.step = kStepOpenParameters;
+  if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
+                      ledger::kParameterFileName)) {
+    return abnormal_end(run);
+  }
+  run.step = kStepReadParameters;
+  std::array<Field, ledger::kParameterFields.size()> fields =
+      ledger::skipped_fields(ledger::kParameterFields);
+  std::string gate_off;
+  std::string messages_off;
+  fields[ledger::kParamHighestDrive] = Field::str(run.highest_drive);
+  fields[ledger::kParamPasswordGateOff] = Field::str(gate_off);
+  fields[ledger::kParamOpenMessagesOff] = Field::str(messages_off);
+  run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
+  run.password_gate_off = gate_off == kGateOff;
+  run.open_messages_off = messages_off == kOpenMessagesOff;
+  run.step = kStepCloseParameters;
+  run.files.close(ledger::kParameterFileNumber);
+  return {};
 }
 
 void show_title_box(Run& run) {
-  run.step = 120;
+  run.step = kStepTitleBox;
   const std::string full_row(kBoxWidth, '*');
   for (int i = 0; i < 5; ++i) run.out.line(full_row);
   for (std::string_view text : kTitleLines) {
@@ -214,17 +247,17 @@ void show_title_box(Run& run) {
   run.out.end_line();
 }
 
-void pass_gate_or_pause(Run& run) {
-  run.step = 130;
-  if (run.password_gate_off == kGateOff) {
+JobEnd pass_gate_or_pause(Run& run) {
+  run.step = kStepGateOrPause;
+  if (run.password_gate_off) {
     ask_line(run, kPressReturnQuoted);
-  } else {
-    password_gate(run);
+    return {};
   }
+  return password_gate(run);
 }
 
 void show_description(Run& run) {
-  run.step = 140;
+  run.step = kStepDescription;
   clear_screen(run);
   run.out.end_line();
   run.out.end_line();
@@ -240,38 +273,40 @@ void show_description(Run& run) {
   print_line("");
   for (std::string_view text : run.program.description) print_line(text);
   if (run.program.pause_after_description) {
-    run.step = 141;
+    run.step = kStepDescriptionPause;
     ask_line(run, kPressReturn);
     clear_screen(run);
     run.out.end_line();
   }
 }
 
-void ask_setup(Run& run) {
+JobEnd ask_setup(Run& run) {
   if (run.highest_drive.empty()) {
-    run.step = 200;
+    run.step = kStepHighestDrive;
     ask_highest_drive(run);
   }
-  if (run.password_gate_off == kGateOff) {
-    run.step = 210;
+  if (run.password_gate_off) {
+    run.step = kStepSystemId;
     ask_system_id(run);
   }
-  run.step = 220;
+  run.step = kStepSystemYear;
   ask_system_year(run);
 
-  run.step = 230;
-  const std::string control_name = std::string(kControlPrefix) + run.year_text + run.system_id;
+  run.step = kStepOpenControl;
   // Without the books' Control file there is nothing to report on.
-  if (!open_on_drives(run, kControlFile, kControlRecordLength, control_name)) {
-    end_of_job(run, kExitAbnormal);
-  }
+  std::optional<std::string> opened =
+      open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
+                     ledger::control_file_name(run.year_text, run.system_id));
+  if (!opened) return end_of_job(run, kExitAbnormal);
+  run.control_file_name = std::move(*opened);
   run.control_open = true;
   read_control_record(run);
   set_field_look(run);
+  return {};
 }
 
 void ask_session_date(Run& run) {
-  run.step = 300;
+  run.step = kStepSessionDateScreen;
   clear_screen(run);
   position_cursor(run, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
@@ -282,18 +317,28 @@ void ask_session_date(Run& run) {
   draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, "Year  ");
   run.out.end_line();
 
-  run.step = 310;
+  run.step = kStepSessionMonth;
   run.run_month = input_number_in_range(run, kMonthRow, kDateFieldCol, kDateFieldWidth,
                                         Number::from_int(1), Number::from_int(12), run.run_month);
-  run.step = 311;
+  run.step = kStepSessionDay;
   run.run_day = input_number_in_range(run, kDayRow, kDateFieldCol, kDateFieldWidth,
                                       Number::from_int(1), Number::from_int(31), run.run_day);
-  run.step = 312;
+  run.step = kStepSessionYear;
   run.system_year =
       input_number_in_range(run, kYearRow, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
                             Number::from_int(99), run.system_year);
   run.run_date =
       run.run_month.bare_text() + "/" + run.run_day.bare_text() + "/" + run.system_year.bare_text();
+}
+
+JobEnd start_up(Run& run) {
+  if (JobEnd end = read_parameter_record(run)) return end;
+  show_title_box(run);
+  if (JobEnd end = pass_gate_or_pause(run)) return end;
+  show_description(run);
+  if (JobEnd end = ask_setup(run)) return end;
+  ask_session_date(run);
+  return {};
 }
 
 std::array<std::string_view, 12> fiscal_month_names(const Number& first_month) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/run_state.h"
 
 namespace tv {
@@ -12,19 +13,25 @@ namespace tv {
 inline constexpr std::string_view kHighestDrivePrompt =
     "Enter the highest disk drive in your system, A thru H ";
 
-// The steps of every program's start-up, in the order its main line calls them.
+// Every program's start-up, the six steps below in their order: goes on with the books' Control
+// file open and the session date set, or ends the job (the parameter record or the Control
+// file not found, the password gate refused).
+[[nodiscard]] JobEnd start_up(Run& run);
 
-// Clears the screen, finds "SOFFSET" through the opener and reads its six fields; abnormal end when
-// not found.
-void read_parameter_record(Run& run);
+// The steps of the start-up, in the order start_up() calls them.
+
+// Clears the screen, finds the parameter record through the opener and reads its six fields;
+// abnormal end when not found.
+[[nodiscard]] JobEnd read_parameter_record(Run& run);
 // The 63-column title box.
 void show_title_box(Run& run);
 // With the gate off: the "Press `return' to continue " pause; otherwise the password gate.
-void pass_gate_or_pause(Run& run);
+[[nodiscard]] JobEnd pass_gate_or_pause(Run& run);
 // Clears the screen and shows the program's description screen, with its pause per program.
 void show_description(Run& run);
-// Highest drive, system ID, system year, the Control file (kept open as number 1), fill line.
-void ask_setup(Run& run);
+// Highest drive, system ID, system year, the Control file (kept open), fill line; the end of
+// job (status 1) when the Control file is not found.
+[[nodiscard]] JobEnd ask_setup(Run& run);
 // The session date fields; sets run_month, run_day, system_year and run_date.
 void ask_session_date(Run& run);
 

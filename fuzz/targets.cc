@@ -20,16 +20,19 @@
 #include "framework/input.h"
 #include "framework/number.h"
 #include "framework/output.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"
+#include "ledger/books_format.h"
 #include "spread12/main_line.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"
 #include "spread3/main_line.h"
 #include "spread3/profile.h"
 #include "spread3/window_layout.h"
+#include "tests/support/doubles.h"
+#include "tests/support/test_run.h"
 #include "transprt/main_line.h"
 #include "transprt/profile.h"
 
@@ -51,77 +54,38 @@ std::vector<std::string_view> split_lines(std::string_view text, size_t limit) {
   return lines;
 }
 
-// Keystrokes from the input without any display: CR, LF and CR LF are each one Enter. The
-// screen at the end is kept, so that a run's last words can be checked.
-class FuzzKeys : public Terminal {
- public:
-  explicit FuzzKeys(std::string_view keys) : keys_(keys) {}
-  void screen_changed(const VirtualScreen&) override {}
-  void before_input(const VirtualScreen&) override {}
-  int next_key() override {
-    if (pos_ >= keys_.size()) return kEndOfInput;
-    const char c = keys_[pos_++];
-    if (c == '\r') {
-      if (pos_ < keys_.size() && keys_[pos_] == '\n') ++pos_;
-      return kEnter;
-    }
-    if (c == '\n') return kEnter;
-    return static_cast<unsigned char>(c);
-  }
-  void finish(const VirtualScreen& screen) override {
-    last_screen_.clear();
-    for (int row = 0; row < VirtualScreen::kRows; ++row) {
-      last_screen_ += screen.row_text(row);
-      last_screen_ += '\n';
-    }
-  }
-  const std::string& last_screen() const { return last_screen_; }
-
- private:
-  std::string_view keys_;
-  size_t pos_ = 0;
-  std::string last_screen_;
-};
-
 // A run's state for driving the input helpers on their own, with the field look of a Control
 // record whose line style is 1.
-struct HelperBench {
-  explicit HelperBench(std::string_view keys)
-      : terminal(keys),
-        console(screen, terminal),
-        out(console, printer),
-        files(books),
-        run(spread12::profile(), out, console, files, settings) {
+struct HelperBench : test::TestRun {
+  explicit HelperBench(std::string_view keys_typed)
+      : TestRun(spread12::profile(), std::string(keys_typed)) {
     constexpr size_t kFieldLineWidth = 77;
     run.fill_line = std::string(kFieldLineWidth, '.');
     run.blank_line = std::string(kFieldLineWidth, ' ');
     run.bell = "\a";
   }
-  MemoryFileSystem books;
-  HostSettings settings;
-  VirtualScreen screen;
-  FuzzKeys terminal;
-  Console console;
-  StringSink printer;
-  Output out;
-  RecordFiles files;
-  Run run;
 };
 
 // ---- Record files ----
 
-// The field lists the programs read, one letter per field: S string, N number, I integer.
-constexpr std::string_view kPasswordFields = "SSS";
-constexpr std::string_view kTransactionHeaderFields = "SSSSNN";
-constexpr std::string_view kTransactionFields = "SNSNSSSSSSS";
-constexpr std::string_view kControlFields = "NSSNSNSSSSSSSS";
-constexpr std::string_view kControlFieldsSpread3 = "NSSNSNSSSSSSSN";
-constexpr std::string_view kControlFieldsTransprt = "NSSNSN";
-constexpr std::string_view kCompanyFields = "SS";
-constexpr std::string_view kParameterFields = "NSSSSS";
-constexpr std::string_view kMasterHeaderFields = "NNNN";
-constexpr std::string_view kAccountFields =
-    "SNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNSNSSSNNNSSSS";
+// The field lists the programs read, one letter per field (S string, N number, I integer), from
+// the books' field tables.
+template <size_t N>
+std::string letters_of(const ledger::FieldKinds<N>& kinds, size_t count = N) {
+  std::string letters;
+  for (size_t i = 0; i < count; ++i) letters += kinds[i] == Field::Kind::kString ? 'S' : 'N';
+  return letters;
+}
+const std::string kPasswordFields = letters_of(ledger::kPasswordFields);
+const std::string kTransactionHeaderFields = letters_of(ledger::kTransactionHeaderFields);
+const std::string kTransactionFields = letters_of(ledger::kTransactionFields);
+const std::string kControlFields = letters_of(ledger::kControlFields);
+const std::string kControlFieldsTransprt =
+    letters_of(ledger::kControlFields, ledger::kControlFieldsShort);
+const std::string kCompanyFields = letters_of(ledger::kCompanyFields);
+const std::string kParameterFields = letters_of(ledger::kParameterFields);
+const std::string kMasterHeaderFields = letters_of(ledger::kMasterHeaderFields);
+const std::string kAccountFields = letters_of(ledger::kAccountFields);
 constexpr std::string_view kMixedFields = "ISNIS";
 
 struct FileShape {
@@ -131,23 +95,22 @@ struct FileShape {
 };
 
 FileShape file_shape(uint8_t choice, uint8_t flags) {
-  const std::string_view control = (flags & 0x30) == 0x10   ? kControlFieldsSpread3
-                                   : (flags & 0x30) == 0x20 ? kControlFieldsTransprt
-                                                            : kControlFields;
+  const std::string_view control =
+      (flags & 0x30) == 0x20 ? std::string_view(kControlFieldsTransprt) : kControlFields;
   switch (choice % 7) {
     case 0:
-      return {29, kPasswordFields, kPasswordFields};
+      return {ledger::kPasswordRecordLength, kPasswordFields, kPasswordFields};
     case 1:
-      return {87, kTransactionHeaderFields, kTransactionFields};
+      return {ledger::kTransactionRecordLength, kTransactionHeaderFields, kTransactionFields};
     case 2:
-      return {95, control, kCompanyFields};
+      return {ledger::kControlRecordLength, control, kCompanyFields};
     case 3:
-      return {100, kParameterFields, kParameterFields};
+      return {ledger::kParameterRecordLength, kParameterFields, kParameterFields};
     case 4:
-      return {576, kMasterHeaderFields, kAccountFields};
+      return {ledger::kMasterRecordLength, kMasterHeaderFields, kAccountFields};
     case 5: {
       // Sequential reading takes lists of 1, 3 or 5 fields (see read_sequentially).
-      static constexpr std::string_view kShapes[] = {kPasswordFields, kMixedFields, "S", "NSNSN"};
+      static const std::string_view kShapes[] = {kPasswordFields, kMixedFields, "S", "NSNSN"};
       return {0, kShapes[(flags >> 4) & 3], kShapes[(flags >> 6) & 3]};
     }
     default:
@@ -204,12 +167,12 @@ void check_written_record_reads_back(std::string_view kinds, const RecordValues&
   MemoryFileSystem echo_books;
   echo_books.put("ECHO", bytes);
   RecordFiles echo(echo_books);
-  require(echo.open(1, "ECHO", length), "the written record cannot be opened");
+  require(echo.open_if_found(1, "ECHO", length), "the written record cannot be opened");
   // A number is always written as a numeric field, so an integer field reads back as one.
   std::string echo_kinds(kinds);
   std::replace(echo_kinds.begin(), echo_kinds.end(), 'I', 'N');
   RecordValues again(echo_kinds);
-  require(echo.read(1, 1, again.fields.data(), again.fields.size()),
+  require(echo.read_or_end(1, 1, again.fields.data(), again.fields.size()),
           "the written record does not read back");
   for (size_t i = 0; i < kinds.size(); ++i) {
     if (kinds[i] == 'S') {
@@ -225,17 +188,22 @@ void check_written_record_reads_back(std::string_view kinds, const RecordValues&
 
 // Reads record `r`; returns whether it was read. Only the outcomes the record rules allow.
 bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, const FileShape& shape,
-                     bool end_handler, int64_t file_size) {
+                     bool end_as_value, int64_t file_size) {
   RecordValues values(kinds);
   bool read = false;
   try {
-    read = files.read(1, r, values.fields.data(), values.fields.size());
+    if (end_as_value) {
+      read = files.read_or_end(1, r, values.fields.data(), values.fields.size());
+    } else {
+      files.read(1, r, values.fields.data(), values.fields.size());
+      read = true;
+    }
   } catch (const RunError& e) {
     const std::string& code = e.code();
     if (code == "RI") {
       require(r < 1, "RI for record " + std::to_string(r));
     } else if (code == "EF") {
-      require(!end_handler, "EF raised with an end handler registered");
+      require(!end_as_value, "EF raised by the read that reports the end");
     } else {
       require(code == "RE", "reading a record raised " + code);
     }
@@ -243,7 +211,7 @@ bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, cons
   }
   require(r >= 1, "record " + std::to_string(r) + " was read");
   if (!read) {
-    require(end_handler, "a read returned false without an end handler");
+    require(end_as_value, "the strict read returned false");
     return false;
   }
   const int64_t start = (r - 1) * shape.record_length;
@@ -257,29 +225,34 @@ bool read_one_record(RecordFiles& files, int64_t r, std::string_view kinds, cons
   return true;
 }
 
-void read_sequentially(RecordFiles& files, const FileShape& shape, bool end_handler,
+void read_sequentially(RecordFiles& files, const FileShape& shape, bool end_as_value,
                        int64_t file_size) {
   // Every line read consumes at least its stop byte, so the file ends within this many reads.
   const int64_t most_reads = file_size + 2;
   for (int64_t i = 0; i < most_reads; ++i) {
     const std::string_view kinds = i == 0 ? shape.first_fields : shape.other_fields;
     RecordValues values(kinds);
+    const auto read_next = [&](std::initializer_list<Field> fields) {
+      if (end_as_value) return files.read_next_or_end(1, fields);
+      files.read_next(1, fields);
+      return true;
+    };
     bool read = false;
     try {
       if (kinds.size() == 1) {
-        read = files.read_next(1, {values.fields[0]});
+        read = read_next({values.fields[0]});
       } else if (kinds.size() == 3) {
-        read = files.read_next(1, {values.fields[0], values.fields[1], values.fields[2]});
+        read = read_next({values.fields[0], values.fields[1], values.fields[2]});
       } else {
-        read = files.read_next(1, {values.fields[0], values.fields[1], values.fields[2],
-                                   values.fields[3], values.fields[4]});
+        read = read_next({values.fields[0], values.fields[1], values.fields[2], values.fields[3],
+                          values.fields[4]});
       }
     } catch (const RunError& e) {
-      require(e.code() == "EF" && !end_handler, "sequential reading raised " + e.code());
+      require(e.code() == "EF" && !end_as_value, "sequential reading raised " + e.code());
       return;
     }
     if (!read) {
-      require(end_handler, "a sequential read returned false without an end handler");
+      require(end_as_value, "the strict sequential read returned false");
       return;
     }
     check_written_record_reads_back(kinds, values, 0);
@@ -295,42 +268,42 @@ void read_records(std::string_view data) {
   const auto flags = static_cast<uint8_t>(data[1]);
   const FileShape shape = file_shape(choice, flags);
   const std::string bytes(data.substr(2));
-  const bool end_handler = (flags & 1) != 0;
+  const bool end_as_value = (flags & 1) != 0;
   const bool descending = (flags & 2) != 0;
   const bool odd_numbers = (flags & 4) != 0;
 
   MemoryFileSystem books;
   books.put("BOOK", bytes);
   RecordFiles files(books);
-  files.set_end_handler(1, end_handler);
   const auto size = static_cast<int64_t>(bytes.size());
 
   if (shape.record_length == 0) {
-    require(files.open_sequential(1, "book"), "the file is not found");
-    read_sequentially(files, shape, end_handler, size);
+    files.open_sequential(1, "book");
+    read_sequentially(files, shape, end_as_value, size);
     files.close_all();
     return;
   }
 
-  require(files.open(1, "book", shape.record_length), "the file is not found");
+  require(files.open_if_found(1, "book", shape.record_length), "the file is not found");
   require(files.record_length(1) == shape.record_length, "the record length is not kept");
   constexpr int64_t kMostRecords = 300;
   const int64_t last = std::min(size / shape.record_length + 2, kMostRecords);
   if (descending) {
     for (int64_t r = last; r >= 1; --r) {
       read_one_record(files, r, r == 1 ? shape.first_fields : shape.other_fields, shape,
-                      end_handler, size);
+                      end_as_value, size);
     }
   } else {
     for (int64_t r = 1; r <= last; ++r) {
       const bool read = read_one_record(files, r, r == 1 ? shape.first_fields : shape.other_fields,
-                                        shape, end_handler, size);
+                                        shape, end_as_value, size);
       if (!read && r > size / shape.record_length) break;
     }
   }
   if (odd_numbers) {
-    for (const int64_t r : {int64_t{0}, int64_t{-1}, INT64_MAX, INT64_MAX / 576, last + 1000}) {
-      read_one_record(files, r, shape.other_fields, shape, end_handler, size);
+    for (const int64_t r : {int64_t{0}, int64_t{-1}, INT64_MAX,
+                            INT64_MAX / ledger::kMasterRecordLength, last + 1000}) {
+      read_one_record(files, r, shape.other_fields, shape, end_as_value, size);
     }
     try {
       files.close(2);
@@ -575,13 +548,15 @@ void split_answers(std::string_view data) {
 // ---- Whole runs ----
 
 std::vector<std::string> run_file_names() {
-  return {"SOFFSET", "TLYPASS", "GCTL86AB", "GLMS86AB", "JAN86AB1"};
+  return {std::string(ledger::kParameterFileName), std::string(ledger::kPasswordFileName),
+          ledger::control_file_name("86", "AB"), ledger::master_file_name("86", "AB"),
+          ledger::transaction_file_name("JAN", "86", "AB", "1")};
 }
 
 namespace {
 
-constexpr std::string_view kPasswordFileName = "TLYPASS";
-constexpr size_t kPasswordRecordLength = 29;
+using ledger::kPasswordFileName;
+constexpr auto kPasswordRecordLength = static_cast<size_t>(ledger::kPasswordRecordLength);
 
 // Standard error of a run in process: the host's messages, kept to be checked.
 class CapturedErrors {
@@ -626,7 +601,7 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
     before[names[i]] = std::string(sections[i + 1]);
   }
 
-  FuzzKeys terminal(sections[0]);
+  ScriptedKeys terminal{std::string(sections[0])};
   StringSink printer;
   const HostSettings settings;
   int status = -1;
@@ -639,7 +614,9 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
 
   require(status >= kExitNormal && status <= kExitHost, "exit status " + std::to_string(status));
   if (status == kExitHost) require(!errors.empty(), "a host failure without a message");
-  const std::string shown = printer.bytes() + terminal.last_screen();
+  // The run's last words: the printer and the screen as the run left it.
+  const std::string shown =
+      printer.bytes() + (terminal.snapshots().empty() ? "" : terminal.snapshots().back());
   if (status == kExitTrap) {
     require(shown.find(" has occurred in line no. ") != std::string::npos,
             "exit status 2 without the trap report");

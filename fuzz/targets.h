@@ -24,8 +24,8 @@ class BrokenInvariant : public std::logic_error {
 };
 
 // Record files. Byte 0 chooses the record length (29, 87, 95, 100, 576, or sequential reading)
-// and byte 1 the reading order and whether an end handler is registered; the rest is the file.
-// Every record is read with the field lists the programs use for that file; each record read
+// and byte 1 the reading order and whether the reads report the end as a value; the rest is the
+// file. Every record is read with the field lists the programs use for that file; each record read
 // is written back with the same values and must read back equal.
 void read_records(std::string_view data);
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/error_trap.h"
 #include "framework/host/interrupt.h"
 #include "framework/input.h"
 #include "framework/record_file.h"
@@ -19,7 +20,6 @@ constexpr size_t kKeyWidth = 15;
 constexpr std::string_view kCompanyPad = "0";
 constexpr std::string_view kCenterPad = "0000000";
 constexpr std::string_view kAccountPad = "000000";
-constexpr std::string_view kEndKey = "ZZZZZZZZZZZZZZZ";
 
 constexpr std::string_view kReadRecord = "Read record ";
 constexpr std::string_view kSequentially = " sequentially into memory.";
@@ -59,14 +59,6 @@ void append_last(std::string& key, std::string_view pad, std::string_view value,
     skip -= pad.size();
   }
   key.append(value.substr(skip));
-}
-
-// Places the cursor at the 1-based (row, col) for the next console text. The console's
-// characters reach the screen as they are sent, so nothing needs flushing first; flushing here
-// would also push the printer's buffer out once per record of the sorted pass.
-void locate(Run& run, int row, int col) {
-  run.screen.locate(row - 1, col - 1);
-  run.console.changed();
 }
 
 }  // namespace
@@ -158,10 +150,10 @@ int64_t AccountSequence::table_size(const Number& record_count) {
 }
 
 void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number& record_count) {
-  run.step = kStepBuildRead;
+  const StepMarker step(run, kStepBuildRead);
   clear_screen(run);
   if (screen.build_banner_row > 0) {
-    locate(run, screen.build_banner_row, screen.build_banner_col);
+    position_cursor(run, screen.build_banner_row, screen.build_banner_col);
     run.out.line(screen.build_banner);
   }
   size_ = table_size(record_count);
@@ -186,20 +178,20 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
     const int64_t record_number = i + 1;
     read_account_fields(run, record_number, account, false);
     append(account_key(account), static_cast<uint32_t>(record_number));
-    locate(run, screen.read_row, screen.read_col);
+    position_cursor(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
     run.out.number(Number::from_int(record_number));
     run.out.line(kSequentially);
     if (account.is_end()) break;
   }
-  locate(run, screen.sorting_row, screen.sorting_col);
+  position_cursor(run, screen.sorting_row, screen.sorting_col);
   run.out.line(kSortingKey);
 }
 
 // --- sort_key_table ------------------------------------------------------------------------
 
 void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
-  run.step = kStepSort;
+  const StepMarker step(run, kStepSort);
   for (int k = 0; k < kLineEndsBeforeBanner; ++k) run.out.end_line();
   run.out.tab(kBannerCol);
   run.out.text(kSortingBanner);
@@ -297,13 +289,13 @@ std::vector<int64_t> AccountSequence::sorted_records(int64_t n,
 
 bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_progress,
                            AccountRecord& account) {
+  const StepMarker step(run, kStepSortedRead);
   const int64_t n = size_;
   if (!started_) {
     started_ = true;
     position_ = std::min(next_filled(0), n + 1) - 1;
   }
   for (;;) {
-    run.step = kStepSortedRead;
     run.out.select_console();
     if (position_ >= n) return false;
     // Only entries the build never reached hold record 0, and their empty keys sort first;
@@ -317,7 +309,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     read_account_record(run, record_at(at), account);
     if (account.is_blank()) continue;
     if (show_progress) {
-      locate(run, screen.progress_row, screen.progress_col);
+      position_cursor(run, screen.progress_row, screen.progress_col);
       run.out.text(kReadSorted);
       run.out.number(Number::from_int(position_));
       run.out.line(screen.progress_suffix);

@@ -9,12 +9,9 @@
 
 #include "framework/number.h"
 #include "framework/run_state.h"
+#include "ledger/books_format.h"
 
 namespace tv::ledger {
-
-inline constexpr int kMasterFileNumber = 2;
-inline constexpr int kMasterRecordLength = 576;
-inline constexpr std::string_view kEndDescription = "ZZZZZZZZ";
 
 // One account record of the Master file, the fields the reports use (all 61 are read).
 struct AccountRecord {
@@ -28,11 +25,11 @@ struct AccountRecord {
   std::string drcr_flag;
   std::string remark;
 
-  bool is_end() const { return description == kEndDescription; }
+  bool is_end() const { return description == kEndMark; }
   bool is_blank() const { return description.empty(); }
 };
 
-// "GLMS" + year text + system ID through the opener as file number 2, length 576. True when
+// The Master file of the run's year and system ID through the opener. True when
 // opened; false when not found (the opener has shown its line).
 bool open_master_file(Run& run);
 // Reads record 1 and returns record_count (fields 2 to 4 read and dropped).
@@ -43,7 +40,7 @@ void read_account_record(Run& run, int64_t record_number, AccountRecord& account
 // The company table of the Control file (records 2 onward), in file order.
 class CompanyTable {
  public:
-  // Reads the Control file (file 1) from record 2 on until "ZZZZZZZZ"; empty names take no
+  // Reads the Control file from record 2 on until the end mark; empty names take no
   // entry.
   void load(Run& run);
   // The name of the first of the first company_count entries whose number equals

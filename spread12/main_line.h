@@ -6,8 +6,8 @@
 namespace tv::spread12 {
 
 // The program's whole run under the error trap: start-up, set-up, session date, then its own
-// function menu. Ends by throwing JobEnd (or an error for the trap); never returns normally.
-void main_line(Run& run);
+// function menu. Returns the exit status (an error for the trap is thrown past it).
+int main_line(Run& run);
 
 }  // namespace tv::spread12
 

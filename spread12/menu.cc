@@ -7,6 +7,7 @@
 #include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/text.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
@@ -19,22 +20,13 @@ namespace tv::spread12 {
 
 namespace {
 
-constexpr std::string_view kMenuTitle = " PROGRAM FUNCTION MENU ";
-constexpr std::string_view kMenuRelease = "      Release 1.2";
-constexpr std::string_view kDoubleEntry = "---Double Entry Accounting System Option Established---";
-constexpr std::string_view kSingleEntry = "---Single Entry Accounting System Option Established---";
 constexpr std::string_view kOptionRelease = "                     Release 1.11";
 constexpr std::string_view kChoiceAll = "1=Spreadsheet to include all accounts.";
 constexpr std::string_view kChoiceDebit = "2=Spreadsheet to include only Debit accounts.";
-constexpr std::string_view kChoiceExit = "E=Exit to end of job.";
-constexpr std::string_view kMenuRule = "-------------------------------------------------------";
-constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 // The allowed entries; the empty entry at the end lets Enter alone through (all accounts).
 constexpr std::string_view kMenuChoices = "*1*2*E**";
-constexpr std::string_view kDoubleEntryOption = "D";
-constexpr std::string_view kCenterLeftOut = "0000000";
-constexpr std::string_view kCreditFlag = "C";
 
+constexpr int kExitRow = 12;
 constexpr int kChoiceRow = 16;
 constexpr int kChoiceCol = 40;
 
@@ -46,86 +38,58 @@ constexpr int kStepSortedPass = 2030;
 // show_function_menu: the menu drawn, the accepted entry returned in capitals.
 std::string show_function_menu(Run& run) {
   run.step = kStepMenu;
-  clear_screen(run);
-  print_at(run, 2, 27, kMenuTitle, kAttrReverse);
-  print_at(run, 3, 27, kMenuRelease, kAttrRed);
-  print_at(run, 4, 12,
-           run.control.accounting_option == kDoubleEntryOption ? kDoubleEntry : kSingleEntry,
-           kAttrRed);
-  print_at(run, 5, 12, kOptionRelease, kAttrRed);
-  print_at(run, 6, 13, kChoiceAll, kAttrRed);
-  print_at(run, 8, 13, kChoiceDebit, kAttrRed);
-  print_at(run, 12, 13, kChoiceExit, kAttrRed);
-  print_at(run, 14, 12, kMenuRule, kAttrRed);
-  print_at(run, 16, 13, kMenuPrompt, kAttrRed);
+  draw_function_menu(run,
+                     {{.row = 5, .col = 12, .text = kOptionRelease},
+                      {.row = 6, .col = 13, .text = kChoiceAll},
+                      {.row = 8, .col = 13, .text = kChoiceDebit}},
+                     kExitRow);
   return upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
 }
 
-// Whether the account of the sorted pass stays off the report.
-bool passed_over(const TwelveMonthReport& report) {
-  const ledger::AccountRecord& a = report.account;
-  if (a.center == kCenterLeftOut) return true;
-  return report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag;
-}
+enum class PassEnd { kEndRecord, kRanOut };
 
-// The sorted pass: every record in key order up to the end record, which ends the job.
-[[noreturn]] void run_sorted_pass(Run& run, TwelveMonthReport& report) {
+// The sorted pass: every record in key order into the report, up to the end record. The report
+// questions are asked when the first record has been read. Returns at the end record, or when
+// the key table ran out before one (the report still ends cleanly).
+PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
   for (;;) {
     run.step = kStepSortedPass;
-    if (!report.sequence.next(run, twelve_month_screen(), true, report.account)) {
-      // The key table ran out before an end record: the report still ends cleanly.
-      if (!report.options_asked) ask_report_questions(run, report);
-      run.out.select_printer();
-      chart_ended_without_end_record(run, report);
-    }
-    report.company_name = report.companies.name_of(report.account.company_no);
+    const ledger::ChartPass::Read read =
+        report.chart.next(run, true, report.account, report.company_name);
     if (!report.options_asked) ask_report_questions(run, report);
     run.out.select_printer();
+    if (read == ledger::ChartPass::Read::kRanOut) return PassEnd::kRanOut;
     report.account_rows = Level{};
-    if (report.account.is_end()) end_record_reached(run, report);
-    if (passed_over(report)) continue;
+    if (read == ledger::ChartPass::Read::kEnd) return PassEnd::kEndRecord;
+    if (ledger::left_out(report.account, report.account_scope)) continue;
     account_into_report(run, report);
   }
 }
 
 }  // namespace
 
-const ledger::SequenceScreen& twelve_month_screen() {
-  static const ledger::SequenceScreen kScreen{};
-  return kScreen;
-}
-
-void finish_job(Run& run, TwelveMonthReport& report, int status) {
-  if (report.master_open) run.files.close(ledger::kMasterFileNumber);
-  report.master_open = false;
-  if (run.files.is_open(kControlFileNumber)) run.files.close(kControlFileNumber);
-  run.control_open = false;
-  end_of_job(run, status);
-}
-
-void run_function_menu(Run& run) {
+int run_function_menu(Run& run) {
   TwelveMonthReport report;
   const std::string choice = show_function_menu(run);
   if (choice == "E") {
     run.out.end_line();
-    finish_job(run, report, kExitNormal);
+    return finish_job(run, report, kExitNormal);
   }
   report.account_scope = choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
 
   run.out.end_line();
   run.step = kStepOpenMaster;
-  if (!ledger::open_master_file(run)) finish_job(run, report, kExitAbnormal);
+  if (!ledger::open_master_file(run)) return finish_job(run, report, kExitAbnormal);
   report.master_open = true;
 
   run.out.end_line();
   run.step = kStepPrepare;
   build_month_heading(run, report);
-  const Number record_count = ledger::read_master_header(run);
-  report.companies.load(run);
-  report.sequence.build(run, twelve_month_screen(), record_count);
-  report.sequence.sort(run, twelve_month_screen());
+  report.chart.prepare(run);
 
-  run_sorted_pass(run, report);
+  const PassEnd end = run_sorted_pass(run, report);
+  end_report(run, report, end == PassEnd::kRanOut);
+  return finish_job(run, report, kExitNormal);
 }
 
 }  // namespace tv::spread12

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/text.h"
 #include "spread12/page_layout.h"
 
@@ -48,14 +49,11 @@ void ask_report_questions(Run& run, TwelveMonthReport& report) {
   report.center = Level{};
   report.company = Level{};
   report.grand = Level{};
-  report.first_account = true;
+  report.breaks.reset();
   report.options_asked = true;
 
   run.step = kStepPrinterReady;
-  run.out.select_printer();
-  run.out.end_line();
-  run.out.select_console();
-  ask_line(run, kPrinterReady);
+  wait_for_printer(run, kPrinterReady);
 }
 
 }  // namespace tv::spread12

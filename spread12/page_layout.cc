@@ -42,7 +42,7 @@ std::array<MaskItem, sizeof...(I)> empty_items(std::index_sequence<I...> /*index
 
 // An account row: the string items, then the twelve period amounts and, when `total` is given,
 // the row total.
-void print_account_row(Run& run, const EditMask& mask,
+void print_account_row(Output& out, const EditMask& mask,
                        std::initializer_list<std::string_view> texts,
                        const std::array<Number, 12>& periods, const Tally* total) {
   std::array<MaskItem, 15> items = empty_items(std::make_index_sequence<15>{});
@@ -50,7 +50,7 @@ void print_account_row(Run& run, const EditMask& mask,
   for (std::string_view text : texts) items[count++] = MaskItem(text);
   for (const Number& amount : periods) items[count++] = MaskItem(amount);
   if (total != nullptr) items[count++] = MaskItem(total->for_whole_field());
-  run.out.masked(mask, items.data(), count);
+  out.masked(mask, items.data(), count);
 }
 
 std::array<Number, 12> for_whole_fields(const std::array<Tally, 12>& periods) {
@@ -69,11 +69,11 @@ void build_print_masks(TwelveMonthReport& report) {
   report.masks.emplace();
 }
 
-void send_printer_codes(Run& run, const std::array<int, 4>& codes) {
+void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
   std::string bytes;
   for (int code : codes) bytes += static_cast<char>(static_cast<unsigned char>(code));
-  run.out.raw(bytes);
-  run.out.end_line();
+  out.raw(bytes);
+  out.end_line();
 }
 
 void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany company) {
@@ -83,7 +83,7 @@ void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany compan
   out.tab(kTitleCol);
   out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
   out.line(run.control.report_title);
-  if (!report.full_size) send_printer_codes(run, run.control.condensed_codes);
+  if (!report.full_size) send_printer_codes(run.out, run.control.condensed_codes);
 
   std::string_view number;
   std::string_view name;
@@ -91,7 +91,7 @@ void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany compan
     number = report.account.company_no;
     name = report.company_name;
   } else if (company == HeaderCompany::kLastPrinted) {
-    number = report.previous_company;
+    number = report.breaks.last_company();
     name = report.previous_company_name;
   }
   out.text(kRunDate);
@@ -119,14 +119,14 @@ void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany compan
   report.line_count = 4;
 }
 
-void eject_page(Run& run, const TwelveMonthReport& report) {
+void eject_page(Output& out, const TwelveMonthReport& report) {
   const int last = (report.full_size ? kFullSizePageLines : kCondensedPageLines) - 1;
-  for (int counter = report.line_count; counter <= last; ++counter) run.out.end_line();
+  for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 
 void start_new_page(Run& run, TwelveMonthReport& report, HeaderCompany company) {
-  eject_page(run, report);
-  if (!report.full_size) send_printer_codes(run, run.control.normal_codes);
+  eject_page(run.out, report);
+  if (!report.full_size) send_printer_codes(run.out, run.control.normal_codes);
   print_page_header(run, report, company);
 }
 
@@ -135,8 +135,7 @@ void page_check(Run& run, TwelveMonthReport& report, HeaderCompany company) {
   if (report.line_count > break_after) start_new_page(run, report, company);
 }
 
-void print_account_block(Run& run, TwelveMonthReport& report) {
-  Output& out = run.out;
+void print_account_block(Output& out, TwelveMonthReport& report) {
   const ledger::AccountRecord& a = report.account;
   const PrintMasks& masks = *report.masks;
   const Level& rows = report.account_rows;
@@ -156,16 +155,16 @@ void print_account_block(Run& run, TwelveMonthReport& report) {
   }
   out.end_line();
 
-  print_account_row(run, masks.plan, {a.company_no, a.drcr_flag}, a.plan, &rows.plan.total);
+  print_account_row(out, masks.plan, {a.company_no, a.drcr_flag}, a.plan, &rows.plan.total);
   if (!report.all_balances()) {
     report.line_count += 2;
     return;
   }
-  print_account_row(run, masks.encumbrance, {a.center}, a.encumbrance, &rows.encumbrance.total);
-  print_account_row(run, masks.actual, {a.account_no}, a.actual, &rows.actual.total);
-  print_account_row(run, masks.variance, {}, for_whole_fields(rows.variance.period),
+  print_account_row(out, masks.encumbrance, {a.center}, a.encumbrance, &rows.encumbrance.total);
+  print_account_row(out, masks.actual, {a.account_no}, a.actual, &rows.actual.total);
+  print_account_row(out, masks.variance, {}, for_whole_fields(rows.variance.period),
                     &rows.variance.total);
-  print_account_row(run, masks.ytd_variance, {}, for_whole_fields(rows.ytd_variance), nullptr);
+  print_account_row(out, masks.ytd_variance, {}, for_whole_fields(rows.ytd_variance), nullptr);
   report.line_count += 6;
 }
 

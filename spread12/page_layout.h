@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "framework/output.h"
 #include "framework/run_state.h"
 #include "spread12/report.h"
 
@@ -26,18 +27,18 @@ void build_print_masks(TwelveMonthReport& report);
 // run date / company / page line and the month heading. Raises page_number; line_count is 4.
 void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany company);
 // Fills the page with empty lines up to its length (66 full size, 85 condensed).
-void eject_page(Run& run, const TwelveMonthReport& report);
+void eject_page(Output& out, const TwelveMonthReport& report);
 // eject_page, the normal codes in condensed type, then print_page_header.
 void start_new_page(Run& run, TwelveMonthReport& report, HeaderCompany company);
 // start_new_page when line_count is past the page's break line (40 full size, 64 condensed).
 void page_check(Run& run, TwelveMonthReport& report, HeaderCompany company);
 // Sends a set of four printer control codes and a line end.
-void send_printer_codes(Run& run, const std::array<int, 4>& codes);
+void send_printer_codes(Output& out, const std::array<int, 4>& codes);
 
 // The current account's block: the description line and the plan line, and with all balances
 // the encumbrance, actual, variance and YTD variance lines. Adds 6 (or 2) to line_count. The
 // caller has made the page check and computed report.account_rows.
-void print_account_block(Run& run, TwelveMonthReport& report);
+void print_account_block(Output& out, TwelveMonthReport& report);
 
 }  // namespace tv::spread12
 

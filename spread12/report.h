@@ -10,16 +10,15 @@
 #include "framework/number.h"
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "spread12/print_masks.h"
 #include "spread12/tally.h"
 
 namespace tv::spread12 {
 
-// Which accounts the report takes: menu choice 1 (or Enter alone), or 2.
-enum class AccountScope { kAll, kDebitOnly };
-// "A": plan, encumbrance, actual, variance and YTD variance; "P": plan only.
-enum class BalanceMode { kAllBalances, kPlanOnly };
+using ledger::AccountScope;
+using ledger::BalanceMode;
 
 // One row of twelve fiscal periods and its row total.
 struct Row {
@@ -35,6 +34,9 @@ struct Level {
   Row variance;
   std::array<Tally, 12> ytd_variance{};  // no row total
 };
+
+// Where spread12 shows its build, sort and progress lines.
+const ledger::SequenceScreen& twelve_month_screen();
 
 // Everything the twelve-month report keeps for its one run: the options, the page, the current
 // account, the three levels of totals and the break state, and the ledger pieces it walks. One
@@ -63,31 +65,22 @@ struct TwelveMonthReport {
   Level grand;
 
   // Break state.
-  std::string previous_company;  // of the last account that went into the report
-  std::string previous_center;
+  ledger::ChartBreaks breaks;
   std::string previous_company_name;
-  bool first_account = true;
   bool center_pending = false;
   bool company_pending = false;
   bool end_reached = false;
 
   // The books.
   bool master_open = false;
-  ledger::CompanyTable companies;
-  ledger::AccountSequence sequence;
+  ledger::ChartPass chart{twelve_month_screen()};
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
 };
 
-// The file number of the Control file, open for the whole run.
-inline constexpr int kControlFileNumber = 1;
-
-// Where spread12 shows its build, sort and progress lines.
-const ledger::SequenceScreen& twelve_month_screen();
-
 // The end of job: closes the Master file if it is open and the Control file, sends "End of job"
-// to the current device (the printer after a report) and stops the job with `status`.
-[[noreturn]] void finish_job(Run& run, TwelveMonthReport& report, int status);
+// to the current device (the printer after a report); returns `status`.
+int finish_job(Run& run, TwelveMonthReport& report, int status);
 
 }  // namespace tv::spread12
 

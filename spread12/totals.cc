@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/error.h"
+#include "framework/menu.h"
 #include "spread12/page_layout.h"
 
 namespace tv::spread12 {
@@ -16,7 +17,6 @@ constexpr std::string_view kGrandTotals = "  Grand";
 constexpr std::string_view kSeparatorHalf =
     "---------------------------------------------------------------";
 constexpr std::string_view kSeparatorLast = "-";
-constexpr std::string_view kEndOfReport = "End of Report";
 constexpr std::string_view kNoEndRecord =
     "Note: the chart of accounts ended without its end record.";
 
@@ -49,14 +49,14 @@ void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& cente
   company.total += account_row.total;
 }
 
-void print_separator(Run& run) {
-  run.out.text(kSeparatorHalf);
-  run.out.text(kSeparatorHalf);
-  run.out.line(kSeparatorLast);
+void print_separator(Output& out) {
+  out.text(kSeparatorHalf);
+  out.text(kSeparatorHalf);
+  out.line(kSeparatorLast);
 }
 
 // A row's two lines and the separator; `label` is placed first when not empty.
-void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
+void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
                       std::string_view label, const std::array<Tally, 12>& periods,
                       const Tally* total) {
   std::array<Number, 12> p;
@@ -67,22 +67,23 @@ void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
                                 MaskItem(p[10]), MaskItem(row_total)};
   const size_t skip = label.empty() ? 1 : 0;
   const size_t count = (total != nullptr ? 8 : 7) - skip;
-  run.out.masked(first, items.data() + skip, count);
-  run.out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
-  print_separator(run);
+  out.masked(first, items.data() + skip, count);
+  out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
+  print_separator(out);
 }
 
-[[noreturn]] void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
   run.step = kStepEndOfReport;
   if (without_end_record) run.out.line(kNoEndRecord);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
   report.master_open = false;
-  if (!report.full_size) send_printer_codes(run, run.control.normal_codes);
-  finish_job(run, report, kExitNormal);
+  if (!report.full_size) send_printer_codes(run.out, run.control.normal_codes);
 }
 
-[[noreturn]] void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+}  // namespace
+
+void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
   report.end_reached = true;
   if (report.center_pending) {
     center_break(run, report);
@@ -95,8 +96,6 @@ void print_totals_row(Run& run, const EditMask& first, const EditMask& second,
   }
   end_of_report(run, report, without_end_record);
 }
-
-}  // namespace
 
 void accumulate_account(TwelveMonthReport& report) {
   const ledger::AccountRecord& a = report.account;
@@ -129,43 +128,47 @@ void accumulate_account(TwelveMonthReport& report) {
 void account_into_report(Run& run, TwelveMonthReport& report) {
   run.step = kStepAccount;
   const ledger::AccountRecord& a = report.account;
-  if (report.first_account) {
-    print_page_header(run, report, HeaderCompany::kCurrentAccount);
-  } else if (a.company_no != report.previous_company) {
-    center_break(run, report);
-    company_break(run, report);
-  } else if (a.center != report.previous_center) {
-    center_break(run, report);
+  switch (report.breaks.compare(a)) {
+    case ledger::Break::kFirst:
+      print_page_header(run, report, HeaderCompany::kCurrentAccount);
+      break;
+    case ledger::Break::kCompany:
+      center_break(run, report);
+      company_break(run, report);
+      break;
+    case ledger::Break::kCenter:
+      center_break(run, report);
+      break;
+    case ledger::Break::kNone:
+      break;
   }
   run.step = kStepAccount;
   accumulate_account(report);
-  report.previous_company = a.company_no;
-  report.previous_center = a.center;
+  report.breaks.went_in(a);
   report.previous_company_name = report.company_name;
   report.center_pending = true;
   report.company_pending = true;
-  report.first_account = false;
   page_check(run, report, HeaderCompany::kCurrentAccount);
-  print_account_block(run, report);
+  print_account_block(run.out, report);
 }
 
 void print_totals_block(Run& run, TwelveMonthReport& report, std::string_view label,
                         const Level& level) {
   const PrintMasks& masks = *report.masks;
   run.out.end_line();
-  print_totals_row(run, masks.totals_plan, masks.totals_second, label, level.plan.period,
+  print_totals_row(run.out, masks.totals_plan, masks.totals_second, label, level.plan.period,
                    &level.plan.total);
   if (!report.all_balances()) {
     report.line_count += 4;
     return;
   }
-  print_totals_row(run, masks.totals_encumbrance, masks.totals_second, {}, level.encumbrance.period,
-                   &level.encumbrance.total);
-  print_totals_row(run, masks.totals_actual, masks.totals_second, {}, level.actual.period,
+  print_totals_row(run.out, masks.totals_encumbrance, masks.totals_second, {},
+                   level.encumbrance.period, &level.encumbrance.total);
+  print_totals_row(run.out, masks.totals_actual, masks.totals_second, {}, level.actual.period,
                    &level.actual.total);
-  print_totals_row(run, masks.totals_variance, masks.totals_second, {}, level.variance.period,
+  print_totals_row(run.out, masks.totals_variance, masks.totals_second, {}, level.variance.period,
                    &level.variance.total);
-  print_totals_row(run, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
+  print_totals_row(run.out, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
                    nullptr);
   report.line_count += 16;
 }
@@ -202,14 +205,6 @@ void print_grand_totals(Run& run, TwelveMonthReport& report) {
     start_new_page(run, report, HeaderCompany::kLastPrinted);
   }
   print_totals_block(run, report, kGrandTotals, grand);
-}
-
-void end_record_reached(Run& run, TwelveMonthReport& report) {
-  end_report(run, report, false);
-}
-
-void chart_ended_without_end_record(Run& run, TwelveMonthReport& report) {
-  end_report(run, report, true);
 }
 
 }  // namespace tv::spread12

@@ -31,14 +31,12 @@ void company_break(Run& run, TwelveMonthReport& report);
 // lines or more.
 void print_grand_totals(Run& run, TwelveMonthReport& report);
 
-// The end record: the last center and company totals, the grand totals, "End of Report" and
-// the end of job. With no account printed: the first page header (no company), the grand
-// totals of zero and "End of Report". Never returns.
-[[noreturn]] void end_record_reached(Run& run, TwelveMonthReport& report);
-
-// The sorted pass ran out of records before an end record: the report ends as at the end
-// record, with a note line before "End of Report" saying so. Never returns.
-[[noreturn]] void chart_ended_without_end_record(Run& run, TwelveMonthReport& report);
+// The report's end, at the end record: the last center and company totals, the grand totals,
+// "End of Report", the Master file closed and, in condensed type, the printer back to normal.
+// With no account printed: the first page header (no company), the grand totals of zero and
+// "End of Report". `without_end_record`: the sorted pass ran out of records before an end
+// record, and a note line before "End of Report" says so.
+void end_report(Run& run, TwelveMonthReport& report, bool without_end_record);
 
 }  // namespace tv::spread12
 

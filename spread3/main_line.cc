@@ -5,14 +5,9 @@
 
 namespace tv::spread3 {
 
-void main_line(Run& run) {
-  read_parameter_record(run);
-  show_title_box(run);
-  pass_gate_or_pause(run);
-  show_description(run);
-  ask_setup(run);
-  ask_session_date(run);
-  run_function_menu(run);
+int main_line(Run& run) {
+  if (const JobEnd end = start_up(run)) return *end;
+  return run_function_menu(run);
 }
 
 }  // namespace tv::spread3

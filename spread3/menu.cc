@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/output.h"
 #include "framework/startup.h"
 #include "framework/text.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kMenuTitle = "          FUNCTION   MENU";
 constexpr std::string_view kMenuRelease = "            Release 1.2";
 constexpr std::string_view kMenuAllAccounts = "1=Spreadsheet to include all accounts";
 constexpr std::string_view kMenuDebitOnly = "2=Spreadsheet to include only Debit accounts";
-constexpr std::string_view kMenuExit = "E=Exit to end of job.";
-constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 constexpr std::string_view kExitReply = "E";
 
 constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
@@ -41,13 +40,18 @@ constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is
 constexpr int kPrinterPageSize = 48;
 constexpr int kScreenPageSize = 20;
 
+// Columns of the menu, of the window list and of the note while the books are read.
+constexpr int kMenuCol = 13;
+constexpr int kWindowHeadingCol = 15;
+constexpr int kWindowNumberCol = 28;
+constexpr int kWindowMonthCol = 32;
+constexpr int kInProgressCol = 10;
+
 constexpr int kStepMenu = 3010;
 constexpr int kStepMenuReply = 3020;
 constexpr int kStepOpenMaster = 3030;
-constexpr int kStepMasterHeader = 3040;
-constexpr int kStepCompanies = 3050;
-constexpr int kStepBuild = 3060;
-constexpr int kStepSort = 3070;
+// The books prepared: a failure inside is reported with the ledger's own step.
+constexpr int kStepPrepare = 3040;
 constexpr int kStepWindow = 3100;
 constexpr int kStepBalances = 3110;
 constexpr int kStepHardCopy = 3120;
@@ -55,15 +59,12 @@ constexpr int kStepPrinterReady = 3130;
 constexpr int kStepPass = 3200;
 constexpr int kStepFinish = 3900;
 
-constexpr int kMasterFile = ledger::kMasterFileNumber;
-constexpr int kControlFile = 1;
-
 void print_menu(Run& run) {
   run.step = kStepMenu;
   clear_screen(run);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
-    out.tab(13);
+    out.tab(kMenuCol);
     out.line(text);
   };
   menu_line(kMenuTitle);
@@ -73,7 +74,7 @@ void print_menu(Run& run) {
   out.end_line();
   menu_line(kMenuDebitOnly);
   out.end_line();
-  menu_line(kMenuExit);
+  menu_line(kExitToEndOfJob);
   out.end_line();
   out.end_line();
 }
@@ -92,31 +93,26 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   }
 }
 
-// Prints "End of job" on the current device, closes the files that were opened and ends the
-// job with `status`.
-[[noreturn]] void finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
+// Prints "End of job" on the current device, closes the files that were opened and returns
+// `status`.
+int finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
   run.step = kStepFinish;
-  if (report.master_open && run.files.is_open(kMasterFile)) run.files.close(kMasterFile);
-  if (run.control_open && run.files.is_open(kControlFile)) {
-    run.files.close(kControlFile);
-    run.control_open = false;
-  }
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
-  end_of_job(run, status);
+  return ledger::end_spreadsheet_job(run, report.master_open, status);
 }
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
   run.step = kStepWindow;
   clear_screen(run);
   Output& out = run.out;
-  out.tab(15);
+  out.tab(kWindowHeadingCol);
   out.line(kWindowHeading);
   out.end_line();
   for (int i = 1; i <= 12; ++i) {
-    out.tab(28);
+    out.tab(kWindowNumberCol);
     out.number(Number::from_int(i));
-    out.tab(32);
+    out.tab(kWindowMonthCol);
     out.text(kWindowListEquals);
     out.line(report.month_heading[i - 1]);
   }
@@ -149,10 +145,7 @@ bool ask_hard_copy(Run& run) {
   for (;;) {
     run.step = kStepHardCopy;
     const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
-    if (reply == "Y" || reply == "N") {
-      run.hard_copy = reply;
-      return reply == "Y";
-    }
+    if (reply == "Y" || reply == "N") return reply == "Y";
     run.out.line(kErrorTryAgain);
   }
 }
@@ -163,58 +156,48 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
   report.window_start = ask_window(run, report);
   report.balance_mode = ask_balance_mode(run);
   report.hard_copy = ask_hard_copy(run);
+  report.questions_asked = true;
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
 
   report.page_number = 0;
-  report.first_account = true;
-  report.previous_company.clear();
-  report.previous_center.clear();
+  report.breaks.reset();
   report.totals = {};
   clear_screen(run);
 
   if (report.hard_copy) {
     run.step = kStepPrinterReady;
-    run.out.select_printer();
-    run.out.end_line();
-    run.out.select_console();
-    ask_line(run, kPrinterReadyPrompt);
+    wait_for_printer(run, kPrinterReadyPrompt);
   }
 }
 
 }  // namespace
 
-void run_function_menu(Run& run) {
+int run_function_menu(Run& run) {
   ThreeMonthReport report;
   const std::optional<AccountScope> scope = show_three_month_menu(run);
-  if (!scope) finish_three_month_job(run, report, kExitNormal);
+  if (!scope) return finish_three_month_job(run, report, kExitNormal);
   report.account_scope = *scope;
 
   run.step = kStepOpenMaster;
   run.out.end_line();
-  if (!ledger::open_master_file(run)) finish_three_month_job(run, report, kExitAbnormal);
+  if (!ledger::open_master_file(run)) return finish_three_month_job(run, report, kExitAbnormal);
   report.master_open = true;
 
   run.step = kStepOpenMaster;
   run.out.end_line();
-  run.out.tab(10);
+  run.out.tab(kInProgressCol);
   run.out.line(kProcessInProgress);
 
   report.month_heading = fiscal_month_names(run.control.first_month);
-  run.step = kStepMasterHeader;
-  const Number record_count = ledger::read_master_header(run);
-  run.step = kStepCompanies;
-  report.companies.load(run);
-  run.step = kStepBuild;
-  report.sequence.build(run, three_month_screen(), record_count);
-  run.step = kStepSort;
-  report.sequence.sort(run, three_month_screen());
+  run.step = kStepPrepare;
+  report.chart.prepare(run);
 
   next_sorted_account(run, report);
   ask_run_questions(run, report);
 
   run.step = kStepPass;
   run_window_pass(run, report);
-  finish_three_month_job(run, report, kExitNormal);
+  return finish_three_month_job(run, report, kExitNormal);
 }
 
 }  // namespace tv::spread3

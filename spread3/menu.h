@@ -6,8 +6,8 @@
 namespace tv::spread3 {
 
 // The program's own part after the session date: its function menu, its questions, its report
-// and its end of job. Ends the job by throwing JobEnd (end_of_job / abnormal_end).
-void run_function_menu(Run& run);
+// and its end of job. Returns the job's exit status.
+int run_function_menu(Run& run);
 
 }  // namespace tv::spread3
 

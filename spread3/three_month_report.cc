@@ -35,12 +35,9 @@ bool next_sorted_account(Run& run, ThreeMonthReport& report) {
   run.step = kStepNextSorted;
   // The progress line stays on the screen while the report goes to the printer, and before
   // the hard-copy question has been answered.
-  const bool show_progress = run.hard_copy != "N";
-  report.has_account =
-      report.sequence.next(run, three_month_screen(), show_progress, report.account);
-  if (report.has_account) {
-    report.company_name = std::string(report.companies.name_of(report.account.company_no));
-  }
+  const bool show_progress = !report.questions_asked || report.hard_copy;
+  report.has_account = report.chart.next(run, show_progress, report.account, report.company_name) !=
+                       ledger::ChartPass::Read::kRanOut;
   return report.has_account;
 }
 

@@ -8,14 +8,13 @@
 #include "framework/number.h"
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 
 namespace tv::spread3 {
 
-// Which accounts the report takes: menu choice 1 or 2.
-enum class AccountScope { kAll, kDebitOnly };
-// "A": plan, encumbrance, actual and variance; "P": plan only.
-enum class BalanceMode { kAllBalances, kPlanOnly };
+using ledger::AccountScope;
+using ledger::BalanceMode;
 // The three levels of totals, in the order they close at the end of the report.
 enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
 
@@ -33,6 +32,9 @@ struct WindowAmounts {
   WindowRow variance{};
 };
 
+// Where spread3 shows its build, sort and progress lines.
+const ledger::SequenceScreen& three_month_screen();
+
 // Everything the three-month report keeps for its one run: the options chosen at the menu and
 // in the run questions, the page, the three levels of totals, the pass's break state and the
 // ledger pieces it walks. One instance per run, passed explicitly.
@@ -41,8 +43,9 @@ struct ThreeMonthReport {
   AccountScope account_scope = AccountScope::kAll;
   int window_start = 1;  // fiscal month of window month 1 (1 to 10)
   BalanceMode balance_mode = BalanceMode::kAllBalances;
-  bool hard_copy = false;  // the printer ("Y") or the screen ("N")
-  int page_size = 0;       // 48 on the printer, 20 on the screen
+  bool hard_copy = false;        // the printer ("Y") or the screen ("N")
+  bool questions_asked = false;  // window, balances and hard copy answered
+  int page_size = 0;             // 48 on the printer, 20 on the screen
   std::array<std::string_view, 12> month_heading{};
 
   // Page.
@@ -53,17 +56,14 @@ struct ThreeMonthReport {
   std::array<WindowAmounts, 3> totals{};
 
   // Break state of the account pass.
-  std::string previous_company;
-  std::string previous_center;
-  bool first_account = true;
+  ledger::ChartBreaks breaks;
   bool end_reached = false;
   std::string last_company_no;  // of the last account whose block was printed
   std::string last_company_name;
 
   // The books.
   bool master_open = false;
-  ledger::CompanyTable companies;
-  ledger::AccountSequence sequence;
+  ledger::ChartPass chart{three_month_screen()};
   ledger::AccountRecord account;  // the current account of the sorted pass
   std::string company_name;       // its company's name
   WindowAmounts amounts;          // its window values, once it goes into the report
@@ -73,9 +73,6 @@ struct ThreeMonthReport {
   bool page_full() const { return line_count > page_size; }
   WindowAmounts& level(TotalsLevel l) { return totals[static_cast<int>(l)]; }
 };
-
-// Where spread3 shows its build, sort and progress lines.
-const ledger::SequenceScreen& three_month_screen();
 
 // The sorted pass's next record into report.account with its company name looked up; the
 // progress line is shown only while the hard-copy choice is not "N". Sets has_account and

@@ -36,31 +36,50 @@ constexpr std::string_view kBlockSeparator =
     "====================================="
     "=====================================";
 
-// Pieces of the masks.
-constexpr std::string_view kTail = "  ########.##  ########.##  ########.##";
-constexpr std::string_view kAmount = "########.##";
-constexpr std::string_view kTotalsPairs = "########.##  ########.##";
-constexpr std::string_view kTotalsPairsTail = "  ########.##  ########.##";
+// The report's edit masks as the system gives them, each whole: an account block's four lines,
+// then the totals block's four.
+constexpr std::string_view kPlanMask =
+    " Co# // DrCr://   Plan ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kEncumbranceMask =
+    " Center /...../ Encumbr########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kActualMask =
+    " Account /..../ Actual ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kVarianceMask =
+    "                Varian ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kTotalsPlanMask =
+    "/...../ Totals Plan    ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kTotalsEncumbranceMask =
+    "               Encumbr ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kTotalsActualMask =
+    "               Actual  ########.##  ########.##  ########.##  ########.##";
+constexpr std::string_view kTotalsVarianceMask =
+    "               Varian  ########.##  ########.##  ########.##  ########.##";
+
+// Columns of the page header and of an account block's first line.
+constexpr int kTitleCol = 8;
+constexpr int kRunDateCol = 11;
+constexpr int kCompanyNoLabelCol = 25;
+constexpr int kCompanyNoCol = 37;
+constexpr int kCompanyNameCol = 40;
+constexpr int kPageCol = 68;
+constexpr std::array<int, kWindowMonths> kMonthColumns{26, 39, 52};
+constexpr int kTotalsHeadCol = 63;
+constexpr int kBlockAccountCol = 25;
+constexpr int kBlockCenterCol = 33;
 
 constexpr int kStepStartPage = 3400;
 constexpr int kStepEndPage = 3410;
 constexpr int kStepBlock = 3420;
 
-std::string joined(std::initializer_list<std::string_view> pieces) {
-  std::string s;
-  for (std::string_view p : pieces) s += p;
-  return s;
-}
-
 // A window row under its mask, after the leading string items the mask places first.
-void print_row(Run& run, const EditMask& mask, std::initializer_list<std::string_view> strings,
+void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
                const WindowRow& row) {
   std::array<MaskItem, 6> items{MaskItem(""), MaskItem(""), MaskItem(""),
                                 MaskItem(""), MaskItem(""), MaskItem("")};
   size_t n = 0;
   for (std::string_view s : strings) items[n++] = MaskItem(s);
   for (const Number& value : row) items[n++] = MaskItem(value);
-  run.out.masked(mask, items.data(), n);
+  out.masked(mask, items.data(), n);
 }
 
 }  // namespace
@@ -71,14 +90,9 @@ const std::string_view kTotalsSeparator =
 
 const WindowMasks& window_masks() {
   static const WindowMasks kMasks{
-      EditMask(joined({" Co# ", "//", " DrCr:", "//", "   Plan ", kAmount, kTail})),
-      EditMask(joined({" Center ", "/...../", " Encumbr", kAmount, kTail})),
-      EditMask(joined({" Account ", "/..../", " Actual ", kAmount, kTail})),
-      EditMask(joined({"                Varian ", kAmount, kTail})),
-      EditMask(joined({"/...../", " Totals Plan    ", kTotalsPairs, kTotalsPairsTail})),
-      EditMask(joined({"               Encumbr ", kTotalsPairs, kTotalsPairsTail})),
-      EditMask(joined({"               Actual  ", kTotalsPairs, kTotalsPairsTail})),
-      EditMask(joined({"               Varian  ", kTotalsPairs, kTotalsPairsTail})),
+      EditMask(kPlanMask),         EditMask(kEncumbranceMask),    EditMask(kActualMask),
+      EditMask(kVarianceMask),     EditMask(kTotalsPlanMask),     EditMask(kTotalsEncumbranceMask),
+      EditMask(kTotalsActualMask), EditMask(kTotalsVarianceMask),
   };
   return kMasks;
 }
@@ -93,7 +107,7 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
     out.end_line();
   }
   report.line_count = 0;
-  out.tab(8);
+  out.tab(kTitleCol);
   out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
   out.line(run.control.report_title);
   if (report.hard_copy) {
@@ -101,28 +115,27 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
     out.end_line();
   }
   out.text(kRunDateLabel);
-  out.tab(11);
+  out.tab(kRunDateCol);
   out.text(run.run_date);
-  out.tab(25);
+  out.tab(kCompanyNoLabelCol);
   out.text(kCompanyNoLabel);
-  out.tab(37);
+  out.tab(kCompanyNoCol);
   out.text(company_no);
-  out.tab(40);
+  out.tab(kCompanyNameCol);
   out.text(company_name);
-  out.tab(68);
+  out.tab(kPageCol);
   out.text(kPageLabel);
   out.number_last(Number::from_int(report.page_number));
   out.end_line();
 
   out.text(kDescriptionHead);
-  constexpr std::array<int, kWindowMonths> kMonthColumns{26, 39, 52};
   for (int k = 0; k < kWindowMonths; ++k) {
     out.tab(kMonthColumns[k]);
     out.text(kMonthHeadDashes);
     out.text(report.month_heading[report.window_start - 1 + k]);
     out.text(kMonthHeadDashes);
   }
-  out.tab(63);
+  out.tab(kTotalsHeadCol);
   out.line(kTotalsHead);
   report.line_count = 4;
 }
@@ -149,21 +162,21 @@ void print_window_block(Run& run, ThreeMonthReport& report) {
   const WindowMasks& masks = window_masks();
 
   out.text(a.description);
-  out.tab(25);
+  out.tab(kBlockAccountCol);
   if (report.all_balances()) {
     out.end_line();
   } else {
     out.text(a.account_no);
-    out.tab(33);
+    out.tab(kBlockCenterCol);
     out.text(kCenterWord);
     out.text(a.center);
     out.line("  ");
   }
-  print_row(run, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
+  print_row(out, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
   if (report.all_balances()) {
-    print_row(run, masks.encumbrance, {a.center}, amounts.encumbrance);
-    print_row(run, masks.actual, {a.account_no}, amounts.actual);
-    print_row(run, masks.variance, {}, amounts.variance);
+    print_row(out, masks.encumbrance, {a.center}, amounts.encumbrance);
+    print_row(out, masks.actual, {a.account_no}, amounts.actual);
+    print_row(out, masks.variance, {}, amounts.variance);
   }
   out.line(kBlockSeparator);
   report.line_count += report.all_balances() ? 6 : 3;

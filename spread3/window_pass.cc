@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/menu.h"
 #include "framework/output.h"
 #include "spread3/window_layout.h"
 
@@ -12,9 +13,6 @@ namespace tv::spread3 {
 namespace {
 
 constexpr std::array<std::string_view, 3> kLevelLabels{" Center", "Company", "  Grand"};
-constexpr std::string_view kLeftOutCenter = "0000000";
-constexpr std::string_view kCreditFlag = "C";
-constexpr std::string_view kEndOfReport = "End of Report";
 // Sent to the printer after the last line of the report.
 constexpr std::string_view kReportEndBytes = "\x1b\x36\x41";
 // Closes a report whose key table ran out before the chart's end record.
@@ -24,12 +22,6 @@ constexpr std::string_view kNoEndRecordNote =
 constexpr int kStepAccount = 3500;
 constexpr int kStepTotals = 3510;
 constexpr int kStepEndOfReport = 3520;
-
-bool left_out(const ThreeMonthReport& report) {
-  const ledger::AccountRecord& a = report.account;
-  return a.is_blank() || a.center == kLeftOutCenter ||
-         (report.account_scope == AccountScope::kDebitOnly && a.drcr_flag == kCreditFlag);
-}
 
 TotalsLevel next_level(TotalsLevel level) {
   return level == TotalsLevel::kCenter ? TotalsLevel::kCompany : TotalsLevel::kGrand;
@@ -68,11 +60,12 @@ void make_sum(WindowRow& row) {
 void account_into_report(Run& run, ThreeMonthReport& report) {
   run.step = kStepAccount;
   const ledger::AccountRecord& a = report.account;
-  if (report.first_account) {
+  const ledger::Break found = report.breaks.compare(a);
+  if (found == ledger::Break::kFirst) {
     start_window_page(run, report, a.company_no, report.company_name);
-  } else if (a.company_no != report.previous_company || a.center != report.previous_center) {
+  } else if (found != ledger::Break::kNone) {
     totals_on_room(run, report, TotalsLevel::kCenter);
-    if (a.company_no != report.previous_company) {
+    if (found == ledger::Break::kCompany) {
       if (report.page_full()) new_page_for_totals(run, report);
       // Every company after the first begins on exactly one new page, so the company totals
       // leave out their own closing page check.
@@ -84,9 +77,7 @@ void account_into_report(Run& run, ThreeMonthReport& report) {
   run.step = kStepAccount;
   report.amounts = window_amounts(a, report.window_start, report.all_balances());
   add_to_window_totals(report, report.amounts);
-  report.previous_company = a.company_no;
-  report.previous_center = a.center;
-  report.first_account = false;
+  report.breaks.went_in(a);
 
   print_window_block(run, report);
   report.last_company_no = a.company_no;
@@ -157,7 +148,7 @@ void run_window_pass(Run& run, ThreeMonthReport& report) {
     run.step = kStepAccount;
     if (report.hard_copy) run.out.select_printer();
     if (!report.has_account || report.account.is_end()) break;
-    if (!left_out(report)) account_into_report(run, report);
+    if (!ledger::left_out(report.account, report.account_scope)) account_into_report(run, report);
     next_sorted_account(run, report);
   }
   end_of_pass(run, report);

@@ -211,22 +211,21 @@ class WrittenBooks : public testing::Test {
       fields.push_back(f);
     }
     ASSERT_EQ(fields.size(), 61u);
-    ASSERT_TRUE(files_->read(2, r, fields.data(), fields.size()));
+    files_->read(2, r, fields.data(), fields.size());
   }
 
   void read_transaction(int64_t r, Transaction& t) {
-    ASSERT_TRUE(
-        files_->read(3, r,
-                     {Field::str(t.entry_type), Field::num(t.number), Field::str(t.account_no),
-                      Field::num(t.amount), Field::str(t.description), Field::str(t.center),
-                      Field::str(t.company_no), Field::str(t.drcr_code), Field::str(t.posting_code),
-                      Field::str(t.date), Field::str(t.entry_date)}));
+    files_->read(3, r,
+                 {Field::str(t.entry_type), Field::num(t.number), Field::str(t.account_no),
+                  Field::num(t.amount), Field::str(t.description), Field::str(t.center),
+                  Field::str(t.company_no), Field::str(t.drcr_code), Field::str(t.posting_code),
+                  Field::str(t.date), Field::str(t.entry_date)});
   }
 
   // Reads the transaction file `name` to its end record; returns the transactions before it.
   std::vector<Transaction> read_transactions(const std::string& name) {
     std::vector<Transaction> transactions;
-    EXPECT_TRUE(files_->open(3, "A:" + name, kTransactionRecordLength));
+    files_->open(3, "A:" + name, kTransactionRecordLength);
     std::string texts[4];
     Number numbers[2];
     files_->read(3, 1,
@@ -257,7 +256,7 @@ TEST_F(WrittenBooks, DemoBooksReadLikeAnInstallation) {
   open_drive(dir);
 
   // Parameter record: gate off, highest drive C.
-  ASSERT_TRUE(files_->open(1, "A:SOFFSET", kParameterRecordLength));
+  files_->open(1, "A:SOFFSET", kParameterRecordLength);
   Number parameter_number;
   std::string text_2, text_3, drive, gate_off, messages_off;
   files_->read(1, 1,
@@ -268,7 +267,7 @@ TEST_F(WrittenBooks, DemoBooksReadLikeAnInstallation) {
   files_->close(1);
 
   // Password file: every user's clear password comes back through the gate's unscramble.
-  ASSERT_TRUE(files_->open(1, "A:TLYPASS", kPasswordRecordLength));
+  files_->open(1, "A:TLYPASS", kPasswordRecordLength);
   const std::vector<PasswordUser> users = demo_users();
   ASSERT_EQ(files_->record_capacity(1), static_cast<int64_t>(users.size()));
   for (size_t i = 0; i < users.size(); ++i) {
@@ -283,7 +282,7 @@ TEST_F(WrittenBooks, DemoBooksReadLikeAnInstallation) {
   files_->close(1);
 
   // Control file: July fiscal year, three companies, then the end record.
-  ASSERT_TRUE(files_->open(1, "A:GCTL86AB", kControlRecordLength));
+  files_->open(1, "A:GCTL86AB", kControlRecordLength);
   Number line_style, company_count, first_month;
   std::string title, system_id, option;
   files_->read(1, 1,
@@ -303,7 +302,7 @@ TEST_F(WrittenBooks, DemoBooksReadLikeAnInstallation) {
   EXPECT_EQ(companies, (std::set<std::string>{"01", "02", "03"}));
 
   // Master file: the header counts the records up to the end record, which is the last one.
-  ASSERT_TRUE(files_->open(2, "A:GLMS86AB", kMasterRecordLength));
+  files_->open(2, "A:GLMS86AB", kMasterRecordLength);
   Number record_count;
   files_->read(2, 1,
                {Field::num(record_count), Field::skip_num(), Field::skip_num(), Field::skip_num()});
@@ -357,14 +356,14 @@ TEST_F(WrittenBooks, GeneratedMasterIsWholeAndEndsWithItsEndRecord) {
   write_generated_master(kAccounts, dir);
   open_drive(dir);
 
-  ASSERT_TRUE(files_->open(1, "A:GCTL86AB", kControlRecordLength));
+  files_->open(1, "A:GCTL86AB", kControlRecordLength);
   std::set<std::string> companies;
   for (int64_t r = 2; r <= files_->record_capacity(1); ++r) {
     std::string number, name;
     files_->read(1, r, {Field::str(number), Field::str(name)});
     if (name != kEndMark) companies.insert(number);
   }
-  ASSERT_TRUE(files_->open(2, "A:GLMS86AB", kMasterRecordLength));
+  files_->open(2, "A:GLMS86AB", kMasterRecordLength);
   EXPECT_EQ(files_->record_capacity(2), kAccounts + 2);
   Number record_count;
   files_->read(2, 1, {Field::num(record_count)});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/error.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {

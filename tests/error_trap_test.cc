@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "transprt/profile.h"
 
@@ -50,18 +51,18 @@ std::vector<ProgramCase> programs() {
 }
 
 // A report that fails in the middle of a printed line.
-void fail_while_printing(Run& run) {
+int fail_while_printing(Run& run) {
   run.out.select_printer();
   run.out.text("partial");
   run.step = 2345;
   raise_error("RE");
 }
 
-void end_abnormally(Run& run) {
-  abnormal_end(run);
+int end_abnormally(Run& run) {
+  return abnormal_end(run);
 }
-void end_normally(Run& run) {
-  end_of_job(run, kExitNormal);
+int end_normally(Run& run) {
+  return end_of_job(run, kExitNormal);
 }
 
 TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
@@ -73,6 +74,38 @@ TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
     const std::string expected = "partial" + p.trap_report;
     EXPECT_EQ(result.printer, expected) << p.profile.name;
     EXPECT_EQ(snapshot_row(last_snapshot(result), 1), "") << "nothing on the screen";
+  }
+}
+
+// A nested step that ends gives its caller's step back; one that fails leaves its own number for
+// the trap. `fail_inside` picks which of the two a run shows.
+int nested_step_then_fail(Run& run, bool fail_inside) {
+  run.out.select_printer();
+  run.step = 2345;
+  {
+    StepMarker nested(run, 1110);
+    nested.next(1120);
+    if (fail_inside) raise_error("EF");
+  }
+  raise_error("RE");
+}
+
+TEST(ErrorTrap, ANestedStepRestoresTheCallersStepUnlessItFails) {
+  struct Case {
+    MainLine main_line;
+    const char* error_line;
+  };
+  const Case cases[] = {
+      {[](tv::Run& run) { return nested_step_then_fail(run, false); },
+       "Error RE has occurred in line no.  2345"},
+      {[](tv::Run& run) { return nested_step_then_fail(run, true); },
+       "Error EF has occurred in line no.  1120"},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem books;
+    const auto result = run_program_for_test(spread12::profile(), c.main_line, books, "");
+    EXPECT_EQ(result.status, kExitTrap);
+    EXPECT_NE(result.printer.find(c.error_line), std::string::npos) << result.printer;
   }
 }
 

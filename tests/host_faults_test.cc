@@ -29,7 +29,8 @@
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
 #include "framework/host/terminal.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
+#include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 
@@ -456,6 +457,7 @@ TEST(HostFaultsMemory, OutOfMemoryOnTheWayOutIsStatus3WithAMessage) {
       transprt::profile(), HostParts{terminal, files, printer, settings}, [](tv::Run& run) {
         run.out.select_printer();
         run.out.line("REPORT");
+        return static_cast<int>(kExitNormal);
       });
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, kExitHost);

@@ -17,7 +17,9 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
 
@@ -457,6 +459,48 @@ TEST(CompanyTable, StopsAtTheEndRecordOrTheEndOfTheFile) {
   cut.load(missing_end.run);
   EXPECT_EQ(cut.size(), 2u);
   EXPECT_EQ(cut.name_of("02"), "Bayside");
+}
+
+AccountRecord account_at(std::string company, std::string center, std::string flag = "D",
+                         std::string description = "SUPPLIES") {
+  AccountRecord a = record(std::move(company), std::move(center), "4000", std::move(description));
+  a.drcr_flag = std::move(flag);
+  return a;
+}
+
+TEST(ChartPass, LeftOutRuleByScope) {
+  struct Case {
+    AccountRecord account;
+    bool all;         // left out when the report takes all accounts
+    bool debit_only;  // left out when it takes debit accounts only
+  };
+  const Case cases[] = {
+      {account_at("01", "0000100"), false, false},
+      {account_at("01", "0000100", "C"), false, true},
+      {account_at("01", "0000000"), true, true},
+      {account_at("01", "0000100", "D", ""), true, true},  // a blank record
+      {account_at("01", "000000"), false, false},          // only the full seven zeros
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(left_out(c.account, AccountScope::kAll), c.all) << c.account.center;
+    EXPECT_EQ(left_out(c.account, AccountScope::kDebitOnly), c.debit_only) << c.account.center;
+  }
+}
+
+TEST(ChartPass, BreaksCompareWithTheLastAccountThatWentIn) {
+  ChartBreaks breaks;
+  const AccountRecord a = account_at("01", "0000100");
+  EXPECT_EQ(breaks.compare(a), Break::kFirst);
+  breaks.went_in(a);
+  EXPECT_EQ(breaks.compare(account_at("01", "0000100")), Break::kNone);
+  EXPECT_EQ(breaks.compare(account_at("01", "0000200")), Break::kCenter);
+  // Another company closes its center too, even with the same center number.
+  EXPECT_EQ(breaks.compare(account_at("02", "0000100")), Break::kCompany);
+  EXPECT_EQ(breaks.last_company(), "01");  // compared, not gone in
+  breaks.went_in(account_at("02", "0000100"));
+  EXPECT_EQ(breaks.last_company(), "02");
+  breaks.reset();
+  EXPECT_EQ(breaks.compare(a), Break::kFirst);
 }
 
 }  // namespace

@@ -55,9 +55,8 @@ TEST(OpenOnDrives, TriesTheCurrentDriveThenAUpToTheHighestDrive) {
                         Case{"AB", 'H'}, Case{"h", 'H'}}) {
     OpenerRun o;
     o.run.highest_drive = c.highest_drive;
-    EXPECT_FALSE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
+    EXPECT_EQ(open_on_drives(o.run, 1, 95, "GCTL86AB"), std::nullopt);
     EXPECT_EQ(o.recorder.tried, on_drives("GCTL86AB", c.last_tried)) << c.highest_drive;
-    EXPECT_EQ(o.run.open_found, "N");
     EXPECT_EQ(o.t.row(1), "File GCTL86AB not found on your system drives.");
     EXPECT_FALSE(o.files.is_open(1));
   }
@@ -67,8 +66,7 @@ TEST(OpenOnDrives, ReportsTheNameOpenedWithItsDrive) {
   OpenerRun o;
   o.t.books.put("B:GCTL86AB", kRecord);
   o.t.books.put("D:GCTL86AB", kRecord);
-  ASSERT_TRUE(open_on_drives(o.run, 3, 95, "GCTL86AB"));
-  EXPECT_EQ(o.run.file_name, "B:GCTL86AB");
+  EXPECT_EQ(open_on_drives(o.run, 3, 95, "GCTL86AB"), "B:GCTL86AB");
   EXPECT_EQ(o.t.row(1), "Opened file B:GCTL86AB successfully.");
   EXPECT_TRUE(o.files.is_open(3));
   EXPECT_EQ(o.files.record_length(3), 95);
@@ -79,8 +77,7 @@ TEST(OpenOnDrives, FileOnTheCurrentDriveKeepsItsBareName) {
   OpenerRun o;
   o.t.books.put("GCTL86AB", kRecord);
   o.t.books.put("A:GCTL86AB", kRecord);
-  ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
-  EXPECT_EQ(o.run.file_name, "GCTL86AB");
+  EXPECT_EQ(open_on_drives(o.run, 1, 95, "GCTL86AB"), "GCTL86AB");
   EXPECT_EQ(o.t.row(1), "Opened file GCTL86AB successfully.");
 }
 
@@ -104,7 +101,7 @@ TEST(OpenOnDrives, SuccessLineIsLeftOutForParameterAndPasswordFilesInExactCase) 
 
 TEST(OpenOnDrives, OpenMessagesOffSilencesEveryFile) {
   OpenerRun o;
-  set_letter(o.run.open_messages_off, 'Y');
+  o.run.open_messages_off = true;
   o.t.books.put("C:GCTL86AB", kRecord);
   ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
   EXPECT_EQ(o.t.row(1), "");
@@ -112,7 +109,6 @@ TEST(OpenOnDrives, OpenMessagesOffSilencesEveryFile) {
 
 TEST(OpenOnDrives, WhilePrintingTheSuccessLineGoesToTheScreen) {
   OpenerRun o;
-  set_letter(o.run.hard_copy, 'Y');
   o.t.books.put("A:GLMS86AB", kRecord);
   o.t.out.select_printer();
   o.t.out.text("half a line");
@@ -124,7 +120,6 @@ TEST(OpenOnDrives, WhilePrintingTheSuccessLineGoesToTheScreen) {
 
 TEST(OpenOnDrives, NotFoundLineGoesToTheCurrentDevice) {
   OpenerRun o;
-  set_letter(o.run.hard_copy, 'Y');
   set_letter(o.run.highest_drive, 'A');
   o.t.out.select_printer();
   EXPECT_FALSE(open_on_drives(o.run, 3, 87, "JAN86AB1"));
@@ -137,8 +132,7 @@ TEST(OpenOnDrives, ADriveThatMayNotBeReadIsPassedOverAndNamedWhenTheFileIsNowher
     OpenerRun o;
     o.t.books.deny("A:GCTL86AB");
     o.t.books.put("B:GCTL86AB", kRecord);
-    ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
-    EXPECT_EQ(o.run.file_name, "B:GCTL86AB");
+    EXPECT_EQ(open_on_drives(o.run, 1, 95, "GCTL86AB"), "B:GCTL86AB");
   }
   OpenerRun o;
   o.run.highest_drive = "C";
@@ -152,9 +146,7 @@ TEST(OpenOnDrives, ADriveThatMayNotBeReadIsPassedOverAndNamedWhenTheFileIsNowher
   }
   EXPECT_EQ(o.recorder.tried, on_drives("GCTL86AB", 'C'));
   EXPECT_EQ(o.t.row(1), "");
-  // No end handler is left behind on the file number: a missing file is "OE" again.
   EXPECT_FALSE(o.files.is_open(1));
-  EXPECT_THROW(o.files.open(1, "NOSUCH", 95), RunError);
 }
 
 TEST(OpenOnDrives, NameThatCouldLeaveTheDriveIsNeverLookedUp) {
@@ -163,19 +155,6 @@ TEST(OpenOnDrives, NameThatCouldLeaveTheDriveIsNeverLookedUp) {
     o.t.books.put(name, kRecord);
     EXPECT_FALSE(open_on_drives(o.run, 1, 95, name));
     EXPECT_TRUE(o.recorder.tried.empty()) << name;
-  }
-}
-
-TEST(OpenOnDrives, LaterReadsPastTheEndAreRunTimeErrorsAgain) {
-  OpenerRun o;
-  o.t.books.put("GCTL86AB", kRecord);
-  ASSERT_TRUE(open_on_drives(o.run, 1, 95, "GCTL86AB"));
-  std::string text;
-  try {
-    o.files.read(1, 5, {Field::str(text)});
-    ADD_FAILURE() << "reading past the end returned";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), "EF");
   }
 }
 

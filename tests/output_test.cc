@@ -8,6 +8,7 @@
 #include "framework/error.h"
 #include "framework/host/byte_sink.h"
 #include "framework/number.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {

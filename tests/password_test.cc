@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
@@ -22,11 +23,11 @@ using test::ProgramResult;
 using test::run_program_for_test;
 
 // The gate alone; the confirmed system ID is listed on the printer.
-void gate_and_list(Run& run) {
-  password_gate(run);
+int gate_and_list(Run& run) {
+  if (const JobEnd end = password_gate(run)) return *end;
   run.out.select_printer();
   run.out.line("id=" + run.system_id + (run.files.is_open(1) ? " file 1 open" : ""));
-  end_of_job(run, kExitNormal);
+  return end_of_job(run, kExitNormal);
 }
 
 MemoryFileSystem demo_password_books() {

@@ -1,4 +1,4 @@
-#include "framework/program.h"
+#include "framework/host/program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/error_trap.h"
 #include "framework/host/console.h"
 #include "framework/output.h"
+#include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 
@@ -66,27 +68,30 @@ TEST(RunProgramOnTest, EachWayOutGivesItsStatusAndEverythingIsFlushedAndShown) {
     const char* screen_part;  // on the last snapshot
     const char* stderr_part;  // "" when standard error stays empty
   } const cases[] = {
-      {"returns", [](tv::Run& run) { run.out.line("done"); }, kExitNormal, "done", ""},
-      {"end of job",
+      {"returns",
        [](tv::Run& run) {
-         run.out.line("bye");
-         throw JobEnd{kExitNormal};
+         run.out.line("done");
+         return static_cast<int>(kExitNormal);
        },
-       kExitNormal, "bye", ""},
-      {"abnormal end", [](tv::Run&) { throw JobEnd{kExitAbnormal}; }, kExitAbnormal, "", ""},
+       kExitNormal, "done", ""},
+      {"end of job", [](tv::Run& run) { return end_of_job(run, kExitNormal); }, kExitNormal,
+       "End of job", ""},
+      {"abnormal end", [](tv::Run& run) { return abnormal_end(run); }, kExitAbnormal, "End of job",
+       ""},
       {"run-time error",
-       [](tv::Run& run) {
+       [](tv::Run& run) -> int {
          run.step = 1234;
          raise_error("EF");
        },
        kExitTrap, "Error EF has occurred in line no.  1234", ""},
-      {"out of memory", [](tv::Run&) { throw std::bad_alloc(); }, kExitTrap, "Error OM", ""},
-      {"host failure", [](tv::Run&) { throw HostError("the printer is on fire"); }, kExitHost, "",
-       "transprt: the printer is on fire\n"},
+      {"out of memory", [](tv::Run&) -> int { throw std::bad_alloc(); }, kExitTrap, "Error OM", ""},
+      {"host failure", [](tv::Run&) -> int { throw HostError("the printer is on fire"); },
+       kExitHost, "", "transprt: the printer is on fire\n"},
       {"input ended",
        [](tv::Run& run) {
          run.out.text("Answer? ");
          run.console.read_line();
+         return static_cast<int>(kExitNormal);
        },
        kExitHost, "Answer?", "input ended"},
   };
@@ -105,7 +110,7 @@ TEST(RunProgramOnTest, EachWayOutGivesItsStatusAndEverythingIsFlushedAndShown) {
 }
 
 TEST(RunProgramOnTest, TheTrapReportGoesToThePrinterWhenThePrinterIsCurrent) {
-  const RunOutcome r = run_on([](tv::Run& run) {
+  const RunOutcome r = run_on([](tv::Run& run) -> int {
     run.out.select_printer();
     run.out.line("REPORT");
     run.step = 2001;

@@ -15,6 +15,7 @@
 #include "framework/error.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
+#include "tests/support/doubles.h"
 
 namespace tv {
 namespace {
@@ -42,7 +43,7 @@ std::vector<std::string> read_as(std::string_view bytes, int length, std::string
   MemoryFileSystem fs;
   fs.put("DATA", std::string(bytes));
   RecordFiles files(fs);
-  EXPECT_TRUE(files.open(2, "DATA", length));
+  files.open(2, "DATA", length);
   std::vector<std::string> strings(kinds.size());
   std::vector<Number> numbers(kinds.size());
   std::vector<Field> fields;
@@ -51,7 +52,7 @@ std::vector<std::string> read_as(std::string_view bytes, int length, std::string
     if (kinds[i] == 'N') fields.push_back(Field::num(numbers[i]));
     if (kinds[i] == 'I') fields.push_back(Field::integer(numbers[i]));
   }
-  EXPECT_TRUE(files.read(2, 1, fields.data(), fields.size()));
+  files.read(2, 1, fields.data(), fields.size());
   std::vector<std::string> out;
   for (size_t i = 0; i < kinds.size(); ++i) {
     out.push_back(kinds[i] == 'S' ? strings[i] : numbers[i].bare_text());
@@ -96,11 +97,11 @@ TEST(RecordFileRead, RecordIsFoundByOffsetInAnyOrder) {
   ASSERT_EQ(bytes.find("\"R3\""), 200u);
   fs.put("DATA", bytes);
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(3, "DATA", 100));
+  files.open(3, "DATA", 100);
   for (const int r : {3, 1, 2, 2, 3}) {
     std::string s;
     Number v;
-    ASSERT_TRUE(files.read(3, r, {Field::str(s), Field::num(v)}));
+    files.read(3, r, {Field::str(s), Field::num(v)});
     EXPECT_EQ(s, "R" + std::to_string(r));
     EXPECT_EQ(v, Number::from_int(r));
   }
@@ -117,7 +118,7 @@ TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
   }
   fs.put("GCTL86AB", bytes);
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(1, "gctl86ab", kLength));
+  files.open(1, "gctl86ab", kLength);
   EXPECT_EQ(files.record_capacity(1), kCount);
   std::vector<int> order;
   for (int r = 1; r <= kCount; ++r) order.push_back(r);
@@ -127,7 +128,7 @@ TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
   for (const int r : order) {
     std::string key;
     Number v;
-    ASSERT_TRUE(files.read(1, r, {Field::str(key), Field::num(v)}));
+    files.read(1, r, {Field::str(key), Field::num(v)});
     ASSERT_EQ(key, "K" + std::to_string(r));
     ASSERT_EQ(v, Number::parse(std::to_string(r) + ".25"));
   }
@@ -153,10 +154,10 @@ TEST(RecordFileRead, FieldsLongerThanTheRecordKeepTheRecordsLength) {
     MemoryFileSystem fs;
     fs.put("DATA", c.bytes);
     RecordFiles files(fs);
-    ASSERT_TRUE(files.open(1, "DATA", c.length));
+    files.open(1, "DATA", c.length);
     std::string s;
     Number v;
-    ASSERT_TRUE(files.read(1, 1, {Field::str(s), Field::num(v)}));
+    files.read(1, 1, {Field::str(s), Field::num(v)});
     EXPECT_EQ(s, c.kept);
     EXPECT_EQ(v, Number::from_int(42));
   }
@@ -166,11 +167,11 @@ TEST(RecordFileRead, RecordsWithoutLineEndsRunOnIntoTheNextBytes) {
   MemoryFileSystem fs;
   fs.put("DATA", R"("A","B","C","D","E","F",)");
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(1, "DATA", 8));
+  files.open(1, "DATA", 8);
   std::string a, b, c;
-  ASSERT_TRUE(files.read(1, 1, {Field::str(a), Field::str(b), Field::str(c)}));
+  files.read(1, 1, {Field::str(a), Field::str(b), Field::str(c)});
   EXPECT_EQ(a + b + c, "ABC");
-  ASSERT_TRUE(files.read(1, 2, {Field::str(a), Field::str(b)}));
+  files.read(1, 2, {Field::str(a), Field::str(b)});
   EXPECT_EQ(a + b, "CD");  // record 2 starts at byte 8
 }
 
@@ -184,22 +185,24 @@ TEST(RecordFileRead, EndOfFileIsCtrlZOrThePhysicalEnd) {
                             12) +
                      record("\"C\",3", 12) + "\"D\",4");
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(1, "DATA", 12));
+  files.open(1, "DATA", 12);
   EXPECT_EQ(files.record_capacity(1), 4);
   std::string s;
   Number v;
   EXPECT_EQ(code_of([&] { files.read(1, 2, {Field::str(s), Field::num(v)}); }), "EF");
   EXPECT_EQ(code_of([&] { files.read(1, 4, {Field::str(s), Field::num(v)}); }), "EF");
   EXPECT_EQ(code_of([&] { files.read(1, 9, {Field::str(s)}); }), "EF");
-  files.set_end_handler(1, true);
-  EXPECT_FALSE(files.read(1, 2, {Field::str(s), Field::num(v)}));
+  // The read that reports the end answers the same records with false.
+  EXPECT_FALSE(files.read_or_end(1, 2, {Field::str(s), Field::num(v)}));
   EXPECT_EQ(s, "B");  // the field before the end keeps its value
-  EXPECT_TRUE(files.read(1, 3, {Field::str(s), Field::num(v)}));
+  EXPECT_TRUE(files.read_or_end(1, 3, {Field::str(s), Field::num(v)}));
   EXPECT_EQ(s, "C");
-  EXPECT_TRUE(files.read(1, 4, {Field::str(s)}));  // the quoted field ends before the end
-  EXPECT_FALSE(files.read(1, 4, {Field::str(s), Field::num(v)}));
-  EXPECT_FALSE(files.read(1, 5, {Field::str(s)}));
-  EXPECT_FALSE(files.read(1, INT64_MAX, {Field::str(s)}));
+  EXPECT_TRUE(files.read_or_end(1, 4, {Field::str(s)}));  // the quoted field ends before the end
+  EXPECT_FALSE(files.read_or_end(1, 4, {Field::str(s), Field::num(v)}));
+  EXPECT_FALSE(files.read_or_end(1, 5, {Field::str(s)}));
+  EXPECT_FALSE(files.read_or_end(1, INT64_MAX, {Field::str(s)}));
+  // Whichever read came before, the strict read still stops at the end.
+  EXPECT_EQ(code_of([&] { files.read(1, 2, {Field::str(s), Field::num(v)}); }), "EF");
 }
 
 TEST(RecordFileRead, LineFeedInsideQuotesIsAShortRecord) {
@@ -214,12 +217,12 @@ TEST(RecordFileRead, LineFeedInsideQuotesIsAShortRecord) {
     MemoryFileSystem fs;
     fs.put("DATA", bytes);
     RecordFiles files(fs);
-    ASSERT_TRUE(files.open(1, "DATA", 12));
-    files.set_end_handler(1, true);
+    files.open(1, "DATA", 12);
     std::string s1, s2;
     Number v;
+    // Not the end of the file, whichever read meets it.
     EXPECT_EQ(code_of([&] {
-                files.read(1, 1, {Field::str(s1), Field::str(s2), Field::num(v)});
+                files.read_or_end(1, 1, {Field::str(s1), Field::str(s2), Field::num(v)});
               }),
               "RE")
         << bytes;
@@ -251,7 +254,7 @@ TEST(RecordFileRead, AGigabyteOfNulBytesAfterTheHeaderTakesNoMemory) {
   drives[0] = folder;
   HostFileSystem host(drives);
   RecordFiles files(host);
-  ASSERT_TRUE(files.open(2, "A:GLMS86AB", kLength));
+  files.open(2, "A:GLMS86AB", kLength);
   std::string account_no;
   const long before = peak_kib();
   const std::string code = code_of([&] { files.read(2, 2, {Field::str(account_no)}); });
@@ -309,7 +312,7 @@ TEST(RecordFileRead, ASignalEndsALongFieldScanWithinOneWindow) {
     int reads = 0;
     EndlessNulFiles nul(5, reads);
     RecordFiles files(nul);
-    ASSERT_TRUE(files.open(2, "GLMS86AB", 576));
+    files.open(2, "GLMS86AB", 576);
     std::string s;
     Number v;
     std::string error;
@@ -330,8 +333,7 @@ TEST(RecordFileRead, ShortRecordRaisesRE) {
     MemoryFileSystem fs;
     fs.put("DATA", bytes);
     RecordFiles files(fs);
-    ASSERT_TRUE(files.open(1, "DATA", 12));
-    files.set_end_handler(1, true);  // a short record is not the end of the file
+    files.open(1, "DATA", 12);
     std::vector<std::string> s(3);
     std::vector<Number> v(3);
     std::vector<Field> fields;
@@ -341,6 +343,9 @@ TEST(RecordFileRead, ShortRecordRaisesRE) {
                                          : Field::integer(v[i]));
     }
     EXPECT_EQ(code_of([&] { files.read(1, 1, fields.data(), fields.size()); }), "RE") << kinds;
+    // A short record is not the end of the file.
+    EXPECT_EQ(code_of([&] { files.read_or_end(1, 1, fields.data(), fields.size()); }), "RE")
+        << kinds;
   }
 }
 
@@ -355,7 +360,7 @@ TEST(RecordFileRead, AnyBytesGiveFieldsOrAnErrorCode) {
     MemoryFileSystem fs;
     fs.put("DATA", bytes);
     RecordFiles files(fs);
-    ASSERT_TRUE(files.open(1, "DATA", 1 + static_cast<int>(random() % 60)));
+    files.open(1, "DATA", 1 + static_cast<int>(random() % 60));
     std::string s1, s2;
     Number n1, n2;
     for (int r = 1; r <= 8; ++r) {
@@ -374,8 +379,8 @@ TEST(RecordFileErrors, EachMisuseHasItsCode) {
   std::string s;
   Number v;
   EXPECT_EQ(code_of([&] { files.open(1, "NOFILE", 10); }), "OE");
-  files.set_end_handler(1, true);
-  EXPECT_EQ(code_of([&] { EXPECT_FALSE(files.open(1, "NOFILE", 10)); }), "");
+  EXPECT_EQ(code_of([&] { EXPECT_FALSE(files.open_if_found(1, "NOFILE", 10)); }), "");
+  EXPECT_EQ(code_of([&] { files.open_if_found(1, "DATA", 0); }), "FU");
   EXPECT_EQ(code_of([&] { files.read(2, 1, {Field::num(v)}); }), "FU");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"A"}); }), "FU");
   EXPECT_EQ(code_of([&] { files.close(2); }), "CU");
@@ -383,9 +388,10 @@ TEST(RecordFileErrors, EachMisuseHasItsCode) {
     EXPECT_EQ(code_of([&] { files.open(bad, "DATA", 10); }), "NF");
     EXPECT_EQ(code_of([&] { files.read(bad, 1, {Field::num(v)}); }), "NF");
     EXPECT_EQ(code_of([&] { files.close(bad); }), "NF");
-    EXPECT_EQ(code_of([&] { files.set_end_handler(bad, true); }), "NF");
+    EXPECT_EQ(code_of([&] { files.open_if_found(bad, "DATA", 10); }), "NF");
+    EXPECT_EQ(code_of([&] { files.read_or_end(bad, 1, {Field::num(v)}); }), "NF");
   }
-  ASSERT_TRUE(files.open(2, "DATA", 10));
+  files.open(2, "DATA", 10);
   EXPECT_EQ(code_of([&] { files.read(2, 0, {Field::num(v)}); }), "RI");
   EXPECT_EQ(code_of([&] { files.read(2, -5, {Field::num(v)}); }), "RI");
   EXPECT_EQ(code_of([&] { files.write(2, 0, {"A"}); }), "RI");
@@ -395,12 +401,11 @@ TEST(RecordFileErrors, EachMisuseHasItsCode) {
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\nB"}); }), "ER");
   EXPECT_EQ(code_of([&] { files.write(2, 1, {"A\x1A"}); }), "ER");
   EXPECT_EQ(*fs.get("DATA"), record("1", 10));  // nothing written by a refused record
-  // Closing drops the number and its end handler; close_all skips numbers not open.
-  files.set_end_handler(2, true);
+  // Closing drops the number; close_all skips numbers not open.
   files.close(2);
   EXPECT_FALSE(files.is_open(2));
   EXPECT_EQ(code_of([&] { files.open(2, "NOFILE", 10); }), "OE");
-  ASSERT_TRUE(files.open(5, "DATA", 10));
+  files.open(5, "DATA", 10);
   files.close_all();
   files.close_all();
   EXPECT_FALSE(files.is_open(5));
@@ -425,13 +430,13 @@ TEST(RecordFileWrite, WritesOneRecordInPlaceAndReadsItBack) {
                              record(R"("P3","CY","EF")", 29);
   fs.put("TLYPASS", before);
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(1, "TLYPASS", 29));
+  files.open(1, "TLYPASS", 29);
   std::string p, u, id;
-  ASSERT_TRUE(files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)}));
+  files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)});
   files.write(1, 2, {"NEW#,", "BOB", "CD"});
   EXPECT_EQ(*fs.get("TLYPASS"),
             before.substr(0, 29) + record(R"("NEW#,","BOB","CD")", 29) + before.substr(58));
-  ASSERT_TRUE(files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)}));
+  files.read(1, 2, {Field::str(p), Field::str(u), Field::str(id)});
   EXPECT_EQ(p + "|" + u + "|" + id, "NEW#,|BOB|CD");
 
   fs.fail_writes(true);
@@ -444,26 +449,28 @@ TEST(RecordFileSequential, LinesAreReadOneAfterAnother) {
   fs.put("LIST",
          "\"A\",1\r\n\"B\",2,\"more\"\r\n\"C\"\r\n3\r\n\"F\r\nG\",6\r\n\"D\",4\x1A\"E\",5\r\n");
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open_sequential(4, "LIST"));
+  files.open_sequential(4, "LIST");
   EXPECT_EQ(files.record_capacity(4), 0);
   EXPECT_EQ(code_of([&] { files.read(4, 1, {Field::skip_str()}); }), "FU");
-  files.set_end_handler(4, true);
   std::vector<std::string> seen;
   std::string s;
   Number v;
-  while (files.read_next(4, {Field::str(s), Field::num(v)})) seen.push_back(s + v.bare_text());
+  while (files.read_next_or_end(4, {Field::str(s), Field::num(v)})) {
+    seen.push_back(s + v.bare_text());
+  }
   // "B" leaves its third field unread; "C" and 3 stand on two lines (the line feed is
   // skipped); so does a line feed inside quotes, while the carriage return before it is text;
   // the Ctrl-Z ends the file.
   EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B2", "C3", "F\rG6"}));
-  EXPECT_FALSE(files.read_next(4, {Field::str(s)}));
+  EXPECT_FALSE(files.read_next_or_end(4, {Field::str(s)}));
+  EXPECT_EQ(code_of([&] { files.read_next(4, {Field::str(s)}); }), "EF");
 }
 
 TEST(RecordFileRaw, RecordBytesUpToTheLineEnd) {
   MemoryFileSystem fs;
   fs.put("DATA", record("\"A\",1", 10) + std::string("\x00\x01z", 3));
   RecordFiles files(fs);
-  ASSERT_TRUE(files.open(1, "DATA", 10));
+  files.open(1, "DATA", 10);
   EXPECT_EQ(files.raw_record(1, 1), "\"A\",1   ");
   EXPECT_EQ(files.raw_record(1, 2), std::string("\x00\x01z", 3));
   EXPECT_EQ(files.raw_record(1, 3), "");

@@ -15,6 +15,8 @@
 #include "spread12/main_line.h"
 #include "spread12/profile.h"
 #include "spread12/tally.h"
+#include "tests/support/doubles.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 
@@ -71,32 +73,6 @@ ProgramResult run_report(MemoryFileSystem& fs, std::string_view menu, std::strin
   std::string keys(kToMenu);
   keys.append(menu).append("\r").append(balances).append("\r").append(type).append("\r\r");
   return test::run_program_for_test(profile(), main_line, fs, keys);
-}
-
-// Compares the printer bytes with tests/golden/spread12/<name>.prn, or rewrites the file when
-// TV_UPDATE_GOLDEN=1.
-void expect_golden(const std::string& printer, const std::string& name) {
-  const std::string path = std::string(TV_SOURCE_DIR) + "/tests/golden/spread12/" + name + ".prn";
-  const char* update = std::getenv("TV_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << printer;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  std::stringstream golden;
-  golden << in.rdbuf();
-  const std::string expected = golden.str();
-  if (printer == expected) return;
-  // The first differing line, for a readable failure.
-  size_t line = 1;
-  size_t i = 0;
-  while (i < printer.size() && i < expected.size() && printer[i] == expected[i]) {
-    if (printer[i] == '\n') ++line;
-    ++i;
-  }
-  ADD_FAILURE() << name << ": printer output differs from the golden file at line " << line
-                << " (byte " << i << ")";
 }
 
 // The printer's lines, without their CR LF.
@@ -183,7 +159,7 @@ TEST(Spread12Report, BreaksFullSizeAllBalances) {
   MemoryFileSystem fs = books_of(control(7), master);
   const ProgramResult r = run_report(fs, "1", "A", "Y");
   EXPECT_EQ(r.status, 0);
-  expect_golden(r.printer, "breaks-full-all");
+  test::expect_golden("spread12", "breaks-full-all", r.printer);
 }
 
 // Condensed type, debit only: credit accounts left out, blank records passed over, records
@@ -219,7 +195,7 @@ TEST(Spread12Report, DetailsCondensedDebitOnly) {
   MemoryFileSystem fs = books_of(control(1), master);
   const ProgramResult r = run_report(fs, "2", "A", "N");
   EXPECT_EQ(r.status, 0);
-  expect_golden(r.printer, "details-condensed-debit");
+  test::expect_golden("spread12", "details-condensed-debit", r.printer);
 }
 
 // Plan only: the description line with account and center, two-line blocks, four-line totals.
@@ -233,7 +209,7 @@ TEST(Spread12Report, PlanOnlyFullSize) {
   MemoryFileSystem fs = books_of(control(7), master);
   const ProgramResult r = run_report(fs, "1", "p", "y");
   EXPECT_EQ(r.status, 0);
-  expect_golden(r.printer, "plan-only-full");
+  test::expect_golden("spread12", "plan-only-full", r.printer);
 }
 
 // A chart whose record_count positions end before its end record, and a chart with no account
@@ -246,7 +222,7 @@ TEST(Spread12Report, ChartsThatEndEarlyOrHoldNoAccount) {
   MemoryFileSystem cut_fs = books_of(control(7), cut);
   const ProgramResult cut_run = run_report(cut_fs, "1", "A", "Y");
   EXPECT_EQ(cut_run.status, 0);
-  expect_golden(cut_run.printer, "no-end-record");
+  test::expect_golden("spread12", "no-end-record", cut_run.printer);
 
   books::MasterFile empty;
   empty.accounts = {account("01", "0000000", "5000", "Closed Center", 100, 95),
@@ -254,7 +230,7 @@ TEST(Spread12Report, ChartsThatEndEarlyOrHoldNoAccount) {
   MemoryFileSystem empty_fs = books_of(control(7), empty);
   const ProgramResult empty_run = run_report(empty_fs, "", "P", "N");
   EXPECT_EQ(empty_run.status, 0);
-  expect_golden(empty_run.printer, "no-accounts");
+  test::expect_golden("spread12", "no-accounts", empty_run.printer);
 }
 
 TEST(Spread12Report, PageHoldsItsBlocksAndIsFilledToItsLength) {

@@ -33,6 +33,8 @@
 #include "spread3/profile.h"
 #include "spread3/three_month_report.h"
 #include "spread3/window_pass.h"
+#include "tests/support/doubles.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
@@ -124,46 +126,6 @@ ProgramResult run_report(const Books& b, std::string keys) {
 }
 
 // ---- golden files ----------------------------------------------------------------------------
-
-std::string golden_path(std::string_view name) {
-  return std::string(TV_SOURCE_DIR) + "/tests/golden/spread3/" + std::string(name) + ".prn";
-}
-
-std::optional<std::string> read_golden(std::string_view name) {
-  std::ifstream in(golden_path(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The first line where the two outputs differ, for the failure message.
-std::string first_difference(const std::string& expected, const std::string& actual) {
-  std::istringstream e(expected);
-  std::istringstream a(actual);
-  std::string el;
-  std::string al;
-  for (int line = 1;; ++line) {
-    const bool has_e = static_cast<bool>(std::getline(e, el));
-    const bool has_a = static_cast<bool>(std::getline(a, al));
-    if (!has_e && !has_a) return "no difference";
-    if (!has_e || !has_a || el != al) {
-      return "line " + std::to_string(line) + ": expected \"" + (has_e ? el : "<end>") +
-             "\", got \"" + (has_a ? al : "<end>") + "\"";
-    }
-  }
-}
-
-void expect_golden(std::string_view name, const std::string& actual) {
-  const char* update = std::getenv("TV_UPDATE_GOLDEN");
-  if (update != nullptr && std::string_view(update) == "1") {
-    std::ofstream(golden_path(name), std::ios::binary) << actual;
-    return;
-  }
-  const std::optional<std::string> expected = read_golden(name);
-  ASSERT_TRUE(expected.has_value()) << "no golden file " << golden_path(name);
-  EXPECT_TRUE(*expected == actual) << name << ": " << first_difference(*expected, actual);
-}
 
 // ---- whole reports on the printer ------------------------------------------------------------
 
@@ -304,7 +266,7 @@ TEST_P(Spread3Golden, PrinterBytesMatchTheReviewedReport) {
   const GoldenCase& c = GetParam();
   const ProgramResult r = run_report(c.books(), keys_for(c.answers));
   EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
-  expect_golden(c.name, r.printer);
+  test::expect_golden("spread3", c.name, r.printer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -524,14 +486,14 @@ TEST(Spread3Menu, AnOpenQuoteEndsTheRecordInTheTrapReport) {
 struct PrimedReport {
   explicit PrimedReport(BalanceMode mode, int line_count) {
     run.run_date = "3/7/86";
-    run.hard_copy = "Y";
     report.hard_copy = true;
+    report.questions_asked = true;
     report.page_size = 48;
     report.balance_mode = mode;
     report.month_heading = fiscal_month_names(Number::from_int(1));
     report.page_number = 1;
     report.line_count = line_count;
-    report.first_account = false;
+    report.breaks.went_in(ledger::AccountRecord{});  // a page has begun
     report.last_company_no = "01";
     report.last_company_name = "Northwind Supply";
     report.account = books_end_record();

@@ -8,6 +8,7 @@
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"
+#include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
@@ -23,13 +24,8 @@ using test::snapshot_row;
 
 // The start-up as every program's main line runs it; then the run values it left are listed
 // on the printer, so that a test can see them.
-void start_up_and_list(Run& run) {
-  read_parameter_record(run);
-  show_title_box(run);
-  pass_gate_or_pause(run);
-  show_description(run);
-  ask_setup(run);
-  ask_session_date(run);
+int start_up_and_list(Run& run) {
+  if (const JobEnd end = start_up(run)) return *end;
   const ControlRecord& c = run.control;
   std::string codes;
   for (size_t i = 0; i < 4; ++i) codes += std::to_string(c.condensed_codes[i]) + ",";
@@ -37,9 +33,9 @@ void start_up_and_list(Run& run) {
   run.out.select_printer();
   run.out.line("id=" + run.system_id + " year=" + run.year_text + " drive=" + run.highest_drive +
                " date=" + run.run_date + " fill=" + run.fill_line.substr(0, 1) +
-               " first=" + c.first_month.bare_text() + " codes=" + codes +
-               " control_open=" + (run.files.is_open(1) ? "Y" : "N") + " opened=" + run.file_name);
-  end_of_job(run, kExitNormal);
+               " first=" + c.first_month.bare_text() + " codes=" + codes + " control_open=" +
+               (run.files.is_open(1) ? "Y" : "N") + " opened=" + run.control_file_name);
+  return end_of_job(run, kExitNormal);
 }
 
 books::Parameters parameters(std::string highest_drive, std::string gate_off) {

@@ -14,6 +14,8 @@
 
 #include "framework/number.h"
 #include "framework/run_state.h"
+#include "tests/support/doubles.h"
+#include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 #include "transprt/menu.h"
@@ -34,7 +36,7 @@ using test::snapshot_row;
 // program's own part. The books' first fiscal month and accounting option are parameters so
 // that a table of cases can pick its main line.
 template <int kFirstMonth, char kAccountingOption>
-void listing_main_line(Run& run) {
+int listing_main_line(Run& run) {
   run.system_id = "AB";
   run.year_text = "86";
   run.run_date = "3/7/86";
@@ -43,7 +45,7 @@ void listing_main_line(Run& run) {
   run.fill_line = std::string(77, '.');
   run.blank_line = std::string(77, ' ');
   run.bell = "\a";
-  run_function_menu(run);
+  return run_function_menu(run);
 }
 
 constexpr MainLine kJanuaryBooks = &listing_main_line<1, 'D'>;
@@ -101,19 +103,6 @@ std::string printout(const std::string& file, bool entry_dates = false) {
   return result.printer;
 }
 
-void expect_golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(TV_SOURCE_DIR) + "/tests/golden/transprt/" + name + ".prn";
-  if (std::getenv("TV_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path << " (TV_UPDATE_GOLDEN=1 writes it)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str()) << "printer output differs from " << path;
-}
-
 size_t count_of(std::string_view text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
@@ -125,35 +114,36 @@ size_t count_of(std::string_view text, std::string_view part) {
 // ---- Whole printouts ----
 
 TEST(TransprtListing, EndRecordAsRecordTwoGivesZeroBlocksAndItsAmountInTheGrandTotals) {
-  expect_golden("empty_listing",
-                printout(file_bytes({books::end_transaction("E", "D", num("5.25"))})));
+  test::expect_golden("transprt", "empty_listing",
+                      printout(file_bytes({books::end_transaction("E", "D", num("5.25"))})));
 }
 
 TEST(TransprtListing, CenterAndCompanyBreaksSkippedRecordsAndEveryTotalsCategory) {
-  expect_golden("breaks_and_categories",
-                printout(file_bytes({
-                    tx("E", "51000100", "100", "RENT", "100", "001", "D"),
-                    tx("A", "51000200", "50.5", "POWER", "100", "001", "D"),
-                    skipped(),
-                    tx("E", "51000300", "25", "WATER", "200", "001", "C"),
-                    tx("X", "51000310", "3", "ODD TYPE DEBIT", "200", "001", "D"),
-                    tx("A", "51000320", "4", "NO DRCR CODE", "200", "001", ""),
-                    tx("A", "51000400", "12.25", "PHONE", "200", "001", "C"),
-                    tx("E", "52000100", "300", "SAME CENTER NEW CO", "200", "002", "D"),
-                    skipped(),
-                    tx("E", "52000200", "7", "TRUCK", "200", "002", "C"),
-                    books::end_transaction("A", "C", num("2")),
-                })));
+  test::expect_golden("transprt", "breaks_and_categories",
+                      printout(file_bytes({
+                          tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+                          tx("A", "51000200", "50.5", "POWER", "100", "001", "D"),
+                          skipped(),
+                          tx("E", "51000300", "25", "WATER", "200", "001", "C"),
+                          tx("X", "51000310", "3", "ODD TYPE DEBIT", "200", "001", "D"),
+                          tx("A", "51000320", "4", "NO DRCR CODE", "200", "001", ""),
+                          tx("A", "51000400", "12.25", "PHONE", "200", "001", "C"),
+                          tx("E", "52000100", "300", "SAME CENTER NEW CO", "200", "002", "D"),
+                          skipped(),
+                          tx("E", "52000200", "7", "TRUCK", "200", "002", "C"),
+                          books::end_transaction("A", "C", num("2")),
+                      })));
 }
 
 TEST(TransprtListing, SkippedRecordsAtTheStartMakeTheFirstTransactionABreak) {
-  expect_golden("skipped_at_start", printout(file_bytes({
-                                        skipped(),
-                                        skipped(),
-                                        tx("E", "51000100", "100", "RENT", "100", "001", "D"),
-                                        tx("A", "51000200", "-20", "REFUND", "100", "001", "C"),
-                                        books::end_transaction(),
-                                    })));
+  test::expect_golden("transprt", "skipped_at_start",
+                      printout(file_bytes({
+                          skipped(),
+                          skipped(),
+                          tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+                          tx("A", "51000200", "-20", "REFUND", "100", "001", "C"),
+                          books::end_transaction(),
+                      })));
 }
 
 // Text fields are cut to their print widths: account 8, description 23 (18 beside an entry
@@ -169,11 +159,12 @@ std::vector<Transaction> entry_date_records() {
 }
 
 TEST(TransprtListing, EntryDatesOnlyWhereARecordHoldsOne) {
-  expect_golden("entry_dates", printout(file_bytes(entry_date_records()), /*entry_dates=*/true));
+  test::expect_golden("transprt", "entry_dates",
+                      printout(file_bytes(entry_date_records()), /*entry_dates=*/true));
 }
 
 TEST(TransprtListing, EntryDatesOffLeavesTheWholeDescription) {
-  expect_golden("entry_dates_off", printout(file_bytes(entry_date_records())));
+  test::expect_golden("transprt", "entry_dates_off", printout(file_bytes(entry_date_records())));
 }
 
 // 150 transactions of one center: 51 to a page, 11 empty lines after each full page; on the
@@ -188,7 +179,7 @@ TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
   }
   records.push_back(books::end_transaction());
   const std::string printer = printout(file_bytes(records));
-  expect_golden("several_pages", printer);
+  test::expect_golden("transprt", "several_pages", printer);
   EXPECT_EQ(count_of(printer, "Page  4\r\n"), 1u);
   // A full page: the last of its 51 transactions, then 11 empty lines before the next header.
   EXPECT_NE(printer.find("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nRun Date"),
@@ -206,7 +197,7 @@ TEST(TransprtListing, OverflowingFieldsAndLongTotalsValues) {
   records.push_back(tx("A", "51000400", "123.45", "EIGHT WIDE", "300", "001", "D"));
   records.push_back(tx("A", "51000500", "1", "LAST", "400", "001", "D"));
   records.push_back(books::end_transaction());
-  expect_golden("overflow_and_long_totals", printout(file_bytes(records)));
+  test::expect_golden("transprt", "overflow_and_long_totals", printout(file_bytes(records)));
 }
 
 TEST(TransprtListing, FileEndingWithoutAnEndRecordClosesItsTotalsWithANote) {
@@ -215,7 +206,7 @@ TEST(TransprtListing, FileEndingWithoutAnEndRecordClosesItsTotalsWithANote) {
       tx("A", "51000200", "50.5", "POWER", "200", "001", "D"),
   });
   // Cut inside the last record too: a record the file ends in is not listed.
-  expect_golden("no_end_record", printout(file + file.substr(87, 40)));
+  test::expect_golden("transprt", "no_end_record", printout(file + file.substr(87, 40)));
 }
 
 TEST(TransprtListing, EmptyFileListsNothingButItsNoteAndZeroTotals) {

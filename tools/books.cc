@@ -10,9 +10,24 @@
 #include <utility>
 
 #include "framework/record_file.h"
+#include "ledger/books_format.h"
 
 namespace tv::books {
 namespace {
+
+// The bytes of one record whose fields the format's table `kinds` lists: the values must
+// follow the table field for field (text where it says text), so that the books written here
+// are the books the programs read.
+template <size_t N>
+std::string record_of(const ledger::FieldKinds<N>& kinds, const std::vector<Value>& values,
+                      int record_length) {
+  bool same = values.size() == N;
+  for (size_t i = 0; same && i < N; ++i) {
+    same = values[i].is_string() == (kinds[i] == Field::Kind::kString);
+  }
+  if (!same) throw std::logic_error("record values do not follow the books' field table");
+  return format_record(values, record_length);
+}
 
 constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
     "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -150,26 +165,19 @@ Number cents(int64_t cents) {
   return Number::parse(std::string_view(text, static_cast<size_t>(p - text)));
 }
 
-std::string control_file_name(std::string_view year_text, std::string_view system_id) {
-  return "GCTL" + std::string(year_text) + std::string(system_id);
-}
-
-std::string master_file_name(std::string_view year_text, std::string_view system_id) {
-  return "GLMS" + std::string(year_text) + std::string(system_id);
-}
-
 std::string transaction_file_name(int calendar_month, std::string_view year_text,
                                   std::string_view system_id, int file_number) {
-  return month_abbreviation(calendar_month) + std::string(year_text) + std::string(system_id) +
-         std::to_string(file_number);
+  return ledger::transaction_file_name(month_abbreviation(calendar_month), year_text, system_id,
+                                       std::to_string(file_number));
 }
 
 // ---- Parameter record ----
 
 std::string parameter_file(const Parameters& p) {
-  return format_record({p.parameter_number, str(p.parameter_text_2), str(p.parameter_text_3),
-                        str(p.highest_drive), str(p.password_gate_off), str(p.open_messages_off)},
-                       kParameterRecordLength);
+  return record_of(ledger::kParameterFields,
+                   {p.parameter_number, str(p.parameter_text_2), str(p.parameter_text_3),
+                    str(p.highest_drive), str(p.password_gate_off), str(p.open_messages_off)},
+                   kParameterRecordLength);
 }
 
 // ---- Password file ----
@@ -185,8 +193,8 @@ std::string scramble(std::string_view clear, int addend) {
 
 std::string password_record(const PasswordUser& user, int addend) {
   const std::string stored = scramble(user.clear_password, addend);
-  return format_record({str(stored), str(user.user_name), str(user.system_id)},
-                       kPasswordRecordLength);
+  return record_of(ledger::kPasswordFields, {str(stored), str(user.user_name), str(user.system_id)},
+                   kPasswordRecordLength);
 }
 
 std::string password_file(const std::vector<PasswordUser>& users, int addend) {
@@ -217,11 +225,12 @@ std::string control_record_1(const ControlFile& c) {
                                      str(c.normal_codes[1]),
                                      str(c.normal_codes[2]),
                                      str(c.normal_codes[3])};
-  return format_record(values, kControlRecordLength);
+  return record_of(ledger::kControlFields, values, kControlRecordLength);
 }
 
 std::string company_record(const Company& company) {
-  return format_record({str(company.company_no), str(company.company_name)}, kControlRecordLength);
+  return record_of(ledger::kCompanyFields, {str(company.company_no), str(company.company_name)},
+                   kControlRecordLength);
 }
 
 std::string control_file(const ControlFile& control) {
@@ -252,8 +261,9 @@ Account blank_account() {
 }
 
 std::string master_header(Number record_count, const std::array<Number, 3>& header_numbers) {
-  return format_record({record_count, header_numbers[0], header_numbers[1], header_numbers[2]},
-                       kMasterRecordLength);
+  return record_of(ledger::kMasterHeaderFields,
+                   {record_count, header_numbers[0], header_numbers[1], header_numbers[2]},
+                   kMasterRecordLength);
 }
 
 namespace {
@@ -299,9 +309,9 @@ void transaction_values(const Transaction& t, std::vector<Value>& values) {
 
 std::string account_record(const Account& account) {
   std::vector<Value> values;
-  values.reserve(61);
+  values.reserve(ledger::kAccountFieldCount);
   account_values(account, values);
-  return format_record(values, kMasterRecordLength);
+  return record_of(ledger::kAccountFields, values, kMasterRecordLength);
 }
 
 std::string master_file(const MasterFile& master) {
@@ -310,10 +320,10 @@ std::string master_file(const MasterFile& master) {
   std::string bytes = master_header(record_count, master.header_numbers);
   bytes.reserve(kMasterRecordLength * (master.accounts.size() + 1));
   std::vector<Value> values;
-  values.reserve(61);
+  values.reserve(ledger::kAccountFieldCount);
   for (const Account& account : master.accounts) {
     account_values(account, values);
-    bytes += format_record(values, kMasterRecordLength);
+    bytes += record_of(ledger::kAccountFields, values, kMasterRecordLength);
   }
   return bytes;
 }
@@ -330,16 +340,17 @@ Transaction end_transaction(std::string entry_type, std::string drcr_code, Numbe
 }
 
 std::string transaction_header(const TransactionHeader& h) {
-  return format_record({str(h.texts[0]), str(h.texts[1]), str(h.texts[2]), str(h.texts[3]),
-                        h.numbers[0], h.numbers[1]},
-                       kTransactionRecordLength);
+  return record_of(ledger::kTransactionHeaderFields,
+                   {str(h.texts[0]), str(h.texts[1]), str(h.texts[2]), str(h.texts[3]),
+                    h.numbers[0], h.numbers[1]},
+                   kTransactionRecordLength);
 }
 
 std::string transaction_record(const Transaction& transaction) {
   std::vector<Value> values;
-  values.reserve(11);
+  values.reserve(ledger::kTransactionFields.size());
   transaction_values(transaction, values);
-  return format_record(values, kTransactionRecordLength);
+  return record_of(ledger::kTransactionFields, values, kTransactionRecordLength);
 }
 
 std::string transaction_file(const TransactionFile& file) {
@@ -623,11 +634,11 @@ void write_generated_master(int64_t n, const std::string& dir, uint64_t seed) {
   ChunkedFile file(dir, master_file_name(kDemoYearText, kDemoSystemId));
   file.append(master_header(Number::from_int(std::max<int64_t>(n, 0) + 1)));
   std::vector<Value> values;
-  values.reserve(61);
+  values.reserve(ledger::kAccountFieldCount);
   for (int64_t index = 0; index < n; ++index) {
     const Account account = generated_account(index, seed);
     account_values(account, values);
-    file.append(format_record(values, kMasterRecordLength));
+    file.append(record_of(ledger::kAccountFields, values, kMasterRecordLength));
   }
   file.append(account_record(end_account()));
   file.finish();
@@ -661,11 +672,11 @@ void write_generated_transactions(int64_t n, const std::string& dir, std::string
                   std::string(kDemoYearText)};
   file.append(transaction_header(header));
   std::vector<Value> values;
-  values.reserve(11);
+  values.reserve(ledger::kTransactionFields.size());
   for (int64_t index = 0; index < n; ++index) {
     const Transaction t = generated_transaction(index, seed);
     transaction_values(t, values);
-    file.append(format_record(values, kTransactionRecordLength));
+    file.append(record_of(ledger::kTransactionFields, values, kTransactionRecordLength));
   }
   file.append(transaction_record(end_transaction()));
   file.finish();

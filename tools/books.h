@@ -21,21 +21,18 @@
 
 #include "framework/host/settings.h"
 #include "framework/number.h"
+#include "ledger/books_format.h"
 
 namespace tv::books {
 
-inline constexpr int kParameterRecordLength = 100;
-inline constexpr int kPasswordRecordLength = 29;
-inline constexpr int kControlRecordLength = 95;
-inline constexpr int kMasterRecordLength = 576;
-inline constexpr int kTransactionRecordLength = 87;
-
-// The description (Master file, transaction files) or company name (Control file) that ends
-// a chart, a company table or a transaction file.
-inline constexpr std::string_view kEndMark = "ZZZZZZZZ";
-
-inline constexpr std::string_view kParameterFileName = "SOFFSET";
-inline constexpr std::string_view kPasswordFileName = "TLYPASS";
+using ledger::kControlRecordLength;
+using ledger::kEndMark;
+using ledger::kMasterRecordLength;
+using ledger::kParameterFileName;
+using ledger::kParameterRecordLength;
+using ledger::kPasswordFileName;
+using ledger::kPasswordRecordLength;
+using ledger::kTransactionRecordLength;
 
 // The demo books: system AB, year 86, fiscal year starting in July.
 inline constexpr std::string_view kDemoSystemId = "AB";
@@ -47,9 +44,9 @@ Number num(std::string_view text);
 // `cents` / 100 exactly (cents(123456) is 1234.56).
 Number cents(int64_t cents);
 
-// "GCTL" / "GLMS" + year text + system ID, e.g. control_file_name("86", "AB") is GCTL86AB.
-std::string control_file_name(std::string_view year_text, std::string_view system_id);
-std::string master_file_name(std::string_view year_text, std::string_view system_id);
+// control_file_name("86", "AB") is GCTL86AB, master_file_name("86", "AB") GLMS86AB.
+using ledger::control_file_name;
+using ledger::master_file_name;
 // Month abbreviation (1 = JAN) + year text + system ID + file number, e.g. JAN86AB1. A month
 // outside 1 to 12 throws std::out_of_range.
 std::string transaction_file_name(int calendar_month, std::string_view year_text,

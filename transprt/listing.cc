@@ -7,6 +7,7 @@
 #include "framework/edit_mask.h"
 #include "framework/host/byte_sink.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/number.h"
 #include "framework/text.h"
 #include "transprt/transaction_file.h"
@@ -63,7 +64,6 @@ constexpr int kTotalsLabelColumn = 4;
 constexpr int kDebitColumn = 20;
 constexpr int kCreditColumn = 46;
 
-constexpr std::string_view kEndOfReport = "End of Report";
 constexpr std::string_view kPressReturn = "Press return to continue ";
 
 // A page ends once this many lines are counted; the empty lines that close it bring the count
@@ -300,7 +300,6 @@ class Listing {
       run_.step = kStepPause;
       ask_line(run_, kPressReturn);
     }
-    set_letter(run_.hard_copy, 'N');
     out_.select_console();
   }
 
@@ -312,7 +311,7 @@ class Listing {
   const EditMask plain_mask_;
   const EditMask entry_date_mask_;
   const std::string dash_line_;
-  StringSink line_sink_;
+  BufferSink line_sink_;
   Output line_out_{line_sink_, line_sink_};
 
   Totals center_{};

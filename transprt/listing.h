@@ -22,10 +22,10 @@ inline constexpr std::string_view kNoEndRecordNote = "End of file reached withou
 inline constexpr std::string_view kNoHeaderRecordNote =
     "End of file reached without a header record";
 
-// Lists the transaction file open under file number 3 (record length 87) with page headers,
+// Lists the month's transaction file, open under its file number, with page headers,
 // detail lines, center, company and grand totals, and "End of Report", on the printer when
 // `choices.hard_copy` (the printer must already be the current device) or else on the screen
-// with its pauses. Closes the transaction file, sets run.hard_copy to "N" and leaves the
+// with its pauses. Closes the transaction file and leaves the
 // console current. A file that ends without an end record (or without a header record) is
 // listed up to its end, the note above is printed and the grand totals follow.
 void run_listing(Run& run, const ListingChoices& choices);

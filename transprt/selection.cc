@@ -3,6 +3,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/startup.h"
 #include "framework/text.h"
@@ -123,36 +124,26 @@ std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
   return months;
 }
 
-std::string transaction_file_name(std::string_view month, std::string_view year_text,
-                                  std::string_view system_id, std::string_view file_number_text) {
-  std::string name = upper_case(month);
-  name += year_text;
-  name += system_id;
-  name += file_number_text;
-  return name;
-}
-
-std::optional<ListingChoices> select_transaction_file(Run& run) {
+Selection select_transaction_file(Run& run) {
   const std::array<std::string, 13> months = fiscal_month_list(run.control.first_month);
   show_selection_menu(run, months);
   const std::optional<int> position = ask_month_position(run);
-  if (!position) return std::nullopt;
+  if (!position) return {};
 
   ListingChoices choices;
   choices.month = months[*position];
   choices.file_number_text = ask_file_number_text(run);
 
   run.step = kStepOpen;
-  const std::string name =
-      transaction_file_name(choices.month, run.year_text, run.system_id, choices.file_number_text);
+  const std::string name = ledger::transaction_file_name(upper_case(choices.month), run.year_text,
+                                                         run.system_id, choices.file_number_text);
   if (!open_on_drives(run, kTransactionFileNumber, kTransactionRecordLength, name)) {
     run.step = kStepNotFound;
-    end_of_job(run, kExitAbnormal);
+    return {.choices = std::nullopt, .job_end = end_of_job(run, kExitAbnormal)};
   }
 
   run.step = kStepHardCopy;
-  run.hard_copy = ask_yes_no(run, kHardCopyPrompt);
-  choices.hard_copy = run.hard_copy == kYes;
+  choices.hard_copy = ask_yes_no(run, kHardCopyPrompt) == kYes;
 
   run.step = kStepEntryDate;
   choices.entry_dates = ask_yes_no(run, kEntryDatePrompt, kEntryDateQuestion) == kYes;
@@ -160,13 +151,10 @@ std::optional<ListingChoices> select_transaction_file(Run& run) {
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.
     run.step = kStepPrinterReady;
-    run.out.select_printer();
-    run.out.end_line();
-    run.out.select_console();
-    ask_line(run, kPrinterReadyPrompt);
+    wait_for_printer(run, kPrinterReadyPrompt);
     run.out.select_printer();
   }
-  return choices;
+  return {.choices = choices, .job_end = std::nullopt};
 }
 
 }  // namespace tv::transprt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/error_trap.h"
 #include "framework/host/screen.h"
 #include "framework/input.h"
 
@@ -26,40 +27,42 @@ constexpr int kStepReadRecord = 4420;
 }  // namespace
 
 RecordKind classify(const TransactionRecord& record) {
-  if (record.description == kEndDescription) return RecordKind::kEnd;
+  if (record.description == ledger::kEndMark) return RecordKind::kEnd;
   if (record.company_number.empty()) return RecordKind::kSkipped;
   return RecordKind::kTransaction;
 }
 
 TransactionReader::TransactionReader(Run& run, bool reading_note)
-    : run_(run), reading_note_(reading_note), fields_{Field::str(record_.entry_type),
-                                                      Field::skip_num(),
-                                                      Field::str(record_.account_number),
-                                                      Field::num(record_.amount),
-                                                      Field::str(record_.description),
-                                                      Field::str(record_.center),
-                                                      Field::str(record_.company_number),
-                                                      Field::str(record_.dr_cr),
-                                                      Field::str(record_.posting_code),
-                                                      Field::str(record_.date),
-                                                      Field::str(record_.entry_date)} {
-  // The end of the file is a state of the listing, not a run-time error.
-  run_.files.set_end_handler(kTransactionFileNumber, true);
+    : run_(run),
+      reading_note_(reading_note),
+      fields_(ledger::skipped_fields(ledger::kTransactionFields)) {
+  fields_[ledger::kTrnEntryType] = Field::str(record_.entry_type);
+  fields_[ledger::kTrnAccountNo] = Field::str(record_.account_number);
+  fields_[ledger::kTrnAmount] = Field::num(record_.amount);
+  fields_[ledger::kTrnDescription] = Field::str(record_.description);
+  fields_[ledger::kTrnCenter] = Field::str(record_.center);
+  fields_[ledger::kTrnCompanyNo] = Field::str(record_.company_number);
+  fields_[ledger::kTrnDrCrCode] = Field::str(record_.dr_cr);
+  fields_[ledger::kTrnPostingCode] = Field::str(record_.posting_code);
+  fields_[ledger::kTrnDate] = Field::str(record_.date);
+  fields_[ledger::kTrnEntryDate] = Field::str(record_.entry_date);
 }
 
 bool TransactionReader::read_header() {
-  run_.step = kStepReadHeader;
+  const StepMarker step(run_, kStepReadHeader);
   record_number_ = 1;
-  return run_.files.read(kTransactionFileNumber, 1,
-                         {Field::skip_str(), Field::skip_str(), Field::skip_str(),
-                          Field::skip_str(), Field::skip_num(), Field::skip_num()});
+  const std::array<Field, ledger::kTransactionHeaderFields.size()> header =
+      ledger::skipped_fields(ledger::kTransactionHeaderFields);
+  return run_.files.read_or_end(kTransactionFileNumber, 1, header.data(), header.size());
 }
 
 RecordKind TransactionReader::next_record() {
   ++record_number_;
   if (reading_note_) show_reading_note();
-  run_.step = kStepReadRecord;
-  if (!run_.files.read(kTransactionFileNumber, record_number_, fields_.data(), fields_.size())) {
+  const StepMarker step(run_, kStepReadRecord);
+  // The end of the file is a state of the listing, not a run-time error.
+  if (!run_.files.read_or_end(kTransactionFileNumber, record_number_, fields_.data(),
+                              fields_.size())) {
     return RecordKind::kEndOfFile;
   }
   return classify(record_);
@@ -70,8 +73,8 @@ RecordKind TransactionReader::next_record() {
 // whole, at a small part of the cost. When that previous note's number had as many digits,
 // only the number is drawn again: its words and fill stand where they were.
 void TransactionReader::show_reading_note() {
-  run_.step = kStepReadingNote;
-  VirtualScreen& screen = run_.screen;
+  const StepMarker step(run_, kStepReadingNote);
+  const VirtualScreen& screen = run_.screen;
   const std::string number = std::to_string(record_number_);
   const int length = static_cast<int>(number.size());
   if (screen.version() == note_screen_version_ &&
@@ -83,11 +86,11 @@ void TransactionReader::show_reading_note() {
     return;
   }
   if (screen.version() == note_screen_version_) {
-    screen.locate(kNoteRow - 1, 0);
-    screen.clear_to_end_of_line();
-    screen.cursor_home();
+    run_.console.locate(kNoteRow - 1, 0);
+    run_.console.clear_to_end_of_line();
+    run_.console.cursor_home();
   } else {
-    screen.clear_screen();
+    run_.console.clear_screen();
   }
   run_.out.select_console();
   print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);

@@ -8,15 +8,12 @@
 #include "framework/number.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
+#include "ledger/books_format.h"
 
 namespace tv::transprt {
 
-// The month's transaction file is opened under this number, with records of this length.
-inline constexpr int kTransactionFileNumber = 3;
-inline constexpr int kTransactionRecordLength = 87;
-
-// The description that marks the end record of a transaction file.
-inline constexpr std::string_view kEndDescription = "ZZZZZZZZ";
+using ledger::kTransactionFileNumber;
+using ledger::kTransactionRecordLength;
 
 // The fields of one transaction record that the listing uses (the second field is read and
 // dropped).
@@ -36,7 +33,7 @@ struct TransactionRecord {
 enum class RecordKind {
   kTransaction,  // printed and totalled
   kSkipped,      // empty company number: no trace on the listing
-  kEnd,          // description exactly "ZZZZZZZZ": ends the listing, its amount still counts
+  kEnd,          // description exactly the end mark: ends the listing, its amount still counts
   kEndOfFile,    // the file ended before an end record (damaged or cut-off books)
 };
 
@@ -45,8 +42,8 @@ RecordKind classify(const TransactionRecord& record);
 
 // Reads the transaction file open under kTransactionFileNumber one record at a time, in
 // record-number order; only the record just read is held, so memory does not grow with the
-// file. The end handler of the file number is registered, so the end of the file is reported
-// as kEndOfFile / false rather than as a run-time error; a record with too few fields still
+// file. The end of the file is reported as kEndOfFile / false rather than as a run-time error;
+// a record with too few fields still
 // raises "RE" and any other file fault its own code.
 class TransactionReader {
  public:
@@ -77,7 +74,7 @@ class TransactionReader {
   // The screen's version right after the last reading note was drawn.
   uint64_t note_screen_version_ = ~uint64_t{0};
   TransactionRecord record_;
-  std::array<Field, 11> fields_;
+  std::array<Field, ledger::kTransactionFields.size()> fields_;
 };
 
 }  // namespace tv::transprt

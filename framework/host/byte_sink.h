@@ -18,8 +18,9 @@ class ByteSink {
   virtual void discard() {}
 };
 
-// Keeps every byte: the printer of the tests.
-class StringSink : public ByteSink {
+// Keeps the bytes written until they are taken: a line laid out in full before it leaves for
+// its device in one write.
+class BufferSink : public ByteSink {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
   const std::string& bytes() const { return bytes_; }

@@ -31,10 +31,34 @@ class Console : public ByteSink {
 
   VirtualScreen& screen() { return screen_; }
   Terminal& terminal() { return terminal_; }
-  // Tells the terminal that the screen changed (after direct BIOS-style writes).
-  void changed() { terminal_.screen_changed(screen_); }
+
+  // Direct (BIOS-style) screen writes at the cursor, outside the teletype output. Each one tells
+  // the terminal that the screen changed, so that no caller can leave it showing an old screen.
+  // Rows and columns are 0-based here.
+  void locate(int row, int col) {
+    screen_.locate(row, col);
+    changed();
+  }
+  void print_attr(std::string_view text, uint8_t attr) {
+    screen_.print_attr(text, attr);
+    changed();
+  }
+  void clear_screen() {
+    screen_.clear_screen();
+    changed();
+  }
+  void clear_to_end_of_line() {
+    screen_.clear_to_end_of_line();
+    changed();
+  }
+  void cursor_home() {
+    screen_.cursor_home();
+    changed();
+  }
 
  private:
+  // Tells the terminal that the screen changed.
+  void changed() { terminal_.screen_changed(screen_); }
   void erase_last_echo();
 
   VirtualScreen& screen_;

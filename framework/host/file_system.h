@@ -115,27 +115,6 @@ class HostFileSystem : public FileSystem {
   bool tripped_ = false;
 };
 
-// Files held in memory, keyed by the DOS name as given (drive prefix included, exact case
-// first, then case-insensitive): the file system of the tests.
-class MemoryFileSystem : public FileSystem {
- public:
-  void put(std::string name, std::string bytes) { files_[std::move(name)] = std::move(bytes); }
-  const std::string* get(std::string_view name) const;
-  std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) override;
-  // Makes every later write_at fail (a disk that cannot be written at the moment).
-  void fail_writes(bool on) { fail_writes_ = on; }
-  // Runs `hook` each time a file is locked: what another run did just before it let go.
-  void on_lock(std::function<void()> hook) { on_lock_ = std::move(hook); }
-  // Makes open() of `name` throw AccessDenied, as a file or folder the run may not read does.
-  void deny(std::string name) { denied_.push_back(std::move(name)); }
-
- private:
-  std::map<std::string, std::string, std::less<>> files_;
-  bool fail_writes_ = false;
-  std::function<void()> on_lock_;
-  std::vector<std::string> denied_;
-};
-
 }  // namespace tv
 
 #endif  // TALLYVANE_FRAMEWORK_HOST_FILE_SYSTEM_H_

@@ -1,4 +1,4 @@
-#include "framework/program.h"
+#include "framework/host/program.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,9 +141,7 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
   std::vector<std::string> messages;
   int status = kExitNormal;
   try {
-    main_line(run);
-  } catch (const JobEnd& end) {
-    status = end.status;
+    status = main_line(run);
   } catch (const RunError& e) {
     status = trap(run, e.code(), messages);
   } catch (const std::bad_alloc&) {

@@ -100,21 +100,4 @@ void ScriptTerminal::snapshot_if_changed(const VirtualScreen& screen) {
   if (snapshot_fd_ >= 0) write_all(snapshot_fd_, snapshot_text(screen));
 }
 
-void ScriptedKeys::before_input(const VirtualScreen& screen) {
-  if (screen.version() == last_version_) return;
-  last_version_ = screen.version();
-  snapshots_.push_back(ScriptTerminal::snapshot_text(screen));
-}
-
-int ScriptedKeys::next_key() {
-  if (pos_ >= keys_.size()) return kEndOfInput;
-  const char c = keys_[pos_++];
-  if (c == '\r') {
-    if (pos_ < keys_.size() && keys_[pos_] == '\n') ++pos_;
-    return kEnter;
-  }
-  if (c == '\n') return kEnter;
-  return static_cast<unsigned char>(c);
-}
-
 }  // namespace tv

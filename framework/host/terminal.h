@@ -19,7 +19,7 @@ inline constexpr int kExtendedKey = 0x100;
 
 // The operator's side of the screen and keyboard: shows the virtual screen and delivers
 // keystrokes. Implemented by the script mode (standard input is not a terminal) and the
-// terminal mode (ncurses); tests use a scripted one.
+// terminal mode (ncurses); the tests use ScriptedKeys (tests/support/doubles.h).
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -38,10 +38,10 @@ class Terminal {
   virtual void show_notice(std::string_view /*text*/) {}
 };
 
-// Script mode: keystrokes are the bytes of `keys` (CR, LF and CR LF each one Enter), and every
-// wait for input (and the end) writes a snapshot to `snapshots` when the screen changed: the 25
-// rows without trailing spaces, each followed by LF, then a line holding only a form feed.
-// `snapshots` may be null ("none").
+// Script mode: keystrokes are the bytes read from `keys_fd` (standard input; CR, LF and CR LF
+// each one Enter), and every wait for input (and the end) writes a snapshot to `snapshot_fd`
+// when the screen changed: the 25 rows without trailing spaces, each followed by LF, then a
+// line holding only a form feed. A `snapshot_fd` of -1 writes none (--screen none).
 class ScriptTerminal : public Terminal {
  public:
   // Reads from the file descriptor `keys_fd`; snapshots go to `snapshot_fd` (-1 for none).
@@ -64,25 +64,6 @@ class ScriptTerminal : public Terminal {
   std::vector<char> buffer_;
   size_t buffer_pos_ = 0;
   bool ended_ = false;
-};
-
-// Keystrokes from a string, no display: for tests of the framework and the reports. Records
-// every snapshot-worthy screen like the script mode does.
-class ScriptedKeys : public Terminal {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  void screen_changed(const VirtualScreen&) override {}
-  void before_input(const VirtualScreen& screen) override;
-  int next_key() override;
-  void finish(const VirtualScreen& screen) override { before_input(screen); }
-  // Every screen shown at a wait for input, as script-mode snapshot text.
-  const std::vector<std::string>& snapshots() const { return snapshots_; }
-
- private:
-  std::string keys_;
-  size_t pos_ = 0;
-  uint64_t last_version_ = ~uint64_t{0};
-  std::vector<std::string> snapshots_;
 };
 
 // The ncurses terminal mode. Throws HostError when the terminal cannot place the cursor (TERM

@@ -7,8 +7,9 @@
 
 #include "framework/host/file_system.h"
 #include "framework/host/settings.h"
-#include "framework/program.h"
+#include "framework/host/program.h"
 #include "framework/run_state.h"
+#include "tests/support/doubles.h"
 
 namespace tv::test {
 

@@ -12,11 +12,12 @@
 #include "framework/output.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
+#include "tests/support/doubles.h"
 
 namespace tv::test {
 
 // A Run on test host pieces, for calling framework steps and report steps directly (no error
-// trap: RunError and JobEnd reach the test). Keystrokes come from `keys` (CR, LF and CR LF each
+// trap: a RunError reaches the test). Keystrokes come from `keys` (CR, LF and CR LF each
 // one Enter); the printer is kept in memory; the books are an empty MemoryFileSystem to fill
 // with books.put() before the steps run.
 class TestRun {

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_FRAMEWORK_PROGRAM_H_
-#define TALLYVANE_FRAMEWORK_PROGRAM_H_
+#ifndef TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
+#define TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
 
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
@@ -9,7 +9,8 @@
 
 namespace tv {
 
-using MainLine = void (*)(Run& run);
+// A program's whole run: returns its exit status (see error.h).
+using MainLine = int (*)(Run& run);
 
 // The host pieces a run is given: the real ones from run_program(), test ones from the tests.
 struct HostParts {
@@ -31,4 +32,4 @@ int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine m
 
 }  // namespace tv
 
-#endif  // TALLYVANE_FRAMEWORK_PROGRAM_H_
+#endif  // TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
