@@ -149,6 +149,21 @@ Started start(const HostFault& c, const fs::path& dir) {
   return s;
 }
 
+// Whether the other user can reach and run `program`: a build inside a folder only its owner may
+// enter (a home folder, a private temporary folder) keeps it out, and then the cases that run
+// as that user cannot be made here.
+bool other_user_can_run(const std::string& program) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
+    ::_exit(dropped && ::access(program.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 // A run that refuses its host at once may have ended before its keys arrive: that is no
 // failure of the test.
 void send(int fd, std::string_view keys) {
@@ -379,6 +394,10 @@ class HostFaultsTest : public ::testing::TestWithParam<HostFault> {
 
 TEST_P(HostFaultsTest, EndsAsTheFaultRequiresAndLeavesTheBooksAsTheyWere) {
   const HostFault& c = GetParam();
+  const std::string program = std::string(TV_BINARY_DIR) + "/bin/" + c.program;
+  if (c.as_other_user && ::geteuid() == 0 && !other_user_can_run(program)) {
+    GTEST_SKIP() << "user " << kOtherUser << " cannot reach " << program;
+  }
   const fs::path books_dir = c.books_on_drive_c ? dir_ / kDriveC : dir_;
   books::write_demo(books_dir.string());
   c.arrange(dir_);
