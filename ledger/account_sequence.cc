@@ -176,7 +176,7 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
   AccountRecord account;
   for (int64_t i = 1; i <= most_read; ++i) {
     const int64_t record_number = i + 1;
-    read_account_fields(run, record_number, account, false);
+    read_account_key_fields(run, record_number, account);
     append(account_key(account), static_cast<uint32_t>(record_number));
     position_cursor(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
