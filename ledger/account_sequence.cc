@@ -18,6 +18,8 @@ namespace tv::ledger {
 namespace {
 
 constexpr size_t kKeyWidth = 15;
+// The key of an entry that holds no record (a literal, so that its bytes have an address).
+constexpr std::string_view kEmptyKey = "";
 constexpr std::string_view kCompanyPad = "0";
 constexpr std::string_view kCenterPad = "0000000";
 constexpr std::string_view kAccountPad = "000000";
@@ -305,7 +307,7 @@ bool AccountSequence::sort_if_distinct(void (*check)()) {
   std::array<char, 2 * sizeof(uint64_t)> bytes{};
   for (int64_t i = 1; i <= m; ++i) {
     if (i < first) {
-      store(i, {}, 0);
+      store(i, kEmptyKey, 0);
     } else {
       const PackedEntry& e = entries[static_cast<size_t>(i - first)];
       store(i, unpack(e, bytes), e.record);
