@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
@@ -81,6 +86,42 @@ const char* find_quoted_stop(const char* p, const char* end) {
   return find_first<kQuote, kLineFeed, kEndOfFileMark>(p, end);
 }
 
+// Fields nothing is read into are passed by their shape: the bytes that can end, interrupt or
+// quote a field are found 64 at a time, one bit a byte.
+constexpr size_t kShapeWord = 64;
+
+constexpr std::array<bool, 256> make_shape_table() {
+  std::array<bool, 256> t = make_stop_table();
+  t[static_cast<unsigned char>(kQuote)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kShapeMark = make_shape_table();
+
+// The shape marks of the `count` bytes from `p` (at most 64), bit i for byte i.
+uint64_t shape_bits(const char* p, size_t count) {
+#if defined(__SSE2__)
+  if (count == kShapeWord) {
+    uint64_t bits = 0;
+    for (size_t k = 0; k < kShapeWord; k += 16) {
+      __m128i v;
+      std::memcpy(&v, p + k, sizeof v);
+      __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFileMark)));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << k;
+    }
+    return bits;
+  }
+#endif
+  uint64_t bits = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (kShapeMark[static_cast<unsigned char>(p[i])]) bits |= uint64_t{1} << i;
+  }
+  return bits;
+}
+
 // The bytes of one open file around the reading position, read by offset. Never more than
 // its buffer is held, whatever the file's size. Every load first looks for a pending signal:
 // a field scanned across a long damaged stretch of a file loads a window every 64 KiB, so
@@ -136,6 +177,53 @@ class FieldScanner {
   Outcome read(const Field& field) {
     if (field.kind() == Field::Kind::kString) return read_string(field.string_target());
     return read_number(field);
+  }
+
+  // Passes `count` fields that nothing is read into by their shape alone: their bytes are
+  // neither converted nor kept. Every field that ends at a comma or a carriage return within
+  // the map of the bytes at hand is passed there; the first that meets a line feed, a Ctrl-Z or
+  // the map's end, and all after it, are read by their rule as every other field, so a damaged
+  // record stops at the same field with the same outcome as a read of every field.
+  Outcome pass(const Field* fields, size_t count) {
+    const char* const base = cur_;
+    const auto span = static_cast<size_t>(end_ - cur_);
+    size_t at = 0;  // where the field being passed starts
+    size_t passed = 0;
+    // A string opened by a quote runs to its closing quote (commas and carriage returns inside
+    // are text); a quote anywhere else is an ordinary byte, in a number too.
+    const auto opens_quote = [&] {
+      return at < span && fields[passed].kind() == Field::Kind::kString && base[at] == kQuote;
+    };
+    bool quoted = opens_quote();
+    // The marks are visited in order, 64 bytes at a time, up to the window's end or the first
+    // line feed or Ctrl-Z; the field that meets one is read by its rule from where it starts.
+    bool interrupted = false;
+    for (size_t word_at = 0; word_at < span && passed < count && !interrupted;
+         word_at += kShapeWord) {
+      for (uint64_t bits = shape_bits(base + word_at, std::min(kShapeWord, span - word_at));
+           bits != 0 && passed < count; bits &= bits - 1) {
+        const size_t p = word_at + static_cast<size_t>(std::countr_zero(bits));
+        const char c = base[p];
+        if (quoted) {
+          if (c == kQuote && p > at) quoted = false;  // the closing quote
+          if (c != kLineFeed && c != kEndOfFileMark) continue;
+        } else if (c == kQuote) {
+          continue;
+        }
+        if (c != kComma && c != kCarriageReturn) {
+          interrupted = true;
+          break;
+        }
+        last_stop_ = c;
+        at = p + 1;
+        ++passed;
+        if (passed < count) quoted = opens_quote();
+      }
+    }
+    cur_ += at;
+    Outcome outcome = Outcome::kRead;
+    for (; passed < count && outcome == Outcome::kRead; ++passed) outcome = read(fields[passed]);
+    return outcome;
   }
 
   // Sequential reading: moves past the carriage return that ends the current line.
@@ -359,6 +447,10 @@ std::string format_values(const Values& values, int record_length) {
   return text;
 }
 
+bool is_dropped(const Field& field) {
+  return field.string_target() == nullptr && field.number_target() == nullptr;
+}
+
 void check_number(int n) {
   if (n < 1 || n > RecordFiles::kMaxFiles) raise_error("NF");
 }
@@ -453,8 +545,17 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
     f.last_record_offset = offset;
     FieldScanner scanner(f.window, offset, true, static_cast<size_t>(length));
     outcome = Outcome::kRead;
-    for (size_t i = 0; i < count && outcome == Outcome::kRead; ++i) {
-      outcome = scanner.read(fields[i]);
+    for (size_t i = 0; i < count && outcome == Outcome::kRead;) {
+      if (is_dropped(fields[i])) {
+        // A run of fields nothing is read into is passed by shape in one scan.
+        size_t run = 1;
+        while (i + run < count && is_dropped(fields[i + run])) ++run;
+        outcome = scanner.pass(fields + i, run);
+        i += run;
+      } else {
+        outcome = scanner.read(fields[i]);
+        ++i;
+      }
     }
   }
   if (outcome == Outcome::kShortRecord) raise_error("RE");

@@ -17,11 +17,16 @@ namespace tv::ledger {
 std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts);
 
 // Reads all 61 fields of account record `record_number` of the Master file in one read (fewer
-// raise "RE"; a file that ends inside the record raises "EF"). Without amounts (the key table
-// needs none, so its pass over the whole file skips converting them) `account`'s amounts are
-// left as they were.
+// raise "RE"; a file that ends inside the record raises "EF"). Without amounts `account`'s
+// amounts are left as they were.
 void read_account_fields(Run& run, int64_t record_number, AccountRecord& account,
                          bool with_amounts);
+
+// Reads account record `record_number` for the key table: its account number, description,
+// center and company number, the only fields the table is built from. Every other field is
+// passed by its shape alone, so the record is checked exactly as by read_account_fields ("RE",
+// "EF") while nothing else of `account` changes.
+void read_account_key_fields(Run& run, int64_t record_number, AccountRecord& account);
 
 }  // namespace tv::ledger
 

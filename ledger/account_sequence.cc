@@ -1,6 +1,7 @@
 #include "ledger/account_sequence.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,8 @@ namespace tv::ledger {
 namespace {
 
 constexpr size_t kKeyWidth = 15;
+// The key of an entry that holds no record (a literal, so that its bytes have an address).
+constexpr std::string_view kEmptyKey = "";
 constexpr std::string_view kCompanyPad = "0";
 constexpr std::string_view kCenterPad = "0000000";
 constexpr std::string_view kAccountPad = "000000";
@@ -40,6 +43,8 @@ constexpr int64_t kMostRecordsRead = std::numeric_limits<uint32_t>::max() - 1;
 // hold so many: a sound Master file of up to this many accounts is read into exactly the room
 // it needs. The room is only reserved; memory is taken as records are read.
 constexpr int64_t kRoomBeforeBuild = int64_t{1} << 22;
+// Before the fast sort the first this many keys are looked through for two equal ones.
+constexpr int64_t kEntriesProbedForEqualKeys = int64_t{1} << 16;
 // The sort looks for a pending signal once in this many steps (a power of two).
 constexpr uint32_t kStepsBetweenSignalChecks = 4096;
 
@@ -176,7 +181,7 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
   AccountRecord account;
   for (int64_t i = 1; i <= most_read; ++i) {
     const int64_t record_number = i + 1;
-    read_account_fields(run, record_number, account, false);
+    read_account_key_fields(run, record_number, account);
     append(account_key(account), static_cast<uint32_t>(record_number));
     position_cursor(run, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
@@ -199,7 +204,7 @@ void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
   run.out.tab(screen.stand_by_col);
   run.out.line(kPleaseStandBy);
 
-  heapsort(throw_if_interrupted);
+  sort_entries(throw_if_interrupted);
 
   run.out.line(kEndOfSort);
   if (screen.clear_after_sort) {
@@ -208,6 +213,107 @@ void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
     run.out.end_line();
     run.out.end_line();
   }
+}
+
+void AccountSequence::sort_entries(void (*check)()) {
+  if (!sort_if_distinct(check)) heapsort(check);
+}
+
+namespace {
+
+// A filled entry's key as two words that order as key_less orders keys (the length first,
+// shorter first, then the bytes, the unused ones zero), and its record number.
+struct PackedEntry {
+  uint64_t head;
+  uint64_t tail;
+  uint32_t record;
+};
+
+PackedEntry pack(std::string_view key, uint32_t record) {
+  std::array<char, 2 * sizeof(uint64_t)> bytes{};
+  bytes[0] = static_cast<char>(key.size());
+  std::memcpy(bytes.data() + 1, key.data(), key.size());
+  return {eight_bytes(bytes.data()), eight_bytes(bytes.data() + sizeof(uint64_t)), record};
+}
+
+bool same_key(const PackedEntry& a, const PackedEntry& b) {
+  return a.head == b.head && a.tail == b.tail;
+}
+
+size_t packed_length(const PackedEntry& e) {
+  return static_cast<size_t>(e.head >> 56);
+}
+
+// The key's bytes back from the two words into `bytes`; the key is bytes 1 to its length.
+std::string_view unpack(const PackedEntry& e, std::array<char, 2 * sizeof(uint64_t)>& bytes) {
+  for (size_t k = 0; k < sizeof(uint64_t); ++k) {
+    const int shift = static_cast<int>(8 * (sizeof(uint64_t) - 1 - k));
+    bytes[k] = static_cast<char>(e.head >> shift);
+    bytes[k + sizeof(uint64_t)] = static_cast<char>(e.tail >> shift);
+  }
+  return {bytes.data() + 1, packed_length(e)};
+}
+
+}  // namespace
+
+bool AccountSequence::equal_keys_among_first(int64_t count) const {
+  // An open-addressed set of entry numbers at most half full; the key's last eight bytes (the
+  // end of the center part and the account part) spread the entries.
+  size_t slots = 2;
+  while (slots < 2 * static_cast<size_t>(count)) slots *= 2;
+  std::vector<uint32_t> set(slots, 0);
+  for (int64_t i = 1; i <= count; ++i) {
+    const std::string_view key = key_view(i);
+    const uint64_t word = eight_bytes(keys_.data() + (i - 1) * kKeyWidth + kKeyWidth - 8);
+    size_t slot = static_cast<size_t>((word ^ key.size()) * 0x9E3779B97F4A7C15ULL >> 32);
+    for (;; ++slot) {
+      slot &= slots - 1;
+      if (set[slot] == 0) {
+        set[slot] = static_cast<uint32_t>(i);
+        break;
+      }
+      if (key_view(set[slot]) == key) return true;
+    }
+  }
+  return false;
+}
+
+bool AccountSequence::sort_if_distinct(void (*check)()) {
+  const int64_t n = size_;
+  const int64_t m = filled();
+  if (m < 2) return false;
+  // Books whose keys repeat mostly show it early: such a table goes straight to the heapsort.
+  if (equal_keys_among_first(std::min(m, kEntriesProbedForEqualKeys))) return false;
+  std::vector<PackedEntry> entries;
+  entries.reserve(static_cast<size_t>(m));
+  for (int64_t i = 1; i <= m; ++i) entries.push_back(pack(key_view(i), records_[i - 1]));
+  uint32_t steps = 0;
+  std::sort(entries.begin(), entries.end(), [&](const PackedEntry& a, const PackedEntry& b) {
+    if (++steps % kStepsBetweenSignalChecks == 0) check();
+    return a.head != b.head ? a.head < b.head : a.tail < b.tail;
+  });
+  // An empty filled key would equal the empty entries.
+  if (n > m && packed_length(entries.front()) == 0) return false;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (same_key(entries[i - 1], entries[i])) return false;
+  }
+  // The empty entries come first: the filled ones take entries n - m + 1 to n in key order.
+  // Those past m are kept in the sorted tail only, entry n - k as sorted_tail_[k].
+  const int64_t first = n - m + 1;
+  sorted_tail_.clear();
+  for (int64_t k = 0; k < m && n - k > m; ++k) {
+    sorted_tail_.push_back(entries[static_cast<size_t>(n - k - first)].record);
+  }
+  std::array<char, 2 * sizeof(uint64_t)> bytes{};
+  for (int64_t i = 1; i <= m; ++i) {
+    if (i < first) {
+      store(i, kEmptyKey, 0);
+    } else {
+      const PackedEntry& e = entries[static_cast<size_t>(i - first)];
+      store(i, unpack(e, bytes), e.record);
+    }
+  }
+  return true;
 }
 
 void AccountSequence::heapsort(void (*check)()) {
@@ -274,11 +380,12 @@ void AccountSequence::heapsort(void (*check)()) {
 }
 
 std::vector<int64_t> AccountSequence::sorted_records(int64_t n,
-                                                     const std::vector<std::string>& keys) {
+                                                     const std::vector<std::string>& keys,
+                                                     void (*check)()) {
   AccountSequence table;
   table.size_ = n;
   for (size_t i = 0; i < keys.size(); ++i) table.append(keys[i], static_cast<uint32_t>(i + 2));
-  table.heapsort([] {});
+  table.sort_entries(check);
   std::vector<int64_t> records;
   records.reserve(static_cast<size_t>(n));
   for (int64_t i = 1; i <= n; ++i) records.push_back(table.record_at(i));

@@ -39,8 +39,9 @@ class AccountSequence {
  public:
   // build_key_table: reads records 2 to record_count + 1 in file order up to the end record.
   void build(Run& run, const SequenceScreen& screen, const Number& record_count);
-  // sort_key_table: exactly the heapsort of the package over the n entries, with its screen
-  // lines. A pending signal ends it (HostError) within a few thousand steps.
+  // sort_key_table: leaves the table exactly as the package's heapsort over the n entries does
+  // (equal keys included), with its screen lines. A pending signal ends it (HostError) within
+  // a few thousand steps.
   void sort(Run& run, const SequenceScreen& screen);
 
   // next_sorted_account: advances to the next entry whose record is not blank, reads it into
@@ -57,11 +58,12 @@ class AccountSequence {
   // entries hold distinct record numbers, so these name the table's order exactly.
   int64_t record_at(int64_t i) const;
 
-  // The package's heapsort over the logical n entries of which `keys` are the first m
-  // (filled, none empty), moving `records` along; `check` is called every few thousand steps.
-  // Returns the table's records, entries 1 to n, as the full table's sort leaves them: an
-  // empty entry as 0. For tests, which compare it with the sort of a fully stored table.
-  static std::vector<int64_t> sorted_records(int64_t n, const std::vector<std::string>& keys);
+  // The table's sort over the logical n entries of which `keys` are the first m (filled),
+  // record numbers 2 to m + 1 moving along; `check` is called every few thousand steps.
+  // Returns the table's records, entries 1 to n, as the full table's heapsort leaves them: an
+  // empty entry as 0. For tests, which compare it with the heapsort of a fully stored table.
+  static std::vector<int64_t> sorted_records(
+      int64_t n, const std::vector<std::string>& keys, void (*check)() = [] {});
 
  private:
   // n for a header's record_count: the count as a whole number, 0 when not positive.
@@ -70,6 +72,16 @@ class AccountSequence {
   void append(std::string_view key, uint32_t record);
   void store(int64_t i, std::string_view key, uint32_t record);
   void copy_entry(int64_t to, int64_t from);
+  // Sorts the entries: a fast sort where it gives the heapsort's order, else the heapsort.
+  // `check` is called every few thousand steps of either.
+  void sort_entries(void (*check)());
+  // When the filled keys are all different, and none is empty while empty entries stand
+  // beside them, sorts the table fast and returns true: then no two entries compare equal
+  // and every correct sort leaves the table as the heapsort does. Otherwise returns false and
+  // leaves the table as it was.
+  bool sort_if_distinct(void (*check)());
+  // True when two of entries 1 to `count` hold equal keys.
+  bool equal_keys_among_first(int64_t count) const;
   void heapsort(void (*check)());
   // The first entry after `i` that holds a record, or n + 1.
   int64_t next_filled(int64_t i) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -245,6 +247,74 @@ TEST(AccountSequence, SortOfTheFilledEntriesMatchesTheSortOfTheWholeTable) {
     const std::vector<std::string> keys = keys_with_many_equal(m, random);
     EXPECT_EQ(AccountSequence::sorted_records(n, keys), plain_heapsort(n, keys))
         << "m " << m << ", n " << n;
+  }
+}
+
+// m different keys in random order, 15 characters but for a few of 14.
+std::vector<std::string> distinct_keys(size_t m, std::mt19937& random) {
+  std::set<std::string> seen;
+  std::vector<std::string> keys;
+  while (keys.size() < m) {
+    std::string key(random() % 8 == 0 ? 14 : 15, '0');
+    for (char& c : key) c = static_cast<char>('0' + random() % 4);
+    if (seen.insert(key).second) keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(AccountSequence, SortOfDifferentKeysMatchesTheSortOfTheWholeTable) {
+  std::mt19937 random(7);
+  for (const size_t m : {1, 2, 3, 5, 8, 64, 257}) {
+    const std::vector<std::string> keys = distinct_keys(m, random);
+    for (int64_t n = static_cast<int64_t>(m); n <= 4 * static_cast<int64_t>(m); ++n) {
+      ASSERT_EQ(AccountSequence::sorted_records(n, keys), plain_heapsort(n, keys))
+          << "m " << m << ", n " << n;
+    }
+  }
+  const std::vector<std::string> keys = distinct_keys(5000, random);
+  for (const int64_t n : {5000, 5001, 9999, 10000, 10001, 1000000}) {
+    EXPECT_EQ(AccountSequence::sorted_records(n, keys), plain_heapsort(n, keys)) << "n " << n;
+  }
+}
+
+TEST(AccountSequence, OnePairOfEqualKeysAnywhereKeepsTheHeapsortsOrder) {
+  // Different keys but for one pair, the pair standing at the start, in the middle or at the
+  // end of the file (past the first 65,536 entries too), and ranking first, in the middle or
+  // last among the keys.
+  std::mt19937 random(99);
+  const size_t m = 70000;
+  std::vector<std::string> keys = distinct_keys(m, random);
+  std::vector<std::string> ranked = keys;
+  std::sort(ranked.begin(), ranked.end(), key_less);
+  const std::pair<size_t, size_t> places[] = {
+      {0, 1}, {0, m - 1}, {m / 2, m / 2 + 1}, {m - 3000, m - 1}, {m - 2, m - 1}};
+  for (const std::string& twin : {ranked.front(), ranked[m / 2], ranked.back()}) {
+    for (const auto& [at, other] : places) {
+      std::vector<std::string> table = keys;
+      // The key's own entry leaves the table, so the pair is the only one.
+      std::replace(table.begin(), table.end(), twin, std::string("Z"));
+      table[at] = twin;
+      table[other] = twin;
+      for (const int64_t n : {int64_t{m}, int64_t{2 * m + 7}}) {
+        ASSERT_EQ(AccountSequence::sorted_records(n, table), plain_heapsort(n, table))
+            << "twins " << twin << " at " << at << " and " << other << ", n " << n;
+      }
+    }
+  }
+}
+
+int signal_looks = 0;
+
+TEST(AccountSequence, TheSortLooksForSignalsWhicheverWayItSorts) {
+  // 20,000 different keys (the fast sort) or one key 20,000 times (the heapsort): tens of
+  // thousands of steps either way (at least 30,000), so the sort looks for a pending signal
+  // again and again.
+  std::mt19937 random(5);
+  for (const auto& keys :
+       {distinct_keys(20000, random), std::vector<std::string>(20000, "010000100004100")}) {
+    signal_looks = 0;
+    AccountSequence::sorted_records(20000, keys, [] { ++signal_looks; });
+    EXPECT_GE(signal_looks, 5) << keys[0] << " " << keys[1];
   }
 }
 

@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "framework/error.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
+#include "ledger/books_format.h"
 #include "tests/support/doubles.h"
 
 namespace tv {
@@ -368,6 +372,143 @@ TEST(RecordFileRead, AnyBytesGiveFieldsOrAnErrorCode) {
         files.read(1, r, {Field::str(s1), Field::num(n1), Field::integer(n2), Field::str(s2)});
       });
       EXPECT_TRUE(code == "" || code == "RE" || code == "EF") << code;
+    }
+  }
+}
+
+// Reads record `r` with the field kinds `kinds` (S string, N number), reading into the fields
+// `listed` marks and passing the others by shape. Returns how the read ended ("read", "end" or
+// the error code) and the listed fields' values.
+std::string read_listed(RecordFiles& files, int64_t r, std::string_view kinds,
+                        const std::vector<bool>& listed) {
+  std::vector<std::string> strings(kinds.size());
+  std::vector<Number> numbers(kinds.size());
+  std::vector<Field> fields;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const bool is_string = kinds[i] == 'S';
+    if (!listed[i]) {
+      fields.push_back(is_string ? Field::skip_str() : Field::skip_num());
+    } else {
+      fields.push_back(is_string ? Field::str(strings[i]) : Field::num(numbers[i]));
+    }
+  }
+  std::string seen;
+  const std::string code = code_of(
+      [&] { seen = files.read_or_end(1, r, fields.data(), fields.size()) ? "read" : "end"; });
+  if (!code.empty()) return code;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (listed[i]) seen += "|" + (kinds[i] == 'S' ? strings[i] : numbers[i].field_text());
+  }
+  return seen;
+}
+
+// Every record of `bytes` (in file order, then in a shuffled order, so that records meet the
+// edges of both the read-ahead window and the single record's read) read with only the
+// `listed` fields and with all of them: the same outcome, the same values.
+void expect_passed_fields_end_as_read(const std::string& bytes, int length, std::string_view kinds,
+                                      const std::vector<bool>& listed, std::mt19937& random,
+                                      const std::string& what) {
+  MemoryFileSystem fs;
+  fs.put("DATA", bytes);
+  RecordFiles all(fs);
+  RecordFiles some(fs);
+  all.open(1, "DATA", length);
+  some.open(1, "DATA", length);
+  const std::vector<bool> every(kinds.size(), true);
+  std::vector<int64_t> order(bytes.size() / static_cast<size_t>(length) + 2);
+  std::iota(order.begin(), order.end(), 1);
+  std::vector<int64_t> shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  order.insert(order.end(), shuffled.begin(), shuffled.end());
+  for (const int64_t r : order) {
+    std::string full = read_listed(all, r, kinds, every);
+    // The full read's values at the listed fields only.
+    if (full.starts_with("read") || full.starts_with("end")) {
+      std::string kept = full.substr(0, full.find('|'));
+      size_t at = full.find('|');
+      for (size_t i = 0; i < kinds.size() && at != std::string::npos; ++i) {
+        const size_t next = full.find('|', at + 1);
+        if (listed[i]) kept += full.substr(at, next - at);
+        at = next;
+      }
+      full = kept;
+    }
+    ASSERT_EQ(read_listed(some, r, kinds, listed), full) << what << ", record " << r;
+  }
+}
+
+std::string master_kinds() {
+  std::string kinds;
+  for (const Field::Kind k : ledger::kAccountFields) kinds += k == Field::Kind::kString ? 'S' : 'N';
+  return kinds;
+}
+
+// Which fields a test reads: the key table's four, none, or a random choice.
+std::vector<std::vector<bool>> listings(size_t count, std::mt19937& random) {
+  std::vector<bool> keys(count, false);
+  for (const size_t i : {ledger::kAcctAccountNo, ledger::kAcctDescription, ledger::kAcctCenter,
+                         ledger::kAcctCompanyNo}) {
+    if (i < count) keys[i] = true;
+  }
+  std::vector<bool> chosen(count);
+  for (size_t i = 0; i < count; ++i) chosen[i] = random() % 3 == 0;
+  return {keys, std::vector<bool>(count, false), chosen};
+}
+
+TEST(RecordFileRead, FieldsPassedByShapeEndAsAFullReadOfDamagedRecords) {
+  std::mt19937 random(4242);
+  const std::string kinds = master_kinds();
+  const int length = ledger::kMasterRecordLength;
+  // A sound account record, quoted texts with commas inside, then damage: bytes that end,
+  // interrupt or quote a field put anywhere, and files cut back at any byte. 150 records run
+  // past the first read-ahead window.
+  std::vector<Value> values;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (kinds[i] == 'S') {
+      values.emplace_back(i % 2 == 0 ? "Text, more" : "");
+    } else {
+      values.emplace_back(Number::from_int(static_cast<int64_t>(i) * 1001 - 3000));
+    }
+  }
+  const std::string sound = format_record(values, length);
+  constexpr char kDamage[] =
+      "\"\",,\r\n\x1A \0"
+      "9";
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    for (int r = 0; r < 150; ++r) bytes += sound;
+    const int hits = static_cast<int>(random() % 200);
+    for (int h = 0; h < hits; ++h) {
+      bytes[random() % bytes.size()] = kDamage[random() % (sizeof kDamage - 1)];
+    }
+    if (round % 4 == 3) bytes.resize(random() % bytes.size());
+    for (const auto& listed : listings(kinds.size(), random)) {
+      expect_passed_fields_end_as_read(bytes, length, kinds, listed, random,
+                                       "round " + std::to_string(round));
+    }
+  }
+}
+
+TEST(RecordFileRead, FieldsPassedByShapeEndAsAFullReadOfTheKeptFuzzInputs) {
+  std::mt19937 random(77);
+  const std::filesystem::path folder =
+      std::filesystem::path(TV_SOURCE_DIR) / "fuzz" / "corpus" / "read_records";
+  ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  const std::string master = master_kinds();
+  // Each input's bytes as a Master file, and as a file of short records of mixed fields.
+  const struct {
+    int length;
+    std::string kinds;
+  } shapes[] = {{ledger::kMasterRecordLength, master}, {29, "SNSSNNSS"}};
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (input.size() < 2) continue;
+    for (const auto& shape : shapes) {
+      for (const auto& listed : listings(shape.kinds.size(), random)) {
+        expect_passed_fields_end_as_read(input.substr(2), shape.length, shape.kinds, listed, random,
+                                         entry.path().filename().string());
+      }
     }
   }
 }
