@@ -8,6 +8,7 @@
 
 #include "framework/run_state.h"
 #include "ledger/master_file.h"
+#include "ledger/sorted_reader.h"
 
 namespace tv::ledger {
 
@@ -46,6 +47,8 @@ class AccountSequence {
   // next_sorted_account: advances to the next entry whose record is not blank, reads it into
   // `account` and shows the progress line when `show_progress`. Returns false when the table
   // is exhausted (a Master file without an end record); the caller ends the report cleanly.
+  // The records are read ahead on a second thread (SortedReader) up to the end record; an
+  // error reading one is raised here when the pass reaches its entry, as a read here would.
   bool next(Run& run, const SequenceScreen& screen, bool show_progress, AccountRecord& account);
 
   // n, the entries of the table (record_count as a whole number, 0 when not positive).
@@ -73,6 +76,9 @@ class AccountSequence {
   void heapsort(void (*check)());
   // The first entry after `i` that holds a record, or n + 1.
   int64_t next_filled(int64_t i) const;
+  // The account of the next entry holding a record after position_, which moves to it; false,
+  // with position_ at n, when there is none.
+  bool fetch_next(Run& run, AccountRecord& account);
 
   int64_t size_ = 0;               // n
   std::vector<char> keys_;         // m x 15 bytes
@@ -83,6 +89,7 @@ class AccountSequence {
   std::vector<uint32_t> sorted_tail_;
   int64_t position_ = 0;
   bool started_ = false;
+  SortedReaderSlot reader_;  // the sorted pass's reader while it runs
 };
 
 }  // namespace tv::ledger
