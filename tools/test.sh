@@ -22,7 +22,8 @@ case "${1:-}" in
     ;;
   --tsan)
     build=build-tsan
-    flags=(-DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE_THREAD=ON -DTV_BENCHMARKS=OFF)
+    # Optimized: ThreadSanitizer slows every memory access, and the large runs are long.
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE_THREAD=ON -DTV_BENCHMARKS=OFF)
     ;;
   *)
     echo "usage: tools/test.sh [--release | --sanitize | --tsan]" >&2
