@@ -141,6 +141,14 @@ int64_t AccountSequence::next_filled(int64_t i) const {
   return std::max(i + 1, tail_start);
 }
 
+int64_t AccountSequence::next_entry(int64_t i) const {
+  if (i >= size_) return 0;
+  // Only entries the build never reached hold record 0, and their empty keys sort first;
+  // never read record 0 whatever the table holds.
+  const int64_t at = next_filled(i);
+  return at > size_ ? 0 : at;
+}
+
 // --- build_key_table -----------------------------------------------------------------------
 
 int64_t AccountSequence::table_size(const Number& record_count) {
@@ -297,11 +305,10 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     position_ = std::min(next_filled(0), n + 1) - 1;
     // The reader walks the entries exactly as fetch_next() does, from where the pass starts.
     reader_.start(run, [this, at = position_](int64_t& position, int64_t& record) mutable {
-      if (at >= size_) return false;
-      at = next_filled(at);
-      if (at > size_) return false;
-      position = at;
-      record = record_at(at);
+      const int64_t entry = next_entry(at);
+      if (entry == 0) return false;
+      at = position = entry;
+      record = record_at(entry);
       return true;
     });
   }
@@ -334,10 +341,8 @@ bool AccountSequence::fetch_next(Run& run, AccountRecord& account) {
         break;
     }
   }
-  // Only entries the build never reached hold record 0, and their empty keys sort first;
-  // never read record 0 whatever the table holds.
-  const int64_t at = next_filled(position_);
-  if (at > size_) {
+  const int64_t at = next_entry(position_);
+  if (at == 0) {
     position_ = size_;
     return false;
   }

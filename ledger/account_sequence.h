@@ -76,6 +76,8 @@ class AccountSequence {
   void heapsort(void (*check)());
   // The first entry after `i` that holds a record, or n + 1.
   int64_t next_filled(int64_t i) const;
+  // The entry of the pass after `i`: the next that holds a record, or 0 when none is left.
+  int64_t next_entry(int64_t i) const;
   // The account of the next entry holding a record after position_, which moves to it; false,
   // with position_ at n, when there is none.
   bool fetch_next(Run& run, AccountRecord& account);
