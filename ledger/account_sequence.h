@@ -38,6 +38,12 @@ struct SequenceScreen {
 // entries and leaves equal keys exactly where the sort of the full table leaves them.
 class AccountSequence {
  public:
+  AccountSequence() = default;
+  // The reader stops before the table it reads goes or moves.
+  ~AccountSequence() { reader_.stop(); }
+  AccountSequence(AccountSequence&&) = default;
+  AccountSequence& operator=(AccountSequence&&) = default;
+
   // build_key_table: reads records 2 to record_count + 1 in file order up to the end record.
   void build(Run& run, const SequenceScreen& screen, const Number& record_count);
   // sort_key_table: exactly the heapsort of the package over the n entries, with its screen
@@ -82,6 +88,9 @@ class AccountSequence {
   // with position_ at n, when there is none.
   bool fetch_next(Run& run, AccountRecord& account);
 
+  // The sorted pass's reader while it runs. First, so that a move stops it before the
+  // table's members move away from under it.
+  SortedReaderSlot reader_;
   int64_t size_ = 0;               // n
   std::vector<char> keys_;         // m x 15 bytes
   std::vector<uint8_t> lengths_;   // key lengths, 0 to 15
@@ -91,7 +100,6 @@ class AccountSequence {
   std::vector<uint32_t> sorted_tail_;
   int64_t position_ = 0;
   bool started_ = false;
-  SortedReaderSlot reader_;  // the sorted pass's reader while it runs
 };
 
 }  // namespace tv::ledger
