@@ -14,7 +14,7 @@
 # to a file, and in the same run measures the plain I/O floor: reading the Master file twice
 # (the key table pass and the sorted pass) and writing a file of the report's size with cat.
 # Prints wall and CPU seconds (user + sys) of both, their ratios, the CPU time per account (and
-# its growth against log n from the first size) and the peak memory.
+# its growth from the first size: 1 when flat) and the peak memory.
 # Never fails on time; the goals are printed beside the figures.
 set -euo pipefail
 
@@ -42,7 +42,7 @@ timed() {
   awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$out"
 }
 printf '%10s %8s %8s %8s %8s %7s %7s %12s %14s %8s %9s\n' accounts wall_s cpu_s \
-  floor_w floor_c ratio_w ratio_c us_per_acct per_acct/log_n peak_MB report_MB
+  floor_w floor_c ratio_w ratio_c us_per_acct per_acct/first peak_MB report_MB
 first_n=""
 first_per=""
 for n in "${sizes[@]}"; do
@@ -77,18 +77,16 @@ for n in "${sizes[@]}"; do
     first_n=$n
     first_per=$per
   fi
-  # Growth of the time per account from the first size, divided by the growth of log n: at
-  # most about 1 when the time per account grows no faster than log n.
+  # Growth of the time per account from the first size: about 1 when it stays flat.
   awk -v n="$n" -v w="$run_wall" -v c="$run_cpu" -v fw="$floor_wall" -v fc="$floor_cpu" \
       -v kb="$peak_kb" -v rb="$report_bytes" -v per="$per" -v n0="$first_n" -v per0="$first_per" \
     'function ratio(a, b) { return b >= 0.01 ? sprintf("%7.2f", a / b) : sprintf("%7s", "-") }
-     BEGIN { growth = n > n0 ? sprintf("%14.2f", (per / per0) / (log(n) / log(n0))) : sprintf("%14s", "-");
+     BEGIN { growth = n > n0 ? sprintf("%14.2f", per / per0) : sprintf("%14s", "-");
              printf "%10d %8.2f %8.2f %8.2f %8.2f %s %s %12.3f %s %8.1f %9.1f\n",
                     n, w, c, fw, fc, ratio(w, fw), ratio(c, fc), per, growth, kb / 1024, rb / 1048576 }'
   rm -rf "$books" "$report"
 done
-echo "goals at 1,000,000 accounts: ratio at most 3, peak memory at most 64 MB;"
-echo "ratio_w compares wall times (fair only on an idle machine), ratio_c CPU times (- when the"
-echo "floor took less than the timer's 0.01 s);"
-echo "per_acct/log_n (time per account relative to the first size, over the growth of log n)"
-echo "at most about 1"
+echo "goals at 1,000,000 accounts: ratio_c (CPU) at most 4, ratio_w (wall) at most 2.5, peak"
+echo "memory at most 64 MB, per_acct/first (time per account against the first size) about 1;"
+echo "ratio_w is fair only on an idle machine (the report uses both cores), ratio_c is - when the"
+echo "floor took less than the timer's 0.01 s"

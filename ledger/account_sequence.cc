@@ -146,6 +146,14 @@ int64_t AccountSequence::next_filled(int64_t i) const {
   return std::max(i + 1, tail_start);
 }
 
+int64_t AccountSequence::next_entry(int64_t i) const {
+  if (i >= size_) return 0;
+  // Only entries the build never reached hold record 0, and their empty keys sort first;
+  // never read record 0 whatever the table holds.
+  const int64_t at = next_filled(i);
+  return at > size_ ? 0 : at;
+}
+
 // --- build_key_table -----------------------------------------------------------------------
 
 int64_t AccountSequence::table_size(const Number& record_count) {
@@ -155,6 +163,7 @@ int64_t AccountSequence::table_size(const Number& record_count) {
 }
 
 void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number& record_count) {
+  reader_.stop();  // it reads the table about to be rebuilt
   const StepMarker step(run, kStepBuildRead);
   clear_screen(run);
   if (screen.build_banner_row > 0) {
@@ -401,19 +410,19 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
   if (!started_) {
     started_ = true;
     position_ = std::min(next_filled(0), n + 1) - 1;
+    // The reader walks the entries exactly as fetch_next() does, from where the pass starts.
+    reader_.start(run, [this, at = position_](int64_t& position, int64_t& record) mutable {
+      const int64_t entry = next_entry(at);
+      if (entry == 0) return false;
+      at = position = entry;
+      record = record_at(entry);
+      return true;
+    });
   }
   for (;;) {
     run.out.select_console();
     if (position_ >= n) return false;
-    // Only entries the build never reached hold record 0, and their empty keys sort first;
-    // never read record 0 whatever the table holds.
-    const int64_t at = next_filled(position_);
-    if (at > n) {
-      position_ = n;
-      return false;
-    }
-    position_ = at;
-    read_account_record(run, record_at(at), account);
+    if (!fetch_next(run, account)) return false;
     if (account.is_blank()) continue;
     if (show_progress) {
       position_cursor(run, screen.progress_row, screen.progress_col);
@@ -423,6 +432,30 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     }
     return true;
   }
+}
+
+bool AccountSequence::fetch_next(Run& run, AccountRecord& account) {
+  if (SortedReader* reader = reader_.get()) {
+    switch (reader->take(position_, account)) {
+      case SortedReader::Taken::kAccount:
+        return true;
+      case SortedReader::Taken::kExhausted:
+        position_ = size_;
+        return false;
+      case SortedReader::Taken::kStopped:
+        // Past the end record the Master file is the report's again.
+        reader_.stop();
+        break;
+    }
+  }
+  const int64_t at = next_entry(position_);
+  if (at == 0) {
+    position_ = size_;
+    return false;
+  }
+  position_ = at;
+  read_account_record(run, record_at(at), account);
+  return true;
 }
 
 }  // namespace tv::ledger

@@ -8,6 +8,7 @@
 
 #include "framework/run_state.h"
 #include "ledger/master_file.h"
+#include "ledger/sorted_reader.h"
 
 namespace tv::ledger {
 
@@ -37,6 +38,12 @@ struct SequenceScreen {
 // entries and leaves equal keys exactly where the sort of the full table leaves them.
 class AccountSequence {
  public:
+  AccountSequence() = default;
+  // The reader stops before the table it reads goes or moves.
+  ~AccountSequence() { reader_.stop(); }
+  AccountSequence(AccountSequence&&) = default;
+  AccountSequence& operator=(AccountSequence&&) = default;
+
   // build_key_table: reads records 2 to record_count + 1 in file order up to the end record.
   void build(Run& run, const SequenceScreen& screen, const Number& record_count);
   // sort_key_table: leaves the table exactly as the package's heapsort over the n entries does
@@ -47,6 +54,8 @@ class AccountSequence {
   // next_sorted_account: advances to the next entry whose record is not blank, reads it into
   // `account` and shows the progress line when `show_progress`. Returns false when the table
   // is exhausted (a Master file without an end record); the caller ends the report cleanly.
+  // The records are read ahead on a second thread (SortedReader) up to the end record; an
+  // error reading one is raised here when the pass reaches its entry, as a read here would.
   bool next(Run& run, const SequenceScreen& screen, bool show_progress, AccountRecord& account);
 
   // n, the entries of the table (record_count as a whole number, 0 when not positive).
@@ -85,7 +94,15 @@ class AccountSequence {
   void heapsort(void (*check)());
   // The first entry after `i` that holds a record, or n + 1.
   int64_t next_filled(int64_t i) const;
+  // The entry of the pass after `i`: the next that holds a record, or 0 when none is left.
+  int64_t next_entry(int64_t i) const;
+  // The account of the next entry holding a record after position_, which moves to it; false,
+  // with position_ at n, when there is none.
+  bool fetch_next(Run& run, AccountRecord& account);
 
+  // The sorted pass's reader while it runs. First, so that a move stops it before the
+  // table's members move away from under it.
+  SortedReaderSlot reader_;
   int64_t size_ = 0;               // n
   std::vector<char> keys_;         // m x 15 bytes
   std::vector<uint8_t> lengths_;   // key lengths, 0 to 15

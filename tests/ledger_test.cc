@@ -454,6 +454,109 @@ TEST(AccountSequence, SortedPassSkipsBlankRecordsAndShowsItsProgress) {
   EXPECT_FALSE(s.next(rig.run, rig.spread12_screen, true, a));
 }
 
+// A chart larger than the reader runs ahead (a few thousand accounts), whose key order jumps
+// about the file: account number 7919 * i mod kManyAccounts for record i + 2.
+constexpr int64_t kManyAccounts = 10000;
+books::MasterFile many_accounts() {
+  books::MasterFile master;
+  for (int64_t i = 0; i < kManyAccounts; ++i) {
+    master.accounts.push_back(account("01", "100", std::to_string(i * 7919 % kManyAccounts)));
+  }
+  master.accounts.push_back(books::end_account());
+  return master;
+}
+
+// The entry of the key order that holds `record`.
+int64_t entry_of_record(const AccountSequence& s, int64_t record) {
+  for (int64_t i = 1; i <= s.size(); ++i) {
+    if (s.record_at(i) == record) return i;
+  }
+  return 0;
+}
+
+TEST(AccountSequence, ReadErrorsReachThePassAtTheirEntryAsADirectReadRaisesThem) {
+  const std::string sound = books::master_file(many_accounts());
+  struct Case {
+    std::string what;
+    std::string bytes;  // the Master file once the table is sorted
+    int64_t record;     // the record the pass cannot read
+    std::string code;
+  };
+  // Cut inside the end record, the last entry of the key order.
+  std::string cut = sound;
+  cut.resize((kManyAccounts + 1) * kMasterRecordLength + 100);
+  const std::vector<Case> cases = {
+      {"short record", with_record_text(sound, 6000, "\"1\",\"x\""), 6000, "RE"},
+      {"file cut short", cut, kManyAccounts + 2, "EF"},
+  };
+  for (const Case& c : cases) {
+    LedgerRig rig(sound);
+    AccountSequence s = rig.sequence();
+    rig.fs.put("GLMS86AB", c.bytes);
+    const int64_t failing = entry_of_record(s, c.record);
+    ASSERT_GT(failing, 4096) << c.what;  // beyond what the reader holds at first
+    AccountRecord a;
+    int64_t accounts = 0;
+    try {
+      while (s.next(rig.run, rig.spread12_screen, true, a)) ++accounts;
+      FAIL() << c.what << ": the pass ended without an error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.what;
+    }
+    EXPECT_EQ(accounts, failing - 1) << c.what;
+    EXPECT_EQ(s.sorted_position(), failing) << c.what;
+    EXPECT_EQ(rig.run.step, 1130) << c.what;
+    // The progress line stands at the last account handed over.
+    const std::string progress =
+        "Read sorted record  " + std::to_string(failing - 1) + "  into memory.";
+    EXPECT_EQ(rig.screen.row_text(22).substr(13, progress.size()), progress) << c.what;
+    try {
+      read_account_record(rig.run, s.record_at(failing), a);
+      ADD_FAILURE() << c.what << ": the record reads";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.what;
+    }
+  }
+}
+
+TEST(AccountSequence, PassGoesOnInOrderWhenTheTableMovesOrIsLeftHalfway) {
+  LedgerRig rig(many_accounts());
+  std::vector<int64_t> whole;
+  {
+    AccountSequence s = rig.sequence();
+    AccountRecord a;
+    while (s.next(rig.run, rig.spread12_screen, false, a)) {
+      whole.push_back(s.record_at(s.sorted_position()));
+      if (a.is_end()) break;
+    }
+  }
+  ASSERT_EQ(whole.size(), static_cast<size_t>(kManyAccounts + 1));
+
+  // Left after a few accounts, the reader waiting on a full queue: the table goes without a
+  // hang. Moved halfway, the pass goes on from the entry it stood at.
+  {
+    AccountSequence left = rig.sequence();
+    AccountRecord a;
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(left.next(rig.run, rig.spread12_screen, false, a));
+  }
+  AccountSequence first = rig.sequence();
+  std::vector<int64_t> records;
+  AccountRecord a;
+  for (int k = 0; k < 5000; ++k) {
+    ASSERT_TRUE(first.next(rig.run, rig.spread12_screen, false, a));
+    records.push_back(first.record_at(first.sorted_position()));
+  }
+  AccountSequence moved = std::move(first);
+  while (moved.next(rig.run, rig.spread12_screen, false, a)) {
+    records.push_back(moved.record_at(moved.sorted_position()));
+    if (a.is_end()) break;
+  }
+  EXPECT_EQ(records, whole);
+  // After the end record the reader has let go of the Master file: the report closes it.
+  rig.files.close(kMasterFileNumber);
+  EXPECT_FALSE(rig.files.is_open(kMasterFileNumber));
+}
+
 TEST(MasterFile, ReadsTheFieldsExactly) {
   books::MasterFile master;
   books::Account a = account("01", "0000100", "4100", "Travel");

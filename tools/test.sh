@@ -4,6 +4,7 @@
 #   tools/test.sh --release    Release (-O3), in build-release/: the build users and packagers make
 #   tools/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
 #                              build-sanitize/
+#   tools/test.sh --tsan       under ThreadSanitizer (the sorted pass's reader), in build-tsan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -19,8 +20,13 @@ case "${1:-}" in
     build=build-sanitize
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BENCHMARKS=OFF)
     ;;
+  --tsan)
+    build=build-tsan
+    # Optimized: ThreadSanitizer slows every memory access, and the large runs are long.
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE_THREAD=ON -DTV_BENCHMARKS=OFF)
+    ;;
   *)
-    echo "usage: tools/test.sh [--release | --sanitize]" >&2
+    echo "usage: tools/test.sh [--release | --sanitize | --tsan]" >&2
     exit 2
     ;;
 esac

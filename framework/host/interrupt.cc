@@ -4,20 +4,24 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <atomic>
 #include <csignal>
+#include <utility>
 
 #include "framework/error.h"
 
 namespace tv {
 namespace {
 
-// The one piece of state a signal handler may touch.
-volatile std::sig_atomic_t g_interrupted = 0;
+// The one piece of state a signal handler may touch. Atomic, because the sorted pass's reader
+// looks at it from its own thread; lock-free, so that the handler may set it.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr const char* kInterruptedMessage = "interrupted by a signal";
 
 extern "C" void note_interrupt(int /*signal*/) {
-  g_interrupted = 1;
+  g_interrupted.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -35,26 +39,31 @@ void install_interrupt_handlers() {
 }
 
 bool interrupted() {
-  return g_interrupted != 0;
+  return g_interrupted.load(std::memory_order_relaxed);
 }
 
 void throw_if_interrupted() {
-  if (g_interrupted != 0) throw HostError(kInterruptedMessage);
+  if (g_interrupted.load(std::memory_order_relaxed)) throw HostError(kInterruptedMessage);
 }
 
 namespace {
 
-// Waits for `wanted` (nothing when null) up to `timeout` (no limit when null). Our signals are
-// held between the flag check and the wait, so one that arrives in between still wakes it.
-void wait_unless_interrupted(pollfd* wanted, const timespec* timeout) {
+sigset_t interrupt_signals() {
   sigset_t ours;
   sigemptyset(&ours);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ours, sig);
+  return ours;
+}
+
+// Waits for `wanted` (nothing when null) up to `timeout` (no limit when null). Our signals are
+// held between the flag check and the wait, so one that arrives in between still wakes it.
+void wait_unless_interrupted(pollfd* wanted, const timespec* timeout) {
+  const sigset_t ours = interrupt_signals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &ours, &before);
   int ready = 0;
   do {
-    if (g_interrupted != 0) break;
+    if (g_interrupted.load(std::memory_order_relaxed)) break;
     ready = ::ppoll(wanted, wanted == nullptr ? 0 : 1, timeout, &before);
   } while (ready < 0 && errno == EINTR);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -80,8 +89,20 @@ void pause_for(std::chrono::milliseconds time) {
   wait_unless_interrupted(nullptr, &timeout);
 }
 
+std::thread start_quiet_thread(std::function<void()> work) {
+  // The new thread takes the signal mask of the one that starts it.
+  const sigset_t ours = interrupt_signals();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ours, &before);
+  struct Restore {
+    sigset_t mask;
+    ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restore{before};
+  return std::thread(std::move(work));
+}
+
 void clear_interrupted() {
-  g_interrupted = 0;
+  g_interrupted.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace tv

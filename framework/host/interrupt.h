@@ -2,6 +2,8 @@
 #define TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace tv {
 
@@ -26,6 +28,11 @@ void wait_writable(int fd);
 
 // Sleeps for `time`; throws HostError when a signal comes first (or came before).
 void pause_for(std::chrono::milliseconds time);
+
+// Starts `work` on a thread of its own that never takes those signals: they always reach the
+// program's main thread, the one that waits for keys and the printer and is woken by them.
+// Throws std::system_error when the host cannot start a thread.
+std::thread start_quiet_thread(std::function<void()> work);
 
 // Clears the flag (for tests that raise a signal on purpose).
 void clear_interrupted();
