@@ -2,6 +2,7 @@
 #define TALLYVANE_FRAMEWORK_EDIT_MASK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,21 +12,34 @@
 
 namespace tv {
 
-// One item placed under an edit mask: a string or a number.
+// One item placed under an edit mask: a string, a number, or an amount held as a count of
+// cents (exactly cents / 100; the running totals of a report are kept that way).
 class MaskItem {
  public:
-  MaskItem(std::string_view s) : is_string_(true), s_(s) {}    // NOLINT: implicit by design
-  MaskItem(const char* s) : is_string_(true), s_(s) {}         // NOLINT
-  MaskItem(const std::string& s) : is_string_(true), s_(s) {}  // NOLINT
-  MaskItem(const Number& n) : is_string_(false), n_(n) {}      // NOLINT
-  bool is_string() const { return is_string_; }
+  MaskItem(std::string_view s) : kind_(Kind::kString), s_(s) {}    // NOLINT: implicit by design
+  MaskItem(const char* s) : kind_(Kind::kString), s_(s) {}         // NOLINT
+  MaskItem(const std::string& s) : kind_(Kind::kString), s_(s) {}  // NOLINT
+  MaskItem(const Number& n) : kind_(Kind::kNumber), n_(n) {}       // NOLINT
+  // An amount of `cents` / 100; |cents| below 10^14, so that it is exact in a Number.
+  static MaskItem cents(int64_t cents) {
+    MaskItem item{Number()};
+    item.kind_ = Kind::kCents;
+    item.cents_ = cents;
+    return item;
+  }
+  bool is_string() const { return kind_ == Kind::kString; }
+  bool is_cents() const { return kind_ == Kind::kCents; }
   std::string_view string_value() const { return s_; }
-  const Number& number_value() const { return n_; }
+  // The number of a number item or of a cents item.
+  Number number_value() const { return is_cents() ? Number::scaled(cents_, -2) : n_; }
+  int64_t cents_value() const { return cents_; }
 
  private:
-  bool is_string_;
+  enum class Kind : unsigned char { kString, kNumber, kCents };
+  Kind kind_;
   std::string_view s_;
   Number n_;
+  int64_t cents_ = 0;
 };
 
 // An edit mask compiled once and reused for every line it lays out. String fields: "/.../"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/edit_mask.h"
 #include "framework/number.h"
 
 namespace tv::spread12 {
@@ -55,10 +56,9 @@ class Tally {
 
   // The exact value.
   Number value() const;
-  // A Number that prints exactly like value() in a mask field without decimals: the value
-  // rounded to whole units when that cannot overflow any field of the report, else value()
-  // itself (an overflowing field prints the unrounded value).
-  Number for_whole_field() const;
+  // The item that prints exactly like value() in a mask field: the count of cents while it is
+  // held so, laid out without a Number.
+  MaskItem mask_item() const { return wide_ ? MaskItem(number_) : MaskItem::cents(cents_); }
 
  private:
   static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents

@@ -130,17 +130,38 @@ TEST(Tally, SumBeyondTheNumbersRangeStopsWithOF) {
   }
 }
 
-TEST(Tally, WholeFieldValuePrintsAsTheExactValue) {
-  const EditMask field("#######");
-  for (const char* text :
-       {"0", "2.5", "-2.5", "0.49", "-0.49", "-0.5", "1234.56", "999999.49", "999999.5",
-        "-999999.49", "-999999.5", "9999999.5", "-1234567", "0.001", "-0.005"}) {
-    const Tally tally(num(text));
-    std::string exact;
-    std::string whole;
-    field.format({tally.value()}, exact);
-    field.format({tally.for_whole_field()}, whole);
-    EXPECT_EQ(whole, exact) << text;
+// Every field width of the report's masks, at the edges of each: a tally's item prints as its
+// exact value does.
+TEST(Tally, MaskItemPrintsAsTheExactValue) {
+  for (const char* field_text : {"#######", "########", "#########", "##########"}) {
+    const EditMask field(field_text);
+    for (const char* text : {"0",
+                             "2.5",
+                             "-2.5",
+                             "0.49",
+                             "-0.49",
+                             "-0.5",
+                             "1234.56",
+                             "999999.49",
+                             "999999.5",
+                             "-999999.49",
+                             "-999999.5",
+                             "9999999.5",
+                             "-1234567",
+                             "0.001",
+                             "-0.005",
+                             "9999999.49",
+                             "-99999999.49",
+                             "999999999.5",
+                             "-999999999999.99",
+                             "1E20"}) {
+      const Tally tally(num(text));
+      std::string exact;
+      std::string item;
+      field.format({tally.value()}, exact);
+      field.format({tally.mask_item()}, item);
+      EXPECT_EQ(item, exact) << field_text << " " << text;
+    }
   }
 }
 
