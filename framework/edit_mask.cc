@@ -382,11 +382,11 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 char* place_cents(const Field& field, int64_t cents, char* at) {
   const bool below_zero = cents < 0;
   uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  const int drop = 2 - field.decimals;
-  if (drop > 0) {
-    // Halves away from zero, on the magnitude.
-    const auto p = static_cast<uint64_t>(kPow10[static_cast<size_t>(drop)]);
-    units = (units + p / 2) / p;
+  // Halves away from zero, on the magnitude; constant divisors, which cost no division.
+  if (field.decimals == 0) {
+    units = (units + 50) / 100;
+  } else if (field.decimals == 1) {
+    units = (units + 5) / 10;
   }
   // A value that rounds to zero prints without its sign.
   const bool negative = below_zero && units != 0;

@@ -78,7 +78,7 @@ void print_row(Output& out, const EditMask& mask, std::initializer_list<std::str
                                 MaskItem(""), MaskItem(""), MaskItem("")};
   size_t n = 0;
   for (std::string_view s : strings) items[n++] = MaskItem(s);
-  for (const Number& value : row) items[n++] = MaskItem(value);
+  for (const Tally& value : row) items[n++] = value.mask_item();
   out.masked(mask, items.data(), n);
 }
 

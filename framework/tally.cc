@@ -1,8 +1,8 @@
-#include "spread12/tally.h"
+#include "framework/tally.h"
 
 #include <array>
 
-namespace tv::spread12 {
+namespace tv {
 
 namespace {
 
@@ -58,4 +58,4 @@ Number Tally::value() const {
   return wide_ ? number_ : Number::scaled(cents_, -2);
 }
 
-}  // namespace tv::spread12
+}  // namespace tv

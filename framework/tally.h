@@ -1,12 +1,12 @@
-#ifndef TALLYVANE_SPREAD12_TALLY_H_
-#define TALLYVANE_SPREAD12_TALLY_H_
+#ifndef TALLYVANE_FRAMEWORK_TALLY_H_
+#define TALLYVANE_FRAMEWORK_TALLY_H_
 
 #include <cstdint>
 
 #include "framework/edit_mask.h"
 #include "framework/number.h"
 
-namespace tv::spread12 {
+namespace tv {
 
 // A report amount or running total with exactly the value the 14-digit Number would hold after
 // the same additions and subtractions, made cheap for the common case: while every amount is in
@@ -77,6 +77,6 @@ class Tally {
   Number number_;
 };
 
-}  // namespace tv::spread12
+}  // namespace tv
 
-#endif  // TALLYVANE_SPREAD12_TALLY_H_
+#endif  // TALLYVANE_FRAMEWORK_TALLY_H_
