@@ -21,25 +21,34 @@ class MaskItem {
   MaskItem(const std::string& s) : kind_(Kind::kString), s_(s) {}  // NOLINT
   MaskItem(const Number& n) : kind_(Kind::kNumber), n_(n) {}       // NOLINT
   // An amount of `cents` / 100; |cents| below 10^14, so that it is exact in a Number.
-  static MaskItem cents(int64_t cents) {
-    MaskItem item{Number()};
-    item.kind_ = Kind::kCents;
-    item.cents_ = cents;
-    return item;
-  }
+  static MaskItem cents(int64_t cents) { return MaskItem(cents); }
   bool is_string() const { return kind_ == Kind::kString; }
   bool is_cents() const { return kind_ == Kind::kCents; }
-  std::string_view string_value() const { return s_; }
+  std::string_view string_value() const { return is_string() ? s_ : std::string_view(); }
   // The number of a number item or of a cents item.
-  Number number_value() const { return is_cents() ? Number::scaled(cents_, -2) : n_; }
-  int64_t cents_value() const { return cents_; }
+  Number number_value() const {
+    switch (kind_) {
+      case Kind::kNumber:
+        return n_;
+      case Kind::kCents:
+        return Number::scaled(cents_, -2);
+      case Kind::kString:
+        break;
+    }
+    return Number();
+  }
+  int64_t cents_value() const { return is_cents() ? cents_ : 0; }
 
  private:
+  explicit MaskItem(int64_t cents) : kind_(Kind::kCents), cents_(cents) {}
   enum class Kind : unsigned char { kString, kNumber, kCents };
   Kind kind_;
-  std::string_view s_;
-  Number n_;
-  int64_t cents_ = 0;
+  // A report line passes a dozen items or more: one of the three, held small.
+  union {
+    std::string_view s_;
+    Number n_;
+    int64_t cents_;
+  };
 };
 
 // An edit mask compiled once and reused for every line it lays out. String fields: "/.../"
