@@ -1,7 +1,12 @@
 #ifndef TALLYVANE_FRAMEWORK_TALLY_H_
 #define TALLYVANE_FRAMEWORK_TALLY_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "framework/edit_mask.h"
 #include "framework/number.h"
@@ -76,6 +81,39 @@ class Tally {
   bool wide_ = false;  // held in number_
   Number number_;
 };
+
+// The items of one report row under its mask: `texts`, then `amounts`, then `*total` when it
+// is given. Each item is made in its place in the array (a line has a dozen or more, and
+// copying them in over blanks stalled on every one); the items past `count` are blank strings
+// the mask never reaches. `N` must hold them all.
+template <size_t N>
+struct RowItems {
+  std::array<MaskItem, N> items;
+  size_t count;
+};
+
+namespace row_items_detail {
+template <size_t M, size_t... I>
+std::array<MaskItem, sizeof...(I)> make(std::initializer_list<std::string_view> texts,
+                                        const std::array<Tally, M>& amounts, const Tally* total,
+                                        std::index_sequence<I...> /*indexes*/) {
+  const auto item = [&](size_t i) {
+    if (i < texts.size()) return MaskItem(texts.begin()[i]);
+    i -= texts.size();
+    if (i < M) return amounts[i].mask_item();
+    if (i == M && total != nullptr) return total->mask_item();
+    return MaskItem(std::string_view());
+  };
+  return {item(I)...};
+}
+}  // namespace row_items_detail
+
+template <size_t N, size_t M>
+RowItems<N> row_items(std::initializer_list<std::string_view> texts,
+                      const std::array<Tally, M>& amounts, const Tally* total = nullptr) {
+  return {row_items_detail::make(texts, amounts, total, std::make_index_sequence<N>{}),
+          texts.size() + M + (total != nullptr ? 1 : 0)};
+}
 
 }  // namespace tv
 

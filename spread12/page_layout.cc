@@ -37,33 +37,13 @@ constexpr int kPlanOnlyCenterCol = 33;
 
 constexpr size_t kMostRowItems = 15;  // two strings, twelve periods and the total
 
-// The items of an account row, each made in its place in the array: the string items, then
-// the twelve period amounts, then the row total when there is one. Items past the row's count
-// are blank strings that the mask never reaches.
-template <size_t... I>
-std::array<MaskItem, sizeof...(I)> row_items(std::initializer_list<std::string_view> texts,
-                                             const std::array<Tally, 12>& periods,
-                                             const Tally* total,
-                                             std::index_sequence<I...> /*indexes*/) {
-  const auto item = [&](size_t i) {
-    if (i < texts.size()) return MaskItem(texts.begin()[i]);
-    i -= texts.size();
-    if (i < periods.size()) return periods[i].mask_item();
-    if (i == periods.size() && total != nullptr) return total->mask_item();
-    return MaskItem(std::string_view());
-  };
-  return {item(I)...};
-}
-
 // An account row under its mask: the string items, then the twelve period amounts and, when
 // `total` is given, the row total.
 void print_account_row(Output& out, const EditMask& mask,
                        std::initializer_list<std::string_view> texts,
                        const std::array<Tally, 12>& periods, const Tally* total) {
-  const std::array<MaskItem, kMostRowItems> items =
-      row_items(texts, periods, total, std::make_index_sequence<kMostRowItems>{});
-  const size_t count = texts.size() + periods.size() + (total != nullptr ? 1 : 0);
-  out.masked(mask, items.data(), count);
+  const RowItems<kMostRowItems> row = row_items<kMostRowItems>(texts, periods, total);
+  out.masked(mask, row.items.data(), row.count);
 }
 
 }  // namespace
