@@ -21,6 +21,19 @@ namespace tv {
 class Tally {
  public:
   Tally() = default;
+  // A copy takes the count of cents alone unless the tally is held as a Number: the reports
+  // copy a few hundred tallies per account, each just after it was summed, and a copy of the
+  // whole object at once would wait for those stores to land.
+  Tally(const Tally& other) : cents_(other.cents_), wide_(other.wide_) {
+    if (wide_) number_ = other.number_;
+  }
+  Tally& operator=(const Tally& other) {
+    cents_ = other.cents_;
+    wide_ = other.wide_;
+    if (wide_) number_ = other.number_;
+    return *this;
+  }
+  ~Tally() = default;
   explicit Tally(const Number& amount) {
     // Whole units, dimes and cents of ordinary size, the amounts of nearly every record, are
     // taken inline.
@@ -79,7 +92,7 @@ class Tally {
 
   int64_t cents_ = 0;
   bool wide_ = false;  // held in number_
-  Number number_;
+  Number number_;      // the value while wide_; left as it was otherwise
 };
 
 // The items of one report row under its mask: `texts`, then `amounts`, then `*total` when it
