@@ -46,6 +46,20 @@ TEST(Tally, SumsExactlyAsTheNumberDoes) {
   }
 }
 
+// A copy carries the value whichever way either tally holds it.
+TEST(Tally, CopiesHoldTheValueOfTheirSource) {
+  const Tally cents(num("1234.56"));
+  const Tally wide(num("0.001"));
+  for (const Tally* source : {&cents, &wide}) {
+    for (const Tally* target : {&cents, &wide}) {
+      Tally copy(*target);
+      copy = *source;
+      EXPECT_EQ(copy.value(), source->value());
+      EXPECT_EQ(Tally(*source).value(), source->value());
+    }
+  }
+}
+
 TEST(Tally, SumBeyondTheNumbersRangeStopsWithOF) {
   Tally tally(num("9E62"));
   try {
