@@ -27,13 +27,13 @@ std::string actual_mask_text() {
          " ####### ####### ####### ####### ########";
 }
 
-void BM_EditMaskLine(benchmark::State& state) {
+// Lays out the line of `items` (the account number, then the amounts) under the 127-column
+// mask, once per iteration.
+void lay_out_line(benchmark::State& state, const std::vector<tv::MaskItem>& amounts) {
   const tv::EditMask mask(actual_mask_text());
-  std::vector<tv::Number> numbers;
-  for (const char* a : kAmounts) numbers.push_back(tv::Number::parse(a));
   std::vector<tv::MaskItem> items;
   items.emplace_back("4030");
-  for (const tv::Number& n : numbers) items.emplace_back(n);
+  items.insert(items.end(), amounts.begin(), amounts.end());
   std::string line;
   for (auto _ : state) {
     line.clear();
@@ -44,7 +44,38 @@ void BM_EditMaskLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["bytes"] = static_cast<double>(line.size());
 }
+
+// The amounts of the books, in whole cents.
+std::vector<tv::Number> amounts() {
+  std::vector<tv::Number> numbers;
+  for (const char* a : kAmounts) numbers.push_back(tv::Number::parse(a));
+  return numbers;
+}
+
+void BM_EditMaskLine(benchmark::State& state) {
+  const std::vector<tv::Number> numbers = amounts();
+  lay_out_line(state, std::vector<tv::MaskItem>(numbers.begin(), numbers.end()));
+}
 BENCHMARK(BM_EditMaskLine);
+
+// The same line from a report's tallies, which hand the mask counts of cents.
+void BM_EditMaskLineOfCents(benchmark::State& state) {
+  std::vector<tv::MaskItem> items;
+  for (const tv::Number& n : amounts()) {
+    const tv::Number cents = tv::Number::scaled(n.coefficient(), n.exponent() + 2);
+    items.push_back(tv::MaskItem::cents(cents.to_whole()));
+  }
+  lay_out_line(state, items);
+}
+BENCHMARK(BM_EditMaskLineOfCents);
+
+// Amounts finer than cents, which take the general layout through Number::fixed_digits.
+void BM_EditMaskLineFinerThanCents(benchmark::State& state) {
+  std::vector<tv::Number> numbers = amounts();
+  for (tv::Number& n : numbers) n += tv::Number::parse("0.001");
+  lay_out_line(state, std::vector<tv::MaskItem>(numbers.begin(), numbers.end()));
+}
+BENCHMARK(BM_EditMaskLineFinerThanCents);
 
 void BM_SnprintfLine(benchmark::State& state) {
   std::array<double, kAmountCount> values{};

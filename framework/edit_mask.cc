@@ -37,12 +37,39 @@ enum class FieldKind {
   kNumeric,      // "###.##"
 };
 
+// Powers of ten up to 10^18, the largest below the int64 limit.
+constexpr std::array<int64_t, 19> kPow10 = [] {
+  std::array<int64_t, 19> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+constexpr int kMostCentsDigits = 18;
+
 struct Field {
   FieldKind kind = FieldKind::kNone;
   int width = 0;          // kFixedString: slash to slash, both included
   int int_positions = 0;  // kNumeric: the "#" before the point
   int decimals = 0;       // kNumeric: the "#" after the point
+  // kNumeric with at most two decimals and at least one integer position: an amount in whole
+  // cents is laid out straight from its count of cents. Rounded to the field's decimals, a
+  // count of units below `positive_room` fits with its digits, below `negative_room` with a
+  // minus sign too; anything wider takes the overflow form.
+  bool whole_cents = false;
+  int64_t positive_room = 0;
+  int64_t negative_room = 0;
 };
+
+// Readies a numeric field for amounts in whole cents when its shape allows.
+void compile_whole_cents(Field& field) {
+  const int p = field.int_positions;
+  const int d = field.decimals;
+  if (p < 1 || d > 2 || p + d > kMostCentsDigits) return;
+  field.whole_cents = true;
+  field.positive_room = kPow10[static_cast<size_t>(p + d)];
+  // A one-position field has no room for a minus sign before its one integer digit.
+  field.negative_room = p >= 2 ? kPow10[static_cast<size_t>(p - 1 + d)] : 0;
+}
 
 // One step of scanning the mask for one kind of item: either one literal character (an
 // escaped character stands for itself) or a whole field.
@@ -113,6 +140,7 @@ Token number_token(std::string_view mask, size_t pos) {
       at += 1 + decimals;
     }
     t.field.int_positions = static_cast<int>(int_positions);
+    compile_whole_cents(t.field);
     t.end = at;
   } else {
     t.literal = c;
@@ -326,6 +354,91 @@ char* place_number(const Field& field, const Number& n, char* at) {
   return at;
 }
 
+// The count of cents of `n` when it is a whole number of cents below 10^18 in magnitude, as
+// nearly every amount of the books is.
+bool whole_cents_of(const Number& n, int64_t* cents) {
+  const int shift = n.exponent() + 2;  // places to the left of the cents digit
+  if (shift < 0 || shift > kMostCentsDigits) return false;
+  const int64_t c = n.coefficient();
+  const int64_t room = kPow10[static_cast<size_t>(kMostCentsDigits - shift)];
+  if (c >= room || c <= -room) return false;
+  *cents = c * kPow10[static_cast<size_t>(shift)];
+  return true;
+}
+
+// "00" to "99": two digits per division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (size_t i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// Lays out `cents` / 100 in a field readied by compile_whole_cents, exactly as place_number
+// lays out the same value. Returns nullptr when the value takes the overflow form, which
+// place_number writes.
+char* place_cents(const Field& field, int64_t cents, char* at) {
+  const bool below_zero = cents < 0;
+  uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  // Halves away from zero, on the magnitude; constant divisors, which cost no division.
+  if (field.decimals == 0) {
+    units = (units + 50) / 100;
+  } else if (field.decimals == 1) {
+    units = (units + 5) / 10;
+  }
+  // A value that rounds to zero prints without its sign.
+  const bool negative = below_zero && units != 0;
+  if (units >= static_cast<uint64_t>(negative ? field.negative_room : field.positive_room)) {
+    return nullptr;
+  }
+  const auto width =
+      static_cast<size_t>(field.int_positions + (field.decimals > 0 ? 1 + field.decimals : 0));
+  // The padding first, then the digits from the right over it.
+  if (width > kBlock) {
+    std::memset(at, ' ', width);
+  } else {
+    std::memcpy(at, kSpaces.data(), kBlock);
+  }
+  char* const end = at + width;
+  char* p = end;
+  if (field.decimals > 0) {
+    for (int i = 0; i < field.decimals; ++i) {
+      *--p = static_cast<char>('0' + units % 10);
+      units /= 10;
+    }
+    *--p = kPoint;
+  }
+  while (units >= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (units % 100)], 2);
+    units /= 100;
+  }
+  if (units >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * units], 2);
+  } else {
+    *--p = static_cast<char>('0' + units);
+  }
+  if (negative) *--p = '-';
+  return end;
+}
+
+// A number or cents item in a numeric field: straight from its cents when the field and the
+// value allow, else through the general layout.
+char* place_amount(const Field& field, const MaskItem& item, char* at) {
+  if (field.whole_cents) {
+    int64_t cents = 0;
+    const bool in_cents = item.is_cents() ? (cents = item.cents_value(), true)
+                                          : whole_cents_of(item.number_value(), &cents);
+    if (in_cents) {
+      if (char* end = place_cents(field, cents, at)) return end;
+    }
+  }
+  return place_number(field, item.number_value(), at);
+}
+
 }  // namespace
 
 void EditMask::format(const MaskItem* items, size_t count, std::string& out) const {
@@ -358,7 +471,7 @@ void EditMask::format(const MaskItem* items, size_t count, std::string& out) con
     if (item.is_string()) {
       at = place_string(piece.field, item.string_value(), at);
     } else {
-      at = place_number(piece.field, item.number_value(), at);
+      at = place_amount(piece.field, item, at);
     }
     state = piece.next_state;
   }

@@ -2,6 +2,7 @@
 #define TALLYVANE_FRAMEWORK_EDIT_MASK_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,21 +12,43 @@
 
 namespace tv {
 
-// One item placed under an edit mask: a string or a number.
+// One item placed under an edit mask: a string, a number, or an amount held as a count of
+// cents (exactly cents / 100; the running totals of a report are kept that way).
 class MaskItem {
  public:
-  MaskItem(std::string_view s) : is_string_(true), s_(s) {}    // NOLINT: implicit by design
-  MaskItem(const char* s) : is_string_(true), s_(s) {}         // NOLINT
-  MaskItem(const std::string& s) : is_string_(true), s_(s) {}  // NOLINT
-  MaskItem(const Number& n) : is_string_(false), n_(n) {}      // NOLINT
-  bool is_string() const { return is_string_; }
-  std::string_view string_value() const { return s_; }
-  const Number& number_value() const { return n_; }
+  MaskItem(std::string_view s) : kind_(Kind::kString), s_(s) {}    // NOLINT: implicit by design
+  MaskItem(const char* s) : kind_(Kind::kString), s_(s) {}         // NOLINT
+  MaskItem(const std::string& s) : kind_(Kind::kString), s_(s) {}  // NOLINT
+  MaskItem(const Number& n) : kind_(Kind::kNumber), n_(n) {}       // NOLINT
+  // An amount of `cents` / 100; |cents| below 10^14, so that it is exact in a Number.
+  static MaskItem cents(int64_t cents) { return MaskItem(cents); }
+  bool is_string() const { return kind_ == Kind::kString; }
+  bool is_cents() const { return kind_ == Kind::kCents; }
+  std::string_view string_value() const { return is_string() ? s_ : std::string_view(); }
+  // The number of a number item or of a cents item.
+  Number number_value() const {
+    switch (kind_) {
+      case Kind::kNumber:
+        return n_;
+      case Kind::kCents:
+        return Number::scaled(cents_, -2);
+      case Kind::kString:
+        break;
+    }
+    return Number();
+  }
+  int64_t cents_value() const { return is_cents() ? cents_ : 0; }
 
  private:
-  bool is_string_;
-  std::string_view s_;
-  Number n_;
+  explicit MaskItem(int64_t cents) : kind_(Kind::kCents), cents_(cents) {}
+  enum class Kind : unsigned char { kString, kNumber, kCents };
+  Kind kind_;
+  // A report line passes a dozen items or more: one of the three, held small.
+  union {
+    std::string_view s_;
+    Number n_;
+    int64_t cents_;
+  };
 };
 
 // An edit mask compiled once and reused for every line it lays out. String fields: "/.../"

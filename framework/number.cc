@@ -260,6 +260,10 @@ Number Number::normalized(__int128 coefficient, int exponent) {
   return Number(negative ? -signed_c : signed_c, exponent);
 }
 
+Number Number::scaled(int64_t coefficient, int exponent) {
+  return normalized(coefficient, exponent);
+}
+
 Number Number::from_int(int64_t value) {
   // A count or a rounded amount: almost always fewer than 15 digits, kept as it is but for its
   // trailing zeros.

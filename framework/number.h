@@ -21,6 +21,9 @@ class Number {
 
   constexpr Number() = default;  // zero
   static Number from_int(int64_t value);
+  // coefficient x 10^exponent, rounded to 14 significant digits like any result ("OF" at 1E63
+  // or more); a count of cents is scaled(cents, -2).
+  static Number scaled(int64_t coefficient, int exponent);
 
   // The numeric field conversion of the record files and of console answers: optional leading
   // spaces, optional "+" or "-", digits, optional "." and digits, optional "E"/"e" with an

@@ -35,28 +35,15 @@ constexpr int kRemarkCol = 25;
 constexpr int kPlanOnlyAccountCol = 25;
 constexpr int kPlanOnlyCenterCol = 33;
 
-template <size_t... I>
-std::array<MaskItem, sizeof...(I)> empty_items(std::index_sequence<I...> /*indexes*/) {
-  return {((void)I, MaskItem(std::string_view()))...};
-}
+constexpr size_t kMostRowItems = 15;  // two strings, twelve periods and the total
 
-// An account row: the string items, then the twelve period amounts and, when `total` is given,
-// the row total.
+// An account row under its mask: the string items, then the twelve period amounts and, when
+// `total` is given, the row total.
 void print_account_row(Output& out, const EditMask& mask,
                        std::initializer_list<std::string_view> texts,
-                       const std::array<Number, 12>& periods, const Tally* total) {
-  std::array<MaskItem, 15> items = empty_items(std::make_index_sequence<15>{});
-  size_t count = 0;
-  for (std::string_view text : texts) items[count++] = MaskItem(text);
-  for (const Number& amount : periods) items[count++] = MaskItem(amount);
-  if (total != nullptr) items[count++] = MaskItem(total->for_whole_field());
-  out.masked(mask, items.data(), count);
-}
-
-std::array<Number, 12> for_whole_fields(const std::array<Tally, 12>& periods) {
-  std::array<Number, 12> numbers;
-  for (size_t m = 0; m < 12; ++m) numbers[m] = periods[m].for_whole_field();
-  return numbers;
+                       const std::array<Tally, 12>& periods, const Tally* total) {
+  const RowItems<kMostRowItems> row = row_items<kMostRowItems>(texts, periods, total);
+  out.masked(mask, row.items.data(), row.count);
 }
 
 }  // namespace
@@ -155,16 +142,18 @@ void print_account_block(Output& out, TwelveMonthReport& report) {
   }
   out.end_line();
 
-  print_account_row(out, masks.plan, {a.company_no, a.drcr_flag}, a.plan, &rows.plan.total);
+  // The account's own rows hold its amounts exactly, in cents where they are whole cents.
+  print_account_row(out, masks.plan, {a.company_no, a.drcr_flag}, rows.plan.period,
+                    &rows.plan.total);
   if (!report.all_balances()) {
     report.line_count += 2;
     return;
   }
-  print_account_row(out, masks.encumbrance, {a.center}, a.encumbrance, &rows.encumbrance.total);
-  print_account_row(out, masks.actual, {a.account_no}, a.actual, &rows.actual.total);
-  print_account_row(out, masks.variance, {}, for_whole_fields(rows.variance.period),
-                    &rows.variance.total);
-  print_account_row(out, masks.ytd_variance, {}, for_whole_fields(rows.ytd_variance), nullptr);
+  print_account_row(out, masks.encumbrance, {a.center}, rows.encumbrance.period,
+                    &rows.encumbrance.total);
+  print_account_row(out, masks.actual, {a.account_no}, rows.actual.period, &rows.actual.total);
+  print_account_row(out, masks.variance, {}, rows.variance.period, &rows.variance.total);
+  print_account_row(out, masks.ytd_variance, {}, rows.ytd_variance, nullptr);
   report.line_count += 6;
 }
 

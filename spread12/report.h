@@ -13,7 +13,7 @@
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "spread12/print_masks.h"
-#include "spread12/tally.h"
+#include "framework/tally.h"
 
 namespace tv::spread12 {
 

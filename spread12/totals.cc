@@ -59,16 +59,16 @@ void print_separator(Output& out) {
 void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
                       std::string_view label, const std::array<Tally, 12>& periods,
                       const Tally* total) {
-  std::array<Number, 12> p;
-  for (size_t m = 0; m < 12; ++m) p[m] = periods[m].for_whole_field();
-  const Number row_total = total != nullptr ? total->for_whole_field() : Number();
-  std::array<MaskItem, 8> items{MaskItem(label), MaskItem(p[0]),     MaskItem(p[2]),
-                                MaskItem(p[4]),  MaskItem(p[6]),     MaskItem(p[8]),
-                                MaskItem(p[10]), MaskItem(row_total)};
+  const auto& p = periods;
+  const MaskItem row_total = total != nullptr ? total->mask_item() : MaskItem(Number());
+  std::array<MaskItem, 8> items{MaskItem(label),   p[0].mask_item(), p[2].mask_item(),
+                                p[4].mask_item(),  p[6].mask_item(), p[8].mask_item(),
+                                p[10].mask_item(), row_total};
   const size_t skip = label.empty() ? 1 : 0;
   const size_t count = (total != nullptr ? 8 : 7) - skip;
   out.masked(first, items.data() + skip, count);
-  out.masked(second, {p[1], p[3], p[5], p[7], p[9], p[11]});
+  out.masked(second, {p[1].mask_item(), p[3].mask_item(), p[5].mask_item(), p[7].mask_item(),
+                      p[9].mask_item(), p[11].mask_item()});
   print_separator(out);
 }
 

@@ -46,12 +46,12 @@ WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_st
   WindowAmounts a;
   for (int k = 0; k < kWindowMonths; ++k) {
     const int period = window_start - 1 + k;
-    a.plan[k] = account.plan[period];
+    a.plan[k] = Tally(account.plan[period]);
     a.plan[kSumColumn] += a.plan[k];
     if (!all_balances) continue;
-    a.encumbrance[k] = account.encumbrance[period];
-    a.actual[k] = account.actual[period];
-    a.variance[k] = account.encumbrance[period] + account.actual[period] - account.plan[period];
+    a.encumbrance[k] = Tally(account.encumbrance[period]);
+    a.actual[k] = Tally(account.actual[period]);
+    a.variance[k] = a.encumbrance[k] + a.actual[k] - a.plan[k];
     a.encumbrance[kSumColumn] += a.encumbrance[k];
     a.actual[kSumColumn] += a.actual[k];
     a.variance[kSumColumn] += a.variance[k];

@@ -7,6 +7,7 @@
 
 #include "framework/number.h"
 #include "framework/run_state.h"
+#include "framework/tally.h"
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
@@ -19,7 +20,7 @@ using ledger::BalanceMode;
 enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
 
 // One row of window values: window months 1, 2 and 3, then their three-month sum.
-using WindowRow = std::array<Number, 4>;
+using WindowRow = std::array<Tally, 4>;
 inline constexpr int kWindowMonths = 3;
 inline constexpr int kSumColumn = 3;
 

@@ -74,12 +74,9 @@ constexpr int kStepBlock = 3420;
 // A window row under its mask, after the leading string items the mask places first.
 void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
                const WindowRow& row) {
-  std::array<MaskItem, 6> items{MaskItem(""), MaskItem(""), MaskItem(""),
-                                MaskItem(""), MaskItem(""), MaskItem("")};
-  size_t n = 0;
-  for (std::string_view s : strings) items[n++] = MaskItem(s);
-  for (const Number& value : row) items[n++] = MaskItem(value);
-  out.masked(mask, items.data(), n);
+  constexpr size_t kMostItems = 6;  // two strings, three months and their sum
+  const RowItems<kMostItems> items = row_items<kMostItems>(strings, row);
+  out.masked(mask, items.items.data(), items.count);
 }
 
 }  // namespace

@@ -123,13 +123,15 @@ void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
 
   out.end_line();
   out.masked(masks.totals_plan,
-             {kLevelLabels[static_cast<int>(level)], plan[0], plan[1], plan[2], plan[kSumColumn]});
+             {kLevelLabels[static_cast<int>(level)], plan[0].mask_item(), plan[1].mask_item(),
+              plan[2].mask_item(), plan[kSumColumn].mask_item()});
   out.line(kTotalsSeparator);
   if (report.all_balances()) {
     for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &t.encumbrance},
                                     std::pair{&masks.totals_actual, &t.actual},
                                     std::pair{&masks.totals_variance, &t.variance}}) {
-      out.masked(*mask, {(*row)[0], (*row)[1], (*row)[2], (*row)[kSumColumn]});
+      out.masked(*mask, {(*row)[0].mask_item(), (*row)[1].mask_item(), (*row)[2].mask_item(),
+                         (*row)[kSumColumn].mask_item()});
       out.line(kTotalsSeparator);
     }
     report.line_count += 9;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,90 @@ INSTANTIATE_TEST_SUITE_P(
         // Without integer positions no "0" stands before the point.
         NumberCase{".##", "0.5", ".50"}, NumberCase{".##", "1.5", "% 1.5"},
         NumberCase{"#.#", "-0.25", "%-0.25"}));
+
+// An amount in whole cents is laid out straight from its cents; every other amount goes
+// through Number::fixed_digits. Both must print the same bytes: each amount is checked against
+// the field built from fixed_digits and the overflow rule, in every numeric field the reports
+// use, between two literal characters and beside a second field.
+struct FieldShape {
+  int int_positions;
+  int decimals;
+};
+constexpr FieldShape kReportFields[] = {{3, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {8, 2}};
+
+std::string field_from_fixed_digits(const Number& n, FieldShape shape) {
+  std::array<char, 128> digits{};
+  int total_length = 0;
+  bool negative = false;
+  const int int_digits = n.fixed_digits(shape.decimals, digits.data(), &total_length, &negative);
+  const std::string integer = (negative ? "-" : "") + std::string(digits.data(), int_digits);
+  if (static_cast<int>(integer.size()) > shape.int_positions) return "%" + n.plain_text();
+  std::string field(static_cast<size_t>(shape.int_positions) - integer.size(), ' ');
+  field += integer;
+  if (shape.decimals > 0) {
+    field += ".";
+    field.append(digits.data() + int_digits, static_cast<size_t>(shape.decimals));
+  }
+  return field;
+}
+
+// Amounts for one field shape: the edges of the field in cents (zero, a minus that rounds away,
+// the largest positive and negative values that fit, the first that overflow), 14-digit values,
+// and random values in whole cents and finer, of every size up to 14 digits.
+std::vector<Number> amounts_for(FieldShape shape) {
+  std::vector<Number> amounts;
+  const auto p10 = [](int n) {
+    int64_t v = 1;
+    for (int i = 0; i < n; ++i) v *= 10;
+    return v;
+  };
+  const int64_t half = shape.decimals == 0 ? 50 : 0;  // in cents, what rounds up to a unit
+  const int64_t top = p10(shape.int_positions + 2);   // the field's first overflow, in cents
+  const int64_t top_negative = p10(shape.int_positions + 1);
+  for (const int64_t cents :
+       {int64_t{0}, -half + (half > 0 ? 1 : 0), int64_t{-1}, int64_t{1}, top - half - 1, top - half,
+        top - 1, top, -(top_negative - half - 1), -(top_negative - half), -top_negative,
+        int64_t{99999999999999}, int64_t{-99999999999999}, int64_t{10000000000000}}) {
+    amounts.push_back(Number::scaled(cents, -2));
+  }
+  for (int exponent : {-4, -3, 0, 1, 2, 3, 4, 10, 30}) {
+    amounts.push_back(Number::scaled(99999999999999, exponent));
+    amounts.push_back(Number::scaled(-99999999999999, exponent));
+  }
+  std::mt19937_64 random(20261213 + shape.int_positions * 10 + shape.decimals);
+  for (int i = 0; i < 2000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 14);
+    auto coefficient = static_cast<int64_t>(random() % static_cast<uint64_t>(p10(digits)));
+    if (random() % 2 == 0) coefficient = -coefficient;
+    // Exponents -2 to 0 are whole cents; -6 to -3 are finer.
+    const int exponent = -static_cast<int>(random() % 7);
+    amounts.push_back(Number::scaled(coefficient, exponent));
+  }
+  return amounts;
+}
+
+TEST(EditMaskTest, WholeCentsPrintAsFixedDigitsDoes) {
+  for (const FieldShape shape : kReportFields) {
+    std::string field_text(static_cast<size_t>(shape.int_positions), '#');
+    if (shape.decimals > 0)
+      field_text += "." + std::string(static_cast<size_t>(shape.decimals), '#');
+    const EditMask mask("<" + field_text + ">" + field_text + "|");
+    const Number neighbour = num("-1.5");
+    const std::string neighbour_field = field_from_fixed_digits(neighbour, shape);
+    for (const Number& n : amounts_for(shape)) {
+      const std::string expected =
+          "<" + field_from_fixed_digits(n, shape) + ">" + neighbour_field + "|";
+      EXPECT_EQ(format(mask, {n, neighbour}), expected) << field_text << " " << n.plain_text();
+      // A tally's count of cents prints as its Number does.
+      const Number cents = Number::scaled(n.coefficient(), n.exponent() + 2);
+      const Number cents_limit = Number::from_int(100'000'000'000'000);
+      if (n.exponent() >= -2 && cents < cents_limit && cents > -cents_limit) {
+        EXPECT_EQ(format(mask, {MaskItem::cents(cents.to_whole()), neighbour}), expected)
+            << field_text << " cents of " << n.plain_text();
+      }
+    }
+  }
+}
 
 TEST(EditMaskTest, OverflowPushesTheRestOfTheLineRight) {
   const EditMask mask("A## B ## C");

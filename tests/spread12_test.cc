@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/edit_mask.h"
-#include "framework/error.h"
 #include "framework/host/file_system.h"
 #include "spread12/main_line.h"
 #include "spread12/profile.h"
-#include "spread12/tally.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
@@ -90,58 +87,6 @@ std::vector<std::string> lines_of(const std::string& printer) {
 
 bool starts_with(const std::string& s, std::string_view prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The report's sums must equal those of the 14-digit Number step for step, also where a sum
-// outgrows 14 digits or an amount holds more than cents.
-TEST(Tally, SumsExactlyAsTheNumberDoes) {
-  const std::vector<std::vector<const char*>> cases = {
-      {"1234.56", "-0.07", "100", "0.5", "-2000.99"},
-      {"999999999999.99", "0.01", "0.01", "0.01", "-0.02"},  // past 10^12 units: 14 digits
-      {"99999999999999", "1", "1"},                          // a whole 14-digit sum
-      {"0.001", "0.004", "1.005", "-0.0049"},                // finer than cents
-      {"1E20", "5", "-1E20", "5"},                           // large and back
-      {"-999999999999.99", "-0.01", "-0.01", "5"},
-      {"1E-5", "1E-5"},  // written in exponent form
-  };
-  for (const auto& amounts : cases) {
-    Number number;
-    Tally tally;
-    Number difference;
-    Tally tally_difference;
-    for (const char* text : amounts) {
-      number += num(text);
-      tally += Tally(num(text));
-      difference -= num(text);
-      tally_difference -= Tally(num(text));
-      EXPECT_EQ(tally.value(), number) << "after adding " << text;
-      EXPECT_EQ(tally_difference.value(), difference) << "after subtracting " << text;
-    }
-  }
-}
-
-TEST(Tally, SumBeyondTheNumbersRangeStopsWithOF) {
-  Tally tally(num("9E62"));
-  try {
-    tally += Tally(num("9E62"));
-    FAIL() << "no overflow";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), "OF");
-  }
-}
-
-TEST(Tally, WholeFieldValuePrintsAsTheExactValue) {
-  const EditMask field("#######");
-  for (const char* text :
-       {"0", "2.5", "-2.5", "0.49", "-0.49", "-0.5", "1234.56", "999999.49", "999999.5",
-        "-999999.49", "-999999.5", "9999999.5", "-1234567", "0.001", "-0.005"}) {
-    const Tally tally(num(text));
-    std::string exact;
-    std::string whole;
-    field.format({tally.value()}, exact);
-    field.format({tally.for_whole_field()}, whole);
-    EXPECT_EQ(whole, exact) << text;
-  }
 }
 
 // Company and center breaks, centers 100 and 0000100 kept apart, 0000000 left out and 0

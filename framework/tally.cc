@@ -1,15 +1,10 @@
-#include "spread12/tally.h"
+#include "framework/tally.h"
 
 #include <array>
-#include <cstdio>
 
-namespace tv::spread12 {
+namespace tv {
 
 namespace {
-
-// A rounded whole value below this magnitude fits every amount field of the report (seven
-// positions, a minus sign included).
-constexpr int64_t kSafeWhole = 1'000'000;
 
 constexpr std::array<int64_t, 15> kPow10 = {1,
                                             10,
@@ -59,23 +54,8 @@ Tally& Tally::subtract_as_numbers(const Tally& b) {
 }
 
 Number Tally::value() const {
-  if (wide_) return number_;
-  // At most 14 digits: the text reads back exactly.
-  std::array<char, 32> text{};
-  const int64_t m = magnitude(cents_);
-  std::snprintf(text.data(), text.size(), "%s%lld.%02lld", cents_ < 0 ? "-" : "",
-                static_cast<long long>(m / 100), static_cast<long long>(m % 100));
-  return Number::parse(text.data());
+  // At most 14 digits: exact.
+  return wide_ ? number_ : Number::scaled(cents_, -2);
 }
 
-Number Tally::for_whole_field() const {
-  if (wide_) return number_;
-  int64_t whole = cents_ / 100;
-  const int64_t rest = cents_ % 100;
-  if (rest >= 50) ++whole;  // halves away from zero
-  if (rest <= -50) --whole;
-  if (magnitude(whole) < kSafeWhole) return Number::from_int(whole);
-  return value();
-}
-
-}  // namespace tv::spread12
+}  // namespace tv

@@ -1,11 +1,17 @@
-#ifndef TALLYVANE_SPREAD12_TALLY_H_
-#define TALLYVANE_SPREAD12_TALLY_H_
+#ifndef TALLYVANE_FRAMEWORK_TALLY_H_
+#define TALLYVANE_FRAMEWORK_TALLY_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
+#include "framework/edit_mask.h"
 #include "framework/number.h"
 
-namespace tv::spread12 {
+namespace tv {
 
 // A report amount or running total with exactly the value the 14-digit Number would hold after
 // the same additions and subtractions, made cheap for the common case: while every amount is in
@@ -15,6 +21,19 @@ namespace tv::spread12 {
 class Tally {
  public:
   Tally() = default;
+  // A copy takes the count of cents alone unless the tally is held as a Number: the reports
+  // copy a few hundred tallies per account, each just after it was summed, and a copy of the
+  // whole object at once would wait for those stores to land.
+  Tally(const Tally& other) : cents_(other.cents_), wide_(other.wide_) {
+    if (wide_) number_ = other.number_;
+  }
+  Tally& operator=(const Tally& other) {
+    cents_ = other.cents_;
+    wide_ = other.wide_;
+    if (wide_) number_ = other.number_;
+    return *this;
+  }
+  ~Tally() = default;
   explicit Tally(const Number& amount) {
     // Whole units, dimes and cents of ordinary size, the amounts of nearly every record, are
     // taken inline.
@@ -55,10 +74,9 @@ class Tally {
 
   // The exact value.
   Number value() const;
-  // A Number that prints exactly like value() in a mask field without decimals: the value
-  // rounded to whole units when that cannot overflow any field of the report, else value()
-  // itself (an overflowing field prints the unrounded value).
-  Number for_whole_field() const;
+  // The item that prints exactly like value() in a mask field: the count of cents while it is
+  // held so, laid out without a Number.
+  MaskItem mask_item() const { return wide_ ? MaskItem(number_) : MaskItem::cents(cents_); }
 
  private:
   static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents
@@ -74,9 +92,42 @@ class Tally {
 
   int64_t cents_ = 0;
   bool wide_ = false;  // held in number_
-  Number number_;
+  Number number_;      // the value while wide_; left as it was otherwise
 };
 
-}  // namespace tv::spread12
+// The items of one report row under its mask: `texts`, then `amounts`, then `*total` when it
+// is given. Each item is made in its place in the array (a line has a dozen or more, and
+// copying them in over blanks stalled on every one); the items past `count` are blank strings
+// the mask never reaches. `N` must hold them all.
+template <size_t N>
+struct RowItems {
+  std::array<MaskItem, N> items;
+  size_t count;
+};
 
-#endif  // TALLYVANE_SPREAD12_TALLY_H_
+namespace row_items_detail {
+template <size_t M, size_t... I>
+std::array<MaskItem, sizeof...(I)> make(std::initializer_list<std::string_view> texts,
+                                        const std::array<Tally, M>& amounts, const Tally* total,
+                                        std::index_sequence<I...> /*indexes*/) {
+  const auto item = [&](size_t i) {
+    if (i < texts.size()) return MaskItem(texts.begin()[i]);
+    i -= texts.size();
+    if (i < M) return amounts[i].mask_item();
+    if (i == M && total != nullptr) return total->mask_item();
+    return MaskItem(std::string_view());
+  };
+  return {item(I)...};
+}
+}  // namespace row_items_detail
+
+template <size_t N, size_t M>
+RowItems<N> row_items(std::initializer_list<std::string_view> texts,
+                      const std::array<Tally, M>& amounts, const Tally* total = nullptr) {
+  return {row_items_detail::make(texts, amounts, total, std::make_index_sequence<N>{}),
+          texts.size() + M + (total != nullptr ? 1 : 0)};
+}
+
+}  // namespace tv
+
+#endif  // TALLYVANE_FRAMEWORK_TALLY_H_
