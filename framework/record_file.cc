@@ -363,21 +363,13 @@ class FieldScanner {
   // line feed is a line feed among the fields even inside quotes: a string whose closing quote
   // is missing ends at its record's end, as a short record, and never swallows the records
   // after it.
-  Outcome read_quoted(std::string* target) {
-    for (;;) {
-      if (!more()) return Outcome::kEndOfFile;
-      const char* p = find_quoted_stop(cur_, end_);
-      keep(target, cur_, p);
-      cur_ = p;
-      if (p == end_) continue;
-      if (*p == kEndOfFileMark) return Outcome::kEndOfFile;
-      if (*p == kLineFeed) {
-        if (!line_feed_is_skipped()) return Outcome::kShortRecord;
-        continue;
-      }
-      ++cur_;
-      return Outcome::kRead;
-    }
+  Outcome read_quoted(std::string* target) { return collect_up_to(target, find_quoted_stop); }
+
+  // Bytes up to the next comma or carriage return, which is consumed.
+  Outcome collect_unquoted(std::string* target) {
+    const Outcome outcome = collect_up_to(target, find_stop);
+    if (outcome == Outcome::kRead) last_stop_ = cur_[-1];
+    return outcome;
   }
 
   // Adds the bytes from `from` to `to` to `target` (when there is one) as far as the kept
@@ -388,11 +380,13 @@ class FieldScanner {
     target->append(from, std::min(static_cast<size_t>(to - from), room));
   }
 
-  // Bytes up to the next comma or carriage return, which is consumed.
-  Outcome collect_unquoted(std::string* target) {
+  // Keeps the bytes up to the stop `find` names and consumes the stop. A Ctrl-Z is the end of
+  // the file; a line feed is a short record, or skipped in a sequential read.
+  template <typename Finder>
+  Outcome collect_up_to(std::string* target, Finder find) {
     for (;;) {
       if (!more()) return Outcome::kEndOfFile;
-      const char* p = find_stop(cur_, end_);
+      const char* p = find(cur_, end_);
       keep(target, cur_, p);
       cur_ = p;
       if (p == end_) continue;
@@ -401,7 +395,6 @@ class FieldScanner {
         if (!line_feed_is_skipped()) return Outcome::kShortRecord;
         continue;
       }
-      last_stop_ = *p;
       ++cur_;
       return Outcome::kRead;
     }
