@@ -95,8 +95,13 @@ std::string field_from_fixed_digits(const Number& n, FieldShape shape) {
   int total_length = 0;
   bool negative = false;
   const int int_digits = n.fixed_digits(shape.decimals, digits.data(), &total_length, &negative);
-  const std::string integer = (negative ? "-" : "") + std::string(digits.data(), int_digits);
-  if (static_cast<int>(integer.size()) > shape.int_positions) return "%" + n.plain_text();
+  std::string integer(negative ? "-" : "");
+  integer.append(digits.data(), static_cast<size_t>(int_digits));
+  if (static_cast<int>(integer.size()) > shape.int_positions) {
+    std::string overflow("%");
+    overflow += n.plain_text();
+    return overflow;
+  }
   std::string field(static_cast<size_t>(shape.int_positions) - integer.size(), ' ');
   field += integer;
   if (shape.decimals > 0) {
@@ -144,14 +149,19 @@ std::vector<Number> amounts_for(FieldShape shape) {
 TEST(EditMaskTest, WholeCentsPrintAsFixedDigitsDoes) {
   for (const FieldShape shape : kReportFields) {
     std::string field_text(static_cast<size_t>(shape.int_positions), '#');
-    if (shape.decimals > 0)
-      field_text += "." + std::string(static_cast<size_t>(shape.decimals), '#');
-    const EditMask mask("<" + field_text + ">" + field_text + "|");
+    if (shape.decimals > 0) {
+      field_text += '.';
+      field_text.append(static_cast<size_t>(shape.decimals), '#');
+    }
+    std::string mask_text("<");
+    mask_text.append(field_text).append(">").append(field_text).append("|");
+    const EditMask mask(mask_text);
     const Number neighbour = num("-1.5");
     const std::string neighbour_field = field_from_fixed_digits(neighbour, shape);
     for (const Number& n : amounts_for(shape)) {
-      const std::string expected =
-          "<" + field_from_fixed_digits(n, shape) + ">" + neighbour_field + "|";
+      std::string expected("<");
+      expected.append(field_from_fixed_digits(n, shape)).append(">").append(neighbour_field);
+      expected.append("|");
       EXPECT_EQ(format(mask, {n, neighbour}), expected) << field_text << " " << n.plain_text();
       // A tally's count of cents prints as its Number does.
       const Number cents = Number::scaled(n.coefficient(), n.exponent() + 2);

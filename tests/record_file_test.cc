@@ -106,7 +106,7 @@ TEST(RecordFileRead, RecordIsFoundByOffsetInAnyOrder) {
     std::string s;
     Number v;
     files.read(3, r, {Field::str(s), Field::num(v)});
-    EXPECT_EQ(s, "R" + std::to_string(r));
+    EXPECT_EQ(s, std::string("R").append(std::to_string(r)));
     EXPECT_EQ(v, Number::from_int(r));
   }
 }
@@ -133,7 +133,7 @@ TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
     std::string key;
     Number v;
     files.read(1, r, {Field::str(key), Field::num(v)});
-    ASSERT_EQ(key, "K" + std::to_string(r));
+    ASSERT_EQ(key, std::string("K").append(std::to_string(r)));
     ASSERT_EQ(v, Number::parse(std::to_string(r) + ".25"));
   }
 }
@@ -397,7 +397,7 @@ std::string read_listed(RecordFiles& files, int64_t r, std::string_view kinds,
       [&] { seen = files.read_or_end(1, r, fields.data(), fields.size()) ? "read" : "end"; });
   if (!code.empty()) return code;
   for (size_t i = 0; i < kinds.size(); ++i) {
-    if (listed[i]) seen += "|" + (kinds[i] == 'S' ? strings[i] : numbers[i].field_text());
+    if (listed[i]) seen.append("|").append(kinds[i] == 'S' ? strings[i] : numbers[i].field_text());
   }
   return seen;
 }
