@@ -12,7 +12,8 @@ namespace tv {
 // Step numbers. The trap reports the step of the main line that failed as its "line no.": every
 // significant step sets `run.step = kStepName;` (a named constant of the code that runs it)
 // before it runs, and the number stays until the next step sets its own, or a nested step's
-// StepMarker (below) gives it back. Each area numbers its steps in its own range so that a number names one place:
+// StepMarker (below) gives it back. Each area numbers its steps in its own range so that a number
+// names one place:
 //   framework 100-999, ledger 1000-1999, spread12 2000-2999, spread3 3000-3999,
 //   transprt 4000-4999.
 // Shared helpers that any step calls (the opener, prompted input and input fields) leave the

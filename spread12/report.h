@@ -9,11 +9,11 @@
 #include "framework/edit_mask.h"
 #include "framework/number.h"
 #include "framework/run_state.h"
+#include "framework/tally.h"
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "spread12/print_masks.h"
-#include "framework/tally.h"
 
 namespace tv::spread12 {
 

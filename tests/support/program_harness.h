@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "framework/host/settings.h"
 #include "framework/host/program.h"
+#include "framework/host/settings.h"
 #include "framework/run_state.h"
 #include "tests/support/doubles.h"
 
