@@ -16,6 +16,7 @@
 
 #include "framework/error.h"
 #include "tests/support/doubles.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tv {
 namespace {
@@ -42,9 +43,7 @@ void put_file(const fs::path& p, const std::string& bytes) {
 class HostFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tv-fs-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = test::make_scratch_dir("tv-fs");
     fs::create_directories(root_ / "cur");
     fs::create_directories(root_ / "b");
     fs::create_directories(root_ / "c");

@@ -31,6 +31,7 @@
 #include "framework/host/program.h"
 #include "framework/host/terminal.h"
 #include "tests/support/doubles.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 
@@ -377,9 +378,7 @@ std::vector<HostFault> host_faults() {
 class HostFaultsTest : public ::testing::TestWithParam<HostFault> {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tv-host-faults-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = test::make_scratch_dir("tv-host-faults");
     // Another user must reach the run's folder for the case that runs as one.
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);

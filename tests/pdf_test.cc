@@ -18,6 +18,7 @@
 
 #include "framework/error.h"
 #include "framework/host/pdf_sink.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 
 extern char** environ;
@@ -48,11 +49,7 @@ std::vector<std::string> other_files(const fs::path& dir, const std::vector<std:
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tv-pdf-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  void SetUp() override { dir_ = test::make_scratch_dir("tv-pdf"); }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 
 extern char** environ;
@@ -177,9 +178,7 @@ void read_fifo(int fd, std::string& into, size_t at_least) {
 class PrinterFaultTest : public ::testing::TestWithParam<PrinterFault> {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tv-printer-faults-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = test::make_scratch_dir("tv-printer-faults");
     books::write_generated_master(kAccounts, (root_ / "books").string());
   }
   void TearDown() override { fs::remove_all(root_); }

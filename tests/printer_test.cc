@@ -16,6 +16,7 @@
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tv {
 namespace {
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tv-printer-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
+  void SetUp() override { root_ = test::make_scratch_dir("tv-printer"); }
   void TearDown() override { fs::remove_all(root_); }
   std::string path(const std::string& name) const { return (root_ / name).string(); }
   std::string read(const std::string& name) const {

@@ -21,6 +21,7 @@
 #include "framework/host/console.h"
 #include "framework/output.h"
 #include "tests/support/doubles.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 #include "transprt/profile.h"
 
@@ -168,11 +169,7 @@ int wait_status(const Process& p) {
 
 class ProgramProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/tv-program-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  void SetUp() override { dir_ = test::make_scratch_dir("tv-program"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Books whose start-up stops at the password gate, waiting for a keystroke.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/error.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tv {
 namespace {
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tv-settings-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    root_ = test::make_scratch_dir("tv-settings");
     fs::create_directories(root_ / "books" / "c");
     old_cwd_ = fs::current_path();
     fs::current_path(root_);
