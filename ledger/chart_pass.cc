@@ -11,6 +11,11 @@ constexpr std::string_view kCreditFlag = "C";
 
 }  // namespace
 
+bool left_out(const AccountRecord& account, AccountScope scope) {
+  return account.is_blank() || account.center == kLeftOutCenter ||
+         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditFlag);
+}
+
 void ChartPass::prepare(Run& run) {
   const Number record_count = read_master_header(run);
   companies_.load(run);
@@ -18,39 +23,58 @@ void ChartPass::prepare(Run& run) {
   sequence_.sort(run, screen_);
 }
 
-ChartPass::Read ChartPass::next(Run& run, bool show_progress, AccountRecord& account,
-                                std::string& company_name) {
-  if (!sequence_.next(run, screen_, show_progress, account)) return Read::kRanOut;
-  company_name = std::string(companies_.name_of(account.company_no));
-  return account.is_end() ? Read::kEnd : Read::kAccount;
+bool ChartPass::read(Run& run, bool show_progress) {
+  if (!sequence_.next(run, screen_, show_progress, account_)) {
+    end_ = ChartEnd::kRanOut;
+    return false;
+  }
+  if (account_.is_end()) {
+    end_ = ChartEnd::kEndRecord;
+    return false;
+  }
+  return true;
 }
 
-bool left_out(const AccountRecord& account, AccountScope scope) {
-  return account.is_blank() || account.center == kLeftOutCenter ||
-         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditFlag);
+void ChartPass::read_first(Run& run, bool show_progress) {
+  held_ = read(run, show_progress) ? Held::kAccount : Held::kEnded;
 }
 
-Break ChartBreaks::compare(const AccountRecord& account) const {
-  if (first_) return Break::kFirst;
-  if (account.company_no != company_) return Break::kCompany;
-  if (account.center != center_) return Break::kCenter;
-  return Break::kNone;
+void ChartPass::went_in() {
+  has_current_ = false;
+  any_went_in_ = true;
+  last_company_ = account_.company_no;
+  last_center_ = account_.center;
+  last_company_name_ = company_name_;
 }
 
-void ChartBreaks::went_in(const AccountRecord& account) {
-  first_ = false;
-  company_ = account.company_no;
-  center_ = account.center;
+bool ChartPass::next(Run& run, bool show_progress) {
+  if (has_current_) went_in();
+  for (;;) {
+    if (held_ == Held::kEnded) return false;
+    const bool held = held_ == Held::kAccount;
+    held_ = Held::kNothing;
+    if (!held && !read(run, show_progress)) {
+      held_ = Held::kEnded;  // the pass reads nothing more
+      return false;
+    }
+    if (!left_out(account_, scope_)) break;
+  }
+  company_name_ = companies_.name_of(account_.company_no);
+  if (!any_went_in_) {
+    break_ = Break::kFirst;
+  } else if (account_.company_no != last_company_) {
+    break_ = Break::kCompany;
+  } else if (account_.center != last_center_) {
+    break_ = Break::kCenter;
+  } else {
+    break_ = Break::kNone;
+  }
+  has_current_ = true;
+  return true;
 }
 
-void ChartBreaks::reset() {
-  first_ = true;
-  company_.clear();
-  center_.clear();
-}
-
-int end_spreadsheet_job(Run& run, bool master_open, int status) {
-  if (master_open && run.files.is_open(kMasterFileNumber)) run.files.close(kMasterFileNumber);
+int end_spreadsheet_job(Run& run, int status) {
+  if (run.files.is_open(kMasterFileNumber)) run.files.close(kMasterFileNumber);
   if (run.files.is_open(kControlFileNumber)) run.files.close(kControlFileNumber);
   run.control_open = false;
   return end_of_job(run, status);

@@ -31,60 +31,86 @@ enum class Break {
   kCompany,  // another company (its center's totals close too)
 };
 
-// A spreadsheet's pass over the chart in key order: the Master file's header read, the company
-// table loaded and the key table built and sorted, then the records one at a time, each with
-// its company's name, up to the end record or until the key table runs out (a chart cut off
-// before its end record). Which of the accounts go into the report (left_out) and the breaks
-// between them (ChartBreaks) are the report's to ask.
+// The line before "End of Report" of a spreadsheet whose chart ran out before its end record.
+inline constexpr std::string_view kChartCutOffNote =
+    "Note: the chart of accounts ended without its end record.";
+
+// A company as a page header shows it: its number and its name in the company table.
+struct Company {
+  std::string_view number;
+  std::string_view name;
+};
+
+// How a pass ends.
+enum class ChartEnd {
+  kEndRecord,  // the chart's end record
+  kRanOut,     // the key table ran out before an end record (a chart cut off before its end)
+};
+
+// A spreadsheet's pass over the chart in key order. prepare() reads the Master file's header,
+// loads the company table and builds and sorts the key table; read_first() reads the first
+// record (a report asks its questions once that record has been read, before it is looked at);
+// then each next() hands over the next account that goes into the report, with its company's
+// name and the break it calls for, the accounts left out passed over, until the end record or
+// until the key table runs out.
 class ChartPass {
  public:
-  explicit ChartPass(const SequenceScreen& screen) : screen_(screen) {}
+  ChartPass(const SequenceScreen& screen, AccountScope scope) : screen_(screen), scope_(scope) {}
   ChartPass(const ChartPass&) = delete;
   ChartPass& operator=(const ChartPass&) = delete;
 
   // The Master file open: its header, the company table, the key table built and sorted, with
-  // the build, sort and stand-by lines where `screen` puts them.
+  // the build, sort and stand-by lines where the screen puts them.
   void prepare(Run& run);
 
-  enum class Read {
-    kAccount,  // a record of the chart, blank records passed over
-    kEnd,      // the chart's end record
-    kRanOut,   // the key table ran out before an end record
-  };
-  // The next record in key order into `account` and its company's name into `company_name`
-  // (both left as they were when the table ran out). `show_progress`: the "Read sorted record"
-  // line on the screen.
-  Read next(Run& run, bool show_progress, AccountRecord& account, std::string& company_name);
+  // The first record in key order, held for the first next(). `show_progress`: the "Read
+  // sorted record" line on the screen.
+  void read_first(Run& run, bool show_progress);
+
+  // The next account that goes into the report: true with account(), company_name() and
+  // found_break() set; false at the end of the chart, with end() saying how it ended. The
+  // account handed over before becomes the last one (last_company(), last_company_name()).
+  // Each record is read with the console current.
+  bool next(Run& run, bool show_progress);
+
+  const AccountRecord& account() const { return account_; }
+  // The current account's company.
+  Company company() const { return {account_.company_no, company_name_}; }
+  // What the current account calls for against the last one that went in.
+  Break found_break() const { return break_; }
+  // The company of the last account before the current one, or once the pass is over the
+  // last account of the report (empty when none went in).
+  Company last_company() const { return {last_company_, last_company_name_}; }
+  ChartEnd end() const { return end_; }
 
  private:
+  enum class Held { kNothing, kAccount, kEnded };
+  // The next record read into account_: true for an account record, false at the end record
+  // or when the key table ran out (end_ says which).
+  bool read(Run& run, bool show_progress);
+  // The current account becomes the last one that went in.
+  void went_in();
+
   const SequenceScreen& screen_;
+  const AccountScope scope_;
   CompanyTable companies_;
   AccountSequence sequence_;
+
+  Held held_ = Held::kNothing;  // what read_first() left for the first next(), or the end
+  bool has_current_ = false;    // an account was handed over and has not yet become the last
+  bool any_went_in_ = false;
+  AccountRecord account_;
+  std::string_view company_name_;
+  Break break_ = Break::kFirst;
+  std::string last_company_;
+  std::string last_center_;
+  std::string_view last_company_name_;
+  ChartEnd end_ = ChartEnd::kEndRecord;
 };
 
-// The break state of a pass: the company and center of the last account that went in.
-class ChartBreaks {
- public:
-  // The break `account` calls for. The totals it calls for are printed before went_in(), while
-  // last_company() still names the company they close.
-  Break compare(const AccountRecord& account) const;
-  // `account` went into the report: it is the last account from now on.
-  void went_in(const AccountRecord& account);
-  // Back to the state before the first account.
-  void reset();
-
-  // The company of the last account that went in (empty before the first).
-  const std::string& last_company() const { return company_; }
-
- private:
-  bool first_ = true;
-  std::string company_;
-  std::string center_;
-};
-
-// The end of a spreadsheet's job: the Master file (when `master_open`) and the Control file
-// closed, "End of job" on the current device (the printer after a report). Returns `status`.
-int end_spreadsheet_job(Run& run, bool master_open, int status);
+// The end of a spreadsheet's job: the Master file (when open) and the Control file closed,
+// "End of job" on the current device (the printer after a report). Returns `status`.
+int end_spreadsheet_job(Run& run, int status);
 
 }  // namespace tv::ledger
 

@@ -1,5 +1,6 @@
 #include "spread12/menu.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,9 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
-#include "ledger/account_sequence.h"
+#include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "spread12/options.h"
-#include "spread12/page_layout.h"
 #include "spread12/report.h"
 #include "spread12/totals.h"
 
@@ -35,61 +35,62 @@ constexpr int kStepOpenMaster = 2010;
 constexpr int kStepPrepare = 2020;
 constexpr int kStepSortedPass = 2030;
 
-// show_function_menu: the menu drawn, the accepted entry returned in capitals.
-std::string show_function_menu(Run& run) {
+// The "Read sorted record" line stays on the screen while the report goes to the printer.
+constexpr bool kShowProgress = true;
+
+// show_function_menu: the menu drawn; the accounts the report takes, or nothing for "E".
+std::optional<AccountScope> show_function_menu(Run& run) {
   run.step = kStepMenu;
   draw_function_menu(run,
                      {{.row = 5, .col = 12, .text = kOptionRelease},
                       {.row = 6, .col = 13, .text = kChoiceAll},
                       {.row = 8, .col = 13, .text = kChoiceDebit}},
                      kExitRow);
-  return upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
+  const std::string choice =
+      upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
+  if (choice == "E") return std::nullopt;
+  return choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
 }
 
-enum class PassEnd { kEndRecord, kRanOut };
-
-// The sorted pass: every record in key order into the report, up to the end record. The report
-// questions are asked when the first record has been read. Returns at the end record, or when
-// the key table ran out before one (the report still ends cleanly).
-PassEnd run_sorted_pass(Run& run, TwelveMonthReport& report) {
+// The accounts in key order into the report; every record is read with its progress line on
+// the screen and handled on the printer.
+void print_accounts(Run& run, TwelveMonthReport& report, ledger::ChartPass& chart) {
   for (;;) {
     run.step = kStepSortedPass;
-    const ledger::ChartPass::Read read =
-        report.chart.next(run, true, report.account, report.company_name);
-    if (!report.options_asked) ask_report_questions(run, report);
+    const bool more = chart.next(run, kShowProgress);
     run.out.select_printer();
-    if (read == ledger::ChartPass::Read::kRanOut) return PassEnd::kRanOut;
-    report.account_rows = Level{};
-    if (read == ledger::ChartPass::Read::kEnd) return PassEnd::kEndRecord;
-    if (ledger::left_out(report.account, report.account_scope)) continue;
-    account_into_report(run, report);
+    if (!more) return;
+    account_into_report(run, report, chart);
   }
 }
 
 }  // namespace
 
 int run_function_menu(Run& run) {
-  TwelveMonthReport report;
-  const std::string choice = show_function_menu(run);
-  if (choice == "E") {
-    run.out.end_line();
-    return finish_job(run, report, kExitNormal);
-  }
-  report.account_scope = choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
-
+  const std::optional<AccountScope> scope = show_function_menu(run);
   run.out.end_line();
+  if (!scope) return ledger::end_spreadsheet_job(run, kExitNormal);
+
   run.step = kStepOpenMaster;
-  if (!ledger::open_master_file(run)) return finish_job(run, report, kExitAbnormal);
-  report.master_open = true;
-
+  if (!ledger::open_master_file(run)) return ledger::end_spreadsheet_job(run, kExitAbnormal);
   run.out.end_line();
-  run.step = kStepPrepare;
-  build_month_heading(run, report);
-  report.chart.prepare(run);
 
-  const PassEnd end = run_sorted_pass(run, report);
-  end_report(run, report, end == PassEnd::kRanOut);
-  return finish_job(run, report, kExitNormal);
+  run.step = kStepPrepare;
+  TwelveMonthReport report;
+  report.account_scope = *scope;
+  report.heading = page_heading(run);
+  ledger::ChartPass chart(twelve_month_screen(), *scope);
+  chart.prepare(run);
+
+  // The report's questions come once the first record has been read.
+  run.step = kStepSortedPass;
+  chart.read_first(run, kShowProgress);
+  ask_report_questions(run, report);
+  run.out.select_printer();
+
+  print_accounts(run, report, chart);
+  end_report(run, report, chart);
+  return ledger::end_spreadsheet_job(run, kExitNormal);
 }
 
 }  // namespace tv::spread12

@@ -6,7 +6,6 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
-#include "spread12/page_layout.h"
 
 namespace tv::spread12 {
 
@@ -43,14 +42,8 @@ void ask_report_questions(Run& run, TwelveMonthReport& report) {
   run.step = kStepTypeQuestion;
   report.full_size = ask_one_of(run, kTypeQuestion, "Y", "N") == "Y";
 
-  report.page_number = 0;
   clear_screen(run);
-  build_print_masks(report);
-  report.center = Level{};
-  report.company = Level{};
-  report.grand = Level{};
-  report.breaks.reset();
-  report.options_asked = true;
+  report.masks.emplace();
 
   run.step = kStepPrinterReady;
   wait_for_printer(run, kPrinterReady);

@@ -6,10 +6,9 @@
 
 namespace tv::spread12 {
 
-// The options dialog, once per run on the first record of the sorted pass that is not blank:
-// all balances or plan only, full size or condensed type; then the report prepared (page 0,
-// masks, totals zero, the next account the first), one line end to the printer and the wait
-// for the printer on the console.
+// The options dialog, once per run when the first record of the sorted pass has been read:
+// all balances or plan only, full size or condensed type; then the print masks compiled, one
+// line end to the printer and the wait for the printer on the console.
 void ask_report_questions(Run& run, TwelveMonthReport& report);
 
 }  // namespace tv::spread12

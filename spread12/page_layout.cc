@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "framework/edit_mask.h"
-#include "framework/startup.h"
 
 namespace tv::spread12 {
 
@@ -35,6 +34,10 @@ constexpr int kRemarkCol = 25;
 constexpr int kPlanOnlyAccountCol = 25;
 constexpr int kPlanOnlyCenterCol = 33;
 
+constexpr std::string_view kSeparatorHalf =
+    "---------------------------------------------------------------";
+constexpr std::string_view kSeparatorLast = "-";
+
 constexpr size_t kMostRowItems = 15;  // two strings, twelve periods and the total
 
 // An account row under its mask: the string items, then the twelve period amounts and, when
@@ -46,15 +49,30 @@ void print_account_row(Output& out, const EditMask& mask,
   out.masked(mask, row.items.data(), row.count);
 }
 
+void print_separator(Output& out) {
+  out.text(kSeparatorHalf);
+  out.text(kSeparatorHalf);
+  out.line(kSeparatorLast);
+}
+
+// A row's two lines and the separator; `label` is placed first when not empty.
+void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
+                      std::string_view label, const std::array<Tally, 12>& periods,
+                      const Tally* total) {
+  const auto& p = periods;
+  const MaskItem row_total = total != nullptr ? total->mask_item() : MaskItem(Number());
+  std::array<MaskItem, 8> items{MaskItem(label),   p[0].mask_item(), p[2].mask_item(),
+                                p[4].mask_item(),  p[6].mask_item(), p[8].mask_item(),
+                                p[10].mask_item(), row_total};
+  const size_t skip = label.empty() ? 1 : 0;
+  const size_t count = (total != nullptr ? 8 : 7) - skip;
+  out.masked(first, items.data() + skip, count);
+  out.masked(second, {p[1].mask_item(), p[3].mask_item(), p[5].mask_item(), p[7].mask_item(),
+                      p[9].mask_item(), p[11].mask_item()});
+  print_separator(out);
+}
+
 }  // namespace
-
-void build_month_heading(Run& run, TwelveMonthReport& report) {
-  report.month_heading = fiscal_month_names(run.control.first_month);
-}
-
-void build_print_masks(TwelveMonthReport& report) {
-  report.masks.emplace();
-}
 
 void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
   std::string bytes;
@@ -63,33 +81,24 @@ void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
   out.end_line();
 }
 
-void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany company) {
-  Output& out = run.out;
+void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  const PageHeading& heading = report.heading;
   ++report.page_number;
   report.line_count = 0;
   out.tab(kTitleCol);
   out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
-  out.line(run.control.report_title);
-  if (!report.full_size) send_printer_codes(run.out, run.control.condensed_codes);
+  out.line(heading.report_title);
+  if (!report.full_size) send_printer_codes(out, heading.condensed_codes);
 
-  std::string_view number;
-  std::string_view name;
-  if (company == HeaderCompany::kCurrentAccount) {
-    number = report.account.company_no;
-    name = report.company_name;
-  } else if (company == HeaderCompany::kLastPrinted) {
-    number = report.breaks.last_company();
-    name = report.previous_company_name;
-  }
   out.text(kRunDate);
   out.tab(kRunDateCol);
-  out.text(run.run_date);
+  out.text(heading.run_date);
   out.tab(kCompanyNoCol);
   out.text(kCompanyNo);
   out.tab(kCompanyNumberCol);
-  out.text(number);
+  out.text(company.number);
   out.tab(kCompanyNameCol);
-  out.text(name);
+  out.text(company.name);
   out.tab(kPageCol);
   out.text(kPage);
   out.tab(kPageNumberCol);
@@ -97,9 +106,9 @@ void print_page_header(Run& run, TwelveMonthReport& report, HeaderCompany compan
   out.end_line();
 
   out.text(kDescriptionHeading);
-  for (size_t c = 0; c < report.month_heading.size(); ++c) {
+  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
     out.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
-    out.text(report.month_heading[c]);
+    out.text(heading.month_heading[c]);
   }
   out.tab(kTotalsHeadingCol);
   out.line(kTotalsHeading);
@@ -111,19 +120,20 @@ void eject_page(Output& out, const TwelveMonthReport& report) {
   for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 
-void start_new_page(Run& run, TwelveMonthReport& report, HeaderCompany company) {
-  eject_page(run.out, report);
-  if (!report.full_size) send_printer_codes(run.out, run.control.normal_codes);
-  print_page_header(run, report, company);
+void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  eject_page(out, report);
+  if (!report.full_size) send_printer_codes(out, report.heading.normal_codes);
+  print_page_header(out, report, company);
 }
 
-void page_check(Run& run, TwelveMonthReport& report, HeaderCompany company) {
+void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
   const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
-  if (report.line_count > break_after) start_new_page(run, report, company);
+  if (report.line_count > break_after) start_new_page(out, report, company);
 }
 
-void print_account_block(Output& out, TwelveMonthReport& report) {
-  const ledger::AccountRecord& a = report.account;
+void print_account_block(Output& out, TwelveMonthReport& report,
+                         const ledger::AccountRecord& account) {
+  const ledger::AccountRecord& a = account;
   const PrintMasks& masks = *report.masks;
   const Level& rows = report.account_rows;
 
@@ -155,6 +165,27 @@ void print_account_block(Output& out, TwelveMonthReport& report) {
   print_account_row(out, masks.variance, {}, rows.variance.period, &rows.variance.total);
   print_account_row(out, masks.ytd_variance, {}, rows.ytd_variance, nullptr);
   report.line_count += 6;
+}
+
+void print_totals_block(Output& out, TwelveMonthReport& report, std::string_view label,
+                        const Level& level) {
+  const PrintMasks& masks = *report.masks;
+  out.end_line();
+  print_totals_row(out, masks.totals_plan, masks.totals_second, label, level.plan.period,
+                   &level.plan.total);
+  if (!report.all_balances()) {
+    report.line_count += 4;
+    return;
+  }
+  print_totals_row(out, masks.totals_encumbrance, masks.totals_second, {}, level.encumbrance.period,
+                   &level.encumbrance.total);
+  print_totals_row(out, masks.totals_actual, masks.totals_second, {}, level.actual.period,
+                   &level.actual.total);
+  print_totals_row(out, masks.totals_variance, masks.totals_second, {}, level.variance.period,
+                   &level.variance.total);
+  print_totals_row(out, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
+                   nullptr);
+  report.line_count += 16;
 }
 
 }  // namespace tv::spread12

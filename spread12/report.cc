@@ -1,6 +1,6 @@
 #include "spread12/report.h"
 
-#include "ledger/chart_pass.h"
+#include "framework/startup.h"
 
 namespace tv::spread12 {
 
@@ -9,10 +9,12 @@ const ledger::SequenceScreen& twelve_month_screen() {
   return kScreen;
 }
 
-int finish_job(Run& run, TwelveMonthReport& report, int status) {
-  const bool master_open = report.master_open;
-  report.master_open = false;
-  return ledger::end_spreadsheet_job(run, master_open, status);
+PageHeading page_heading(const StartupValues& values) {
+  return PageHeading{.report_title = values.control.report_title,
+                     .run_date = values.run_date,
+                     .condensed_codes = values.control.condensed_codes,
+                     .normal_codes = values.control.normal_codes,
+                     .month_heading = fiscal_month_names(values.control.first_month)};
 }
 
 }  // namespace tv::spread12

@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/edit_mask.h"
-#include "framework/number.h"
 #include "framework/run_state.h"
 #include "framework/tally.h"
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
-#include "ledger/master_file.h"
 #include "spread12/print_masks.h"
 
 namespace tv::spread12 {
@@ -38,49 +35,45 @@ struct Level {
 // Where spread12 shows its build, sort and progress lines.
 const ledger::SequenceScreen& twelve_month_screen();
 
-// Everything the twelve-month report keeps for its one run: the options, the page, the current
-// account, the three levels of totals and the break state, and the ledger pieces it walks. One
-// instance per run, passed explicitly.
+// What the pages print of the start-up values, taken once when the report begins.
+struct PageHeading {
+  std::string report_title;
+  std::string run_date;
+  std::array<int, 4> condensed_codes{};  // sent after the report title in condensed type
+  std::array<int, 4> normal_codes{};     // sent before each new page and at the end
+  std::array<std::string_view, 12> month_heading{};
+};
+// The heading of a report from the Control record and the session date; the months run from
+// the Control file's first month.
+PageHeading page_heading(const StartupValues& values);
+
+// Everything the twelve-month report keeps for its one run: the options, the page heading,
+// the page, the current account's rows and the three levels of totals. The accounts and their
+// breaks come from the chart pass. One instance per run, passed explicitly.
 struct TwelveMonthReport {
   // Options.
   AccountScope account_scope = AccountScope::kAll;
   BalanceMode balance_mode = BalanceMode::kAllBalances;
   bool full_size = true;
-  std::array<std::string_view, 12> month_heading{};
   std::optional<PrintMasks> masks;
-  bool options_asked = false;
+  PageHeading heading;
 
   // Page.
   int page_number = 0;
   int line_count = 0;
 
-  // The current account of the sorted pass, its company name and its computed rows.
-  ledger::AccountRecord account;
-  std::string company_name;
+  // The rows of the account going into the report.
   Level account_rows;
 
   // Totals.
   Level center;
   Level company;
   Level grand;
-
-  // Break state.
-  ledger::ChartBreaks breaks;
-  std::string previous_company_name;
-  bool center_pending = false;
-  bool company_pending = false;
-  bool end_reached = false;
-
-  // The books.
-  bool master_open = false;
-  ledger::ChartPass chart{twelve_month_screen()};
+  bool any_account = false;  // an account went into the report
+  bool end_reached = false;  // the chart is done: the company totals lead to the grand totals
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
 };
-
-// The end of job: closes the Master file if it is open and the Control file, sends "End of job"
-// to the current device (the printer after a report); returns `status`.
-int finish_job(Run& run, TwelveMonthReport& report, int status);
 
 }  // namespace tv::spread12
 

@@ -14,11 +14,6 @@ namespace {
 constexpr std::string_view kCenterTotals = " Center";
 constexpr std::string_view kCompanyTotals = "Company";
 constexpr std::string_view kGrandTotals = "  Grand";
-constexpr std::string_view kSeparatorHalf =
-    "---------------------------------------------------------------";
-constexpr std::string_view kSeparatorLast = "-";
-constexpr std::string_view kNoEndRecord =
-    "Note: the chart of accounts ended without its end record.";
 
 // The grand totals start a new page in full size when the page holds at least this many lines.
 constexpr int kGrandTotalsNewPageAt = 41;
@@ -49,56 +44,69 @@ void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& cente
   company.total += account_row.total;
 }
 
-void print_separator(Output& out) {
-  out.text(kSeparatorHalf);
-  out.text(kSeparatorHalf);
-  out.line(kSeparatorLast);
+// Center totals, then the center totals cleared.
+void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
+  run.step = kStepCenterBreak;
+  page_check(run.out, report, chart.last_company());
+  print_totals_block(run.out, report, kCenterTotals, report.center);
+  clear_level(report.center);
 }
 
-// A row's two lines and the separator; `label` is placed first when not empty.
-void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
-                      std::string_view label, const std::array<Tally, 12>& periods,
-                      const Tally* total) {
-  const auto& p = periods;
-  const MaskItem row_total = total != nullptr ? total->mask_item() : MaskItem(Number());
-  std::array<MaskItem, 8> items{MaskItem(label),   p[0].mask_item(), p[2].mask_item(),
-                                p[4].mask_item(),  p[6].mask_item(), p[8].mask_item(),
-                                p[10].mask_item(), row_total};
-  const size_t skip = label.empty() ? 1 : 0;
-  const size_t count = (total != nullptr ? 8 : 7) - skip;
-  out.masked(first, items.data() + skip, count);
-  out.masked(second, {p[1].mask_item(), p[3].mask_item(), p[5].mask_item(), p[7].mask_item(),
-                      p[9].mask_item(), p[11].mask_item()});
-  print_separator(out);
+// The grand totals, on a new page in condensed type, or in full size when the page holds 41
+// lines or more.
+void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
+  run.step = kStepGrandTotals;
+  Level& grand = report.grand;
+  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
+    row->total = Tally();
+    for (const Tally& amount : row->period) row->total += amount;
+  }
+  if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
+    start_new_page(run.out, report, chart.last_company());
+  }
+  print_totals_block(run.out, report, kGrandTotals, grand);
 }
 
-void end_of_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+// Company totals; at the end of the report the grand totals follow, otherwise a new page for
+// the next company and the company totals cleared.
+void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
+  run.step = kStepCompanyBreak;
+  page_check(run.out, report, chart.last_company());
+  print_totals_block(run.out, report, kCompanyTotals, report.company);
+  if (report.end_reached) {
+    print_grand_totals(run, report, chart);
+    return;
+  }
+  start_new_page(run.out, report, chart.company());
+  clear_level(report.company);
+}
+
+void end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
   run.step = kStepEndOfReport;
-  if (without_end_record) run.out.line(kNoEndRecord);
+  if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
-  report.master_open = false;
-  if (!report.full_size) send_printer_codes(run.out, run.control.normal_codes);
+  if (!report.full_size) send_printer_codes(run.out, report.heading.normal_codes);
 }
 
 }  // namespace
 
-void end_report(Run& run, TwelveMonthReport& report, bool without_end_record) {
+void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   report.end_reached = true;
-  if (report.center_pending) {
-    center_break(run, report);
-    company_break(run, report);
+  if (report.any_account) {
+    center_break(run, report, chart);
+    company_break(run, report, chart);
   } else {
     // No account went into the report: its first page with the grand totals of zero.
     run.step = kStepGrandTotals;
-    print_page_header(run, report, HeaderCompany::kNone);
-    print_totals_block(run, report, kGrandTotals, report.grand);
+    print_page_header(run.out, report, HeaderCompany{});
+    print_totals_block(run.out, report, kGrandTotals, report.grand);
   }
-  end_of_report(run, report, without_end_record);
+  end_of_report(run, report, chart.end());
 }
 
-void accumulate_account(TwelveMonthReport& report) {
-  const ledger::AccountRecord& a = report.account;
+void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account) {
+  const ledger::AccountRecord& a = account;
   Level& rows = report.account_rows;
   rows = Level{};
   add_row(a.plan, rows.plan, report.center.plan, report.company.plan, report.grand.plan);
@@ -125,86 +133,27 @@ void accumulate_account(TwelveMonthReport& report) {
   report.company.variance.total += running;
 }
 
-void account_into_report(Run& run, TwelveMonthReport& report) {
+void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   run.step = kStepAccount;
-  const ledger::AccountRecord& a = report.account;
-  switch (report.breaks.compare(a)) {
+  switch (chart.found_break()) {
     case ledger::Break::kFirst:
-      print_page_header(run, report, HeaderCompany::kCurrentAccount);
+      print_page_header(run.out, report, chart.company());
       break;
     case ledger::Break::kCompany:
-      center_break(run, report);
-      company_break(run, report);
+      center_break(run, report, chart);
+      company_break(run, report, chart);
       break;
     case ledger::Break::kCenter:
-      center_break(run, report);
+      center_break(run, report, chart);
       break;
     case ledger::Break::kNone:
       break;
   }
   run.step = kStepAccount;
-  accumulate_account(report);
-  report.breaks.went_in(a);
-  report.previous_company_name = report.company_name;
-  report.center_pending = true;
-  report.company_pending = true;
-  page_check(run, report, HeaderCompany::kCurrentAccount);
-  print_account_block(run.out, report);
-}
-
-void print_totals_block(Run& run, TwelveMonthReport& report, std::string_view label,
-                        const Level& level) {
-  const PrintMasks& masks = *report.masks;
-  run.out.end_line();
-  print_totals_row(run.out, masks.totals_plan, masks.totals_second, label, level.plan.period,
-                   &level.plan.total);
-  if (!report.all_balances()) {
-    report.line_count += 4;
-    return;
-  }
-  print_totals_row(run.out, masks.totals_encumbrance, masks.totals_second, {},
-                   level.encumbrance.period, &level.encumbrance.total);
-  print_totals_row(run.out, masks.totals_actual, masks.totals_second, {}, level.actual.period,
-                   &level.actual.total);
-  print_totals_row(run.out, masks.totals_variance, masks.totals_second, {}, level.variance.period,
-                   &level.variance.total);
-  print_totals_row(run.out, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
-                   nullptr);
-  report.line_count += 16;
-}
-
-void center_break(Run& run, TwelveMonthReport& report) {
-  run.step = kStepCenterBreak;
-  page_check(run, report, HeaderCompany::kLastPrinted);
-  print_totals_block(run, report, kCenterTotals, report.center);
-  clear_level(report.center);
-  report.center_pending = false;
-}
-
-void company_break(Run& run, TwelveMonthReport& report) {
-  run.step = kStepCompanyBreak;
-  page_check(run, report, HeaderCompany::kLastPrinted);
-  print_totals_block(run, report, kCompanyTotals, report.company);
-  if (report.end_reached) {
-    print_grand_totals(run, report);
-    return;
-  }
-  start_new_page(run, report, HeaderCompany::kCurrentAccount);
-  clear_level(report.company);
-  report.company_pending = false;
-}
-
-void print_grand_totals(Run& run, TwelveMonthReport& report) {
-  run.step = kStepGrandTotals;
-  Level& grand = report.grand;
-  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
-    row->total = Tally();
-    for (const Tally& amount : row->period) row->total += amount;
-  }
-  if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
-    start_new_page(run, report, HeaderCompany::kLastPrinted);
-  }
-  print_totals_block(run, report, kGrandTotals, grand);
+  accumulate_account(report, chart.account());
+  report.any_account = true;
+  page_check(run.out, report, chart.company());
+  print_account_block(run.out, report, chart.account());
 }
 
 }  // namespace tv::spread12

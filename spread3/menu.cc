@@ -56,7 +56,6 @@ constexpr int kStepWindow = 3100;
 constexpr int kStepBalances = 3110;
 constexpr int kStepHardCopy = 3120;
 constexpr int kStepPrinterReady = 3130;
-constexpr int kStepPass = 3200;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
@@ -95,11 +94,11 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
 
 // Prints "End of job" on the current device, closes the files that were opened and returns
 // `status`.
-int finish_three_month_job(Run& run, const ThreeMonthReport& report, int status) {
+int finish_three_month_job(Run& run, int status) {
   run.step = kStepFinish;
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
-  return ledger::end_spreadsheet_job(run, report.master_open, status);
+  return ledger::end_spreadsheet_job(run, status);
 }
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
@@ -114,7 +113,7 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
     out.number(Number::from_int(i));
     out.tab(kWindowMonthCol);
     out.text(kWindowListEquals);
-    out.line(report.month_heading[i - 1]);
+    out.line(report.heading.month_heading[i - 1]);
   }
   out.end_line();
   for (;;) {
@@ -151,17 +150,12 @@ bool ask_hard_copy(Run& run) {
 }
 
 // The run questions, asked once between the reading of the first record and its handling,
-// then the report's fresh start and, for hard copy, the printer-ready pause.
+// then the screen cleared and, for hard copy, the printer-ready pause.
 void ask_run_questions(Run& run, ThreeMonthReport& report) {
   report.window_start = ask_window(run, report);
   report.balance_mode = ask_balance_mode(run);
   report.hard_copy = ask_hard_copy(run);
-  report.questions_asked = true;
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
-
-  report.page_number = 0;
-  report.breaks.reset();
-  report.totals = {};
   clear_screen(run);
 
   if (report.hard_copy) {
@@ -173,31 +167,33 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
 }  // namespace
 
 int run_function_menu(Run& run) {
-  ThreeMonthReport report;
   const std::optional<AccountScope> scope = show_three_month_menu(run);
-  if (!scope) return finish_three_month_job(run, report, kExitNormal);
-  report.account_scope = *scope;
+  if (!scope) return finish_three_month_job(run, kExitNormal);
 
   run.step = kStepOpenMaster;
   run.out.end_line();
-  if (!ledger::open_master_file(run)) return finish_three_month_job(run, report, kExitAbnormal);
-  report.master_open = true;
+  if (!ledger::open_master_file(run)) return finish_three_month_job(run, kExitAbnormal);
 
   run.step = kStepOpenMaster;
   run.out.end_line();
   run.out.tab(kInProgressCol);
   run.out.line(kProcessInProgress);
 
-  report.month_heading = fiscal_month_names(run.control.first_month);
+  ThreeMonthReport report;
+  report.account_scope = *scope;
+  report.heading = page_heading(run);
   run.step = kStepPrepare;
-  report.chart.prepare(run);
+  ledger::ChartPass chart(three_month_screen(), *scope);
+  chart.prepare(run);
 
-  next_sorted_account(run, report);
+  // The run questions come once the first record has been read, its progress line shown.
+  run.step = kStepNextSorted;
+  chart.read_first(run, true);
   ask_run_questions(run, report);
+  if (report.hard_copy) run.out.select_printer();
 
-  run.step = kStepPass;
-  run_window_pass(run, report);
-  return finish_three_month_job(run, report, kExitNormal);
+  run_window_pass(run, report, chart);
+  return finish_three_month_job(run, kExitNormal);
 }
 
 }  // namespace tv::spread3

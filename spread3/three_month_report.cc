@@ -1,13 +1,13 @@
 #include "spread3/three_month_report.h"
 
+#include "framework/startup.h"
+
 namespace tv::spread3 {
 
 namespace {
 
 constexpr std::string_view kBuildBanner = "******************Process in Progress******************";
 constexpr std::string_view kProgressSuffix = " into memory.";
-
-constexpr int kStepNextSorted = 3300;
 
 }  // namespace
 
@@ -31,14 +31,10 @@ const ledger::SequenceScreen& three_month_screen() {
   return kScreen;
 }
 
-bool next_sorted_account(Run& run, ThreeMonthReport& report) {
-  run.step = kStepNextSorted;
-  // The progress line stays on the screen while the report goes to the printer, and before
-  // the hard-copy question has been answered.
-  const bool show_progress = !report.questions_asked || report.hard_copy;
-  report.has_account = report.chart.next(run, show_progress, report.account, report.company_name) !=
-                       ledger::ChartPass::Read::kRanOut;
-  return report.has_account;
+PageHeading page_heading(const StartupValues& values) {
+  return PageHeading{.report_title = values.control.report_title,
+                     .run_date = values.run_date,
+                     .month_heading = fiscal_month_names(values.control.first_month)};
 }
 
 WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,

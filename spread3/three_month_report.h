@@ -33,21 +33,32 @@ struct WindowAmounts {
   WindowRow variance{};
 };
 
+// The step of a read of the sorted pass (the first record's, before the run questions, and each
+// later one's).
+inline constexpr int kStepNextSorted = 3300;
+
 // Where spread3 shows its build, sort and progress lines.
 const ledger::SequenceScreen& three_month_screen();
 
+// What the pages print of the start-up values, taken once when the report begins.
+struct PageHeading {
+  std::string report_title;
+  std::string run_date;
+  std::array<std::string_view, 12> month_heading{};  // from the Control file's first month
+};
+PageHeading page_heading(const StartupValues& values);
+
 // Everything the three-month report keeps for its one run: the options chosen at the menu and
-// in the run questions, the page, the three levels of totals, the pass's break state and the
-// ledger pieces it walks. One instance per run, passed explicitly.
+// in the run questions, the page heading, the page and the three levels of totals. The
+// accounts and their breaks come from the chart pass. One instance per run, passed explicitly.
 struct ThreeMonthReport {
   // Options.
   AccountScope account_scope = AccountScope::kAll;
   int window_start = 1;  // fiscal month of window month 1 (1 to 10)
   BalanceMode balance_mode = BalanceMode::kAllBalances;
-  bool hard_copy = false;        // the printer ("Y") or the screen ("N")
-  bool questions_asked = false;  // window, balances and hard copy answered
-  int page_size = 0;             // 48 on the printer, 20 on the screen
-  std::array<std::string_view, 12> month_heading{};
+  bool hard_copy = false;  // the printer ("Y") or the screen ("N")
+  int page_size = 0;       // 48 on the printer, 20 on the screen
+  PageHeading heading;
 
   // Page.
   int page_number = 0;
@@ -56,29 +67,10 @@ struct ThreeMonthReport {
   // Totals by level (TotalsLevel as index).
   std::array<WindowAmounts, 3> totals{};
 
-  // Break state of the account pass.
-  ledger::ChartBreaks breaks;
-  bool end_reached = false;
-  std::string last_company_no;  // of the last account whose block was printed
-  std::string last_company_name;
-
-  // The books.
-  bool master_open = false;
-  ledger::ChartPass chart{three_month_screen()};
-  ledger::AccountRecord account;  // the current account of the sorted pass
-  std::string company_name;       // its company's name
-  WindowAmounts amounts;          // its window values, once it goes into the report
-  bool has_account = false;       // false once the sorted pass ran out of records
-
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
   bool page_full() const { return line_count > page_size; }
   WindowAmounts& level(TotalsLevel l) { return totals[static_cast<int>(l)]; }
 };
-
-// The sorted pass's next record into report.account with its company name looked up; the
-// progress line is shown only while the hard-copy choice is not "N". Sets has_account and
-// returns it: false when the key table ran out before an end record.
-bool next_sorted_account(Run& run, ThreeMonthReport& report);
 
 // The window values of an account: plan, encumbrance and actual of fiscal months window_start
 // (1 to 10) to window_start + 2, variance = encumbrance + actual - plan, and each row's sum.

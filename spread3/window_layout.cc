@@ -3,8 +3,8 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
-#include "framework/input.h"
 #include "framework/output.h"
 
 namespace tv::spread3 {
@@ -24,8 +24,6 @@ constexpr std::string_view kTotalsHead = "---Totals---";
 constexpr std::string_view kHeaderOpenBytes = "\x1d\x1f";
 constexpr std::string_view kHeaderTitleEndByte = "\x1e";
 
-// Screen page end.
-constexpr std::string_view kContinuePrompt = "Press 'return' to continue ";
 // A printed page ends after this count of counted lines (with the two uncounted control lines
 // of its header a page is 66 lines long).
 constexpr int kLastPrinterLine = 63;
@@ -67,9 +65,11 @@ constexpr int kTotalsHeadCol = 63;
 constexpr int kBlockAccountCol = 25;
 constexpr int kBlockCenterCol = 33;
 
-constexpr int kStepStartPage = 3400;
-constexpr int kStepEndPage = 3410;
-constexpr int kStepBlock = 3420;
+constexpr std::array<std::string_view, 3> kLevelLabels{" Center", "Company", "  Grand"};
+// 74 "-": the line under each row of a totals block.
+constexpr std::string_view kTotalsSeparator =
+    "-------------------------------------"
+    "-------------------------------------";
 
 // A window row under its mask, after the leading string items the mask places first.
 void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
@@ -81,10 +81,6 @@ void print_row(Output& out, const EditMask& mask, std::initializer_list<std::str
 
 }  // namespace
 
-const std::string_view kTotalsSeparator =
-    "-------------------------------------"
-    "-------------------------------------";
-
 const WindowMasks& window_masks() {
   static const WindowMasks kMasks{
       EditMask(kPlanMask),         EditMask(kEncumbranceMask),    EditMask(kActualMask),
@@ -94,10 +90,8 @@ const WindowMasks& window_masks() {
   return kMasks;
 }
 
-void start_window_page(Run& run, ThreeMonthReport& report, std::string_view company_no,
-                       std::string_view company_name) {
-  run.step = kStepStartPage;
-  Output& out = run.out;
+void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
+  const PageHeading& heading = report.heading;
   ++report.page_number;
   if (report.hard_copy) {
     out.raw(kHeaderOpenBytes);
@@ -106,20 +100,20 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
   report.line_count = 0;
   out.tab(kTitleCol);
   out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
-  out.line(run.control.report_title);
+  out.line(heading.report_title);
   if (report.hard_copy) {
     out.raw(kHeaderTitleEndByte);
     out.end_line();
   }
   out.text(kRunDateLabel);
   out.tab(kRunDateCol);
-  out.text(run.run_date);
+  out.text(heading.run_date);
   out.tab(kCompanyNoLabelCol);
   out.text(kCompanyNoLabel);
   out.tab(kCompanyNoCol);
-  out.text(company_no);
+  out.text(company.number);
   out.tab(kCompanyNameCol);
-  out.text(company_name);
+  out.text(company.name);
   out.tab(kPageCol);
   out.text(kPageLabel);
   out.number_last(Number::from_int(report.page_number));
@@ -129,7 +123,7 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
   for (int k = 0; k < kWindowMonths; ++k) {
     out.tab(kMonthColumns[k]);
     out.text(kMonthHeadDashes);
-    out.text(report.month_heading[report.window_start - 1 + k]);
+    out.text(heading.month_heading[report.window_start - 1 + k]);
     out.text(kMonthHeadDashes);
   }
   out.tab(kTotalsHeadCol);
@@ -137,25 +131,13 @@ void start_window_page(Run& run, ThreeMonthReport& report, std::string_view comp
   report.line_count = 4;
 }
 
-void end_window_page(Run& run, ThreeMonthReport& report) {
-  run.step = kStepEndPage;
-  if (!report.hard_copy) {
-    ask_line(run, kContinuePrompt);
-    clear_screen(run);
-    return;
-  }
-  for (int i = report.line_count; i <= kLastPrinterLine; ++i) run.out.end_line();
+void eject_window_page(Output& out, const ThreeMonthReport& report) {
+  for (int i = report.line_count; i <= kLastPrinterLine; ++i) out.end_line();
 }
 
-void print_window_block(Run& run, ThreeMonthReport& report) {
-  if (report.page_full()) {
-    end_window_page(run, report);
-    start_window_page(run, report, report.account.company_no, report.company_name);
-  }
-  run.step = kStepBlock;
-  Output& out = run.out;
-  const ledger::AccountRecord& a = report.account;
-  const WindowAmounts& amounts = report.amounts;
+void print_window_block(Output& out, ThreeMonthReport& report, const ledger::AccountRecord& account,
+                        const WindowAmounts& amounts) {
+  const ledger::AccountRecord& a = account;
   const WindowMasks& masks = window_masks();
 
   out.text(a.description);
@@ -177,6 +159,29 @@ void print_window_block(Run& run, ThreeMonthReport& report) {
   }
   out.line(kBlockSeparator);
   report.line_count += report.all_balances() ? 6 : 3;
+}
+
+void print_totals_block(Output& out, ThreeMonthReport& report, TotalsLevel level,
+                        const WindowAmounts& totals) {
+  const WindowMasks& masks = window_masks();
+  const WindowRow& plan = totals.plan;
+  out.end_line();
+  out.masked(masks.totals_plan,
+             {kLevelLabels[static_cast<int>(level)], plan[0].mask_item(), plan[1].mask_item(),
+              plan[2].mask_item(), plan[kSumColumn].mask_item()});
+  out.line(kTotalsSeparator);
+  if (!report.all_balances()) {
+    report.line_count += 3;
+    return;
+  }
+  for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &totals.encumbrance},
+                                  std::pair{&masks.totals_actual, &totals.actual},
+                                  std::pair{&masks.totals_variance, &totals.variance}}) {
+    out.masked(*mask, {(*row)[0].mask_item(), (*row)[1].mask_item(), (*row)[2].mask_item(),
+                       (*row)[kSumColumn].mask_item()});
+    out.line(kTotalsSeparator);
+  }
+  report.line_count += 9;
 }
 
 }  // namespace tv::spread3

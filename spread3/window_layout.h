@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "framework/edit_mask.h"
-#include "framework/run_state.h"
+#include "framework/output.h"
+#include "ledger/chart_pass.h"
 #include "spread3/three_month_report.h"
 
 namespace tv::spread3 {
@@ -22,26 +23,29 @@ struct WindowMasks {
 };
 const WindowMasks& window_masks();
 
-// 74 "-": the line under each row of a totals block.
-extern const std::string_view kTotalsSeparator;
+// The layout of the report's pages, written to `out` (the printer, or the screen without hard
+// copy). The values they print come from the report: its heading, options and page counts.
 
-// Begins a page on the current device: page number up by one, on the printer the control
-// bytes 29 and 31 and a line end, the title line for the account scope, the report title, on
-// the printer the byte 30 and a line end, the run-date line with the given header company and
-// the page number, and the column heads of the window months. line_count is 4 afterwards.
-void start_window_page(Run& run, ThreeMonthReport& report, std::string_view company_no,
-                       std::string_view company_name);
+// Begins a page: page number up by one, on the printer the control bytes 29 and 31 and a line
+// end, the title line for the account scope, the report title, on the printer the byte 30 and
+// a line end, the run-date line with `company` and the page number, and the column heads of
+// the window months. line_count is 4 afterwards.
+void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company);
 
-// Ends the current page: on the screen the "Press 'return' to continue " pause and a cleared
-// screen; on the printer one empty line for each count from line_count up to 63.
-void end_window_page(Run& run, ThreeMonthReport& report);
+// Ends a printed page: one empty line for each count from line_count up to 63.
+void eject_window_page(Output& out, const ThreeMonthReport& report);
 
-// Prints the current account's block from report.account and report.amounts (description
-// line, plan line, and with all balances the
-// encumbrance, actual and variance lines, then the block separator), first ending the page
-// and beginning one with this account's company when the page is full. Adds 6 (all balances)
-// or 3 (plan only) to line_count.
-void print_window_block(Run& run, ThreeMonthReport& report);
+// An account's block (description line, plan line, and with all balances the encumbrance,
+// actual and variance lines, then the block separator). Adds 6 (all balances) or 3 (plan only)
+// to line_count.
+void print_window_block(Output& out, ThreeMonthReport& report, const ledger::AccountRecord& account,
+                        const WindowAmounts& amounts);
+
+// A totals block for `level` from `totals`, its three-month sums made: an empty line, the plan
+// line and separator, and with all balances the encumbrance, actual and variance lines each
+// with a separator. Adds 3 or 9 to line_count.
+void print_totals_block(Output& out, ThreeMonthReport& report, TotalsLevel level,
+                        const WindowAmounts& totals);
 
 }  // namespace tv::spread3
 

@@ -1,9 +1,8 @@
 #include "spread3/window_pass.h"
 
-#include <array>
-#include <string>
 #include <string_view>
 
+#include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/output.h"
 #include "spread3/window_layout.h"
@@ -12,13 +11,14 @@ namespace tv::spread3 {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLevelLabels{" Center", "Company", "  Grand"};
 // Sent to the printer after the last line of the report.
 constexpr std::string_view kReportEndBytes = "\x1b\x36\x41";
-// Closes a report whose key table ran out before the chart's end record.
-constexpr std::string_view kNoEndRecordNote =
-    "Note: the chart of accounts ended without its end record.";
+// The pause at the end of a page on the screen.
+constexpr std::string_view kContinuePrompt = "Press 'return' to continue ";
 
+constexpr int kStepStartPage = 3400;
+constexpr int kStepEndPage = 3410;
+constexpr int kStepBlock = 3420;
 constexpr int kStepAccount = 3500;
 constexpr int kStepTotals = 3510;
 constexpr int kStepEndOfReport = 3520;
@@ -27,15 +27,27 @@ TotalsLevel next_level(TotalsLevel level) {
   return level == TotalsLevel::kCenter ? TotalsLevel::kCompany : TotalsLevel::kGrand;
 }
 
-// A new page for a totals block shows the company of the last account printed.
-void new_page_for_totals(Run& run, ThreeMonthReport& report) {
-  end_window_page(run, report);
-  start_window_page(run, report, report.last_company_no, report.last_company_name);
+void start_page(Run& run, ThreeMonthReport& report, ledger::Company company) {
+  run.step = kStepStartPage;
+  start_window_page(run.out, report, company);
 }
 
-void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level) {
-  if (report.page_full()) new_page_for_totals(run, report);
-  print_window_totals(run, report, level);
+// Ends the current page: on the screen the "Press 'return' to continue " pause and a cleared
+// screen; on the printer empty lines to the end of the form.
+void end_page(Run& run, ThreeMonthReport& report) {
+  run.step = kStepEndPage;
+  if (!report.hard_copy) {
+    ask_line(run, kContinuePrompt);
+    clear_screen(run);
+    return;
+  }
+  eject_window_page(run.out, report);
+}
+
+// A new page for a totals block shows the company of the last account printed.
+void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company last) {
+  end_page(run, report);
+  start_page(run, report, last);
 }
 
 // The window months of `row` into `sum`; the three-month sums of a level are made when it is
@@ -55,49 +67,75 @@ void make_sum(WindowRow& row) {
   row[kSumColumn] = row[0] + row[1] + row[2];
 }
 
-// One account that goes into the report: the totals its change of center or company calls
-// for, then its sums and its block.
-void account_into_report(Run& run, ThreeMonthReport& report) {
+// One totals block for `level`, then, when `closing_check`, a new page with the last printed
+// company if the page is full; finally the level's totals passed on to the next level up and
+// cleared. Printed center totals pass into the company totals and printed company totals into
+// the grand totals, so each level always holds the exact sum of the accounts added since it
+// was last printed.
+void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
+                         ledger::Company last, bool closing_check = true) {
+  run.step = kStepTotals;
+  WindowAmounts& t = report.level(level);
+  for (WindowRow* row : {&t.plan, &t.encumbrance, &t.actual, &t.variance}) make_sum(*row);
+  print_totals_block(run.out, report, level, t);
+  if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
+  if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
+  t = WindowAmounts{};
+}
+
+void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledger::Company last) {
+  if (report.page_full()) new_page_for_totals(run, report, last);
+  print_window_totals(run, report, level, last);
+}
+
+// The account the chart pass holds: the totals its change of center or company calls for,
+// then its sums and its block.
+void account_into_report(Run& run, ThreeMonthReport& report, const ledger::ChartPass& chart) {
   run.step = kStepAccount;
-  const ledger::AccountRecord& a = report.account;
-  const ledger::Break found = report.breaks.compare(a);
+  const ledger::Break found = chart.found_break();
+  const ledger::Company last = chart.last_company();
   if (found == ledger::Break::kFirst) {
-    start_window_page(run, report, a.company_no, report.company_name);
+    start_page(run, report, chart.company());
   } else if (found != ledger::Break::kNone) {
-    totals_on_room(run, report, TotalsLevel::kCenter);
+    totals_on_room(run, report, TotalsLevel::kCenter, last);
     if (found == ledger::Break::kCompany) {
-      if (report.page_full()) new_page_for_totals(run, report);
+      if (report.page_full()) new_page_for_totals(run, report, last);
       // Every company after the first begins on exactly one new page, so the company totals
       // leave out their own closing page check.
-      print_window_totals(run, report, TotalsLevel::kCompany, false);
-      end_window_page(run, report);
-      start_window_page(run, report, a.company_no, report.company_name);
+      print_window_totals(run, report, TotalsLevel::kCompany, last, false);
+      end_page(run, report);
+      start_page(run, report, chart.company());
     }
   }
   run.step = kStepAccount;
-  report.amounts = window_amounts(a, report.window_start, report.all_balances());
-  add_to_window_totals(report, report.amounts);
-  report.breaks.went_in(a);
+  const WindowAmounts amounts =
+      window_amounts(chart.account(), report.window_start, report.all_balances());
+  // With plan only the other rows are zero and add nothing.
+  add_months(report.level(TotalsLevel::kCenter), amounts);
 
-  print_window_block(run, report);
-  report.last_company_no = a.company_no;
-  report.last_company_name = report.company_name;
+  if (report.page_full()) {
+    end_page(run, report);
+    start_page(run, report, chart.company());
+  }
+  run.step = kStepBlock;
+  print_window_block(run.out, report, chart.account(), amounts);
 }
 
-void end_of_pass(Run& run, ThreeMonthReport& report) {
+}  // namespace
+
+void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledger::ChartEnd end) {
   run.step = kStepEndOfReport;
-  report.end_reached = true;
   // With no account in the report no page has begun: the totals of zero still get one page
   // header, with no company.
-  if (report.page_number == 0) start_window_page(run, report, "", "");
-  totals_on_room(run, report, TotalsLevel::kCenter);
-  totals_on_room(run, report, TotalsLevel::kCompany);
+  if (report.page_number == 0) start_page(run, report, ledger::Company{});
+  totals_on_room(run, report, TotalsLevel::kCenter, last);
+  totals_on_room(run, report, TotalsLevel::kCompany, last);
   // The grand totals begin a new page already when the page holds exactly page_size lines.
-  if (report.line_count >= report.page_size) new_page_for_totals(run, report);
-  print_window_totals(run, report, TotalsLevel::kGrand);
+  if (report.line_count >= report.page_size) new_page_for_totals(run, report, last);
+  print_window_totals(run, report, TotalsLevel::kGrand, last);
 
   run.step = kStepEndOfReport;
-  if (!report.has_account) run.out.line(kNoEndRecordNote);
+  if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   if (report.hard_copy) {
     run.out.raw(kReportEndBytes);
@@ -105,55 +143,16 @@ void end_of_pass(Run& run, ThreeMonthReport& report) {
   }
 }
 
-}  // namespace
-
-void add_to_window_totals(ThreeMonthReport& report, const WindowAmounts& amounts) {
-  // With plan only the other rows of `amounts` are zero and add nothing.
-  add_months(report.level(TotalsLevel::kCenter), amounts);
-}
-
-void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
-                         bool closing_check) {
-  run.step = kStepTotals;
-  Output& out = run.out;
-  const WindowMasks& masks = window_masks();
-  WindowAmounts& t = report.level(level);
-  for (WindowRow* row : {&t.plan, &t.encumbrance, &t.actual, &t.variance}) make_sum(*row);
-  const WindowRow& plan = t.plan;
-
-  out.end_line();
-  out.masked(masks.totals_plan,
-             {kLevelLabels[static_cast<int>(level)], plan[0].mask_item(), plan[1].mask_item(),
-              plan[2].mask_item(), plan[kSumColumn].mask_item()});
-  out.line(kTotalsSeparator);
-  if (report.all_balances()) {
-    for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &t.encumbrance},
-                                    std::pair{&masks.totals_actual, &t.actual},
-                                    std::pair{&masks.totals_variance, &t.variance}}) {
-      out.masked(*mask, {(*row)[0].mask_item(), (*row)[1].mask_item(), (*row)[2].mask_item(),
-                         (*row)[kSumColumn].mask_item()});
-      out.line(kTotalsSeparator);
-    }
-    report.line_count += 9;
-  } else {
-    report.line_count += 3;
-  }
-  if (closing_check && report.page_full()) new_page_for_totals(run, report);
-  // The center's sums pass into the company's, the company's into the grand totals: every
-  // level holds the exact sum of the accounts added since it was last printed.
-  if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
-  t = WindowAmounts{};
-}
-
-void run_window_pass(Run& run, ThreeMonthReport& report) {
+void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& chart) {
   for (;;) {
-    run.step = kStepAccount;
+    run.step = kStepNextSorted;
+    // The progress line stays on the screen while the report goes to the printer.
+    const bool more = chart.next(run, report.hard_copy);
     if (report.hard_copy) run.out.select_printer();
-    if (!report.has_account || report.account.is_end()) break;
-    if (!ledger::left_out(report.account, report.account_scope)) account_into_report(run, report);
-    next_sorted_account(run, report);
+    if (!more) break;
+    account_into_report(run, report, chart);
   }
-  end_of_pass(run, report);
+  end_of_pass(run, report, chart.last_company(), chart.end());
 }
 
 }  // namespace tv::spread3

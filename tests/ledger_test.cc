@@ -660,20 +660,79 @@ TEST(ChartPass, LeftOutRuleByScope) {
   }
 }
 
-TEST(ChartPass, BreaksCompareWithTheLastAccountThatWentIn) {
-  ChartBreaks breaks;
-  const AccountRecord a = account_at("01", "0000100");
-  EXPECT_EQ(breaks.compare(a), Break::kFirst);
-  breaks.went_in(a);
-  EXPECT_EQ(breaks.compare(account_at("01", "0000100")), Break::kNone);
-  EXPECT_EQ(breaks.compare(account_at("01", "0000200")), Break::kCenter);
-  // Another company closes its center too, even with the same center number.
-  EXPECT_EQ(breaks.compare(account_at("02", "0000100")), Break::kCompany);
-  EXPECT_EQ(breaks.last_company(), "01");  // compared, not gone in
-  breaks.went_in(account_at("02", "0000100"));
-  EXPECT_EQ(breaks.last_company(), "02");
-  breaks.reset();
-  EXPECT_EQ(breaks.compare(a), Break::kFirst);
+books::Account chart_account(std::string company, std::string center, std::string account_no,
+                             std::string flag = "D") {
+  books::Account a = account(std::move(company), std::move(center), std::move(account_no));
+  a.drcr_flag = std::move(flag);
+  return a;
+}
+
+// What a whole pass hands over: per account "number:break:company name|last company", then the
+// end ("end" or "ran out") with the last company.
+std::vector<std::string> pass_events(LedgerRig& rig, AccountScope scope) {
+  static constexpr std::array<std::string_view, 4> kBreakNames{"first", "none", "center",
+                                                               "company"};
+  ChartPass chart(rig.spread12_screen, scope);
+  chart.prepare(rig.run);
+  chart.read_first(rig.run, false);
+  std::vector<std::string> events;
+  auto last = [&chart] {
+    return std::string(chart.last_company().number) + " " + std::string(chart.last_company().name);
+  };
+  while (chart.next(rig.run, false)) {
+    events.push_back(chart.account().account_no + ":" +
+                     std::string(kBreakNames[static_cast<int>(chart.found_break())]) + ":" +
+                     std::string(chart.company().name) + "|" + last());
+    if (events.size() > 100) break;  // a pass that never ends fails below
+  }
+  events.push_back((chart.end() == ChartEnd::kEndRecord ? "end|" : "ran out|") + last());
+  return events;
+}
+
+TEST(ChartPass, HandsOverTheAccountsOfTheReportWithTheirBreaks) {
+  books::ControlFile control;
+  control.companies = {{"01", "Alpha"}, {"02", "Bayside"}};
+  books::MasterFile master;
+  master.accounts = {chart_account("02", "0000100", "7000"),
+                     chart_account("01", "0000000", "1000"),  // center 0000000: never in
+                     chart_account("01", "0000100", "4000"),
+                     chart_account("01", "0000100", "4100", "C"),
+                     chart_account("01", "0000200", "5000"),
+                     chart_account("02", "0000100", "7100", "C"),
+                     books::end_account()};
+  {
+    LedgerRig rig(master, control);
+    EXPECT_EQ(
+        pass_events(rig, AccountScope::kAll),
+        (std::vector<std::string>{"4000:first:Alpha| ", "4100:none:Alpha|01 Alpha",
+                                  "5000:center:Alpha|01 Alpha", "7000:company:Bayside|01 Alpha",
+                                  "7100:none:Bayside|02 Bayside", "end|02 Bayside"}));
+  }
+  {
+    // Debit accounts only: the credit accounts leave no trace, not even a break.
+    LedgerRig rig(master, control);
+    EXPECT_EQ(pass_events(rig, AccountScope::kDebitOnly),
+              (std::vector<std::string>{"4000:first:Alpha| ", "5000:center:Alpha|01 Alpha",
+                                        "7000:company:Bayside|01 Alpha", "end|02 Bayside"}));
+  }
+}
+
+TEST(ChartPass, EndsAtTheEndRecordOrWhenTheTableRunsOut) {
+  books::MasterFile master;
+  master.accounts = {chart_account("01", "0000000", "1000")};
+  {
+    // The first record is left out and the chart ends: no account, the end record.
+    master.accounts.push_back(books::end_account());
+    LedgerRig rig(master);
+    EXPECT_EQ(pass_events(rig, AccountScope::kAll), (std::vector<std::string>{"end| "}));
+  }
+  {
+    // No end record: the key table runs out after the last account.
+    master.accounts = {chart_account("01", "0000100", "4000")};
+    LedgerRig rig(master);
+    EXPECT_EQ(pass_events(rig, AccountScope::kAll),
+              (std::vector<std::string>{"4000:first:| ", "ran out|01 "}));
+  }
 }
 
 }  // namespace

@@ -481,29 +481,23 @@ TEST(Spread3Menu, AnOpenQuoteEndsTheRecordInTheTrapReport) {
 
 // ---- page tests of the totals on a primed report ---------------------------------------------
 
-// A run on the printer with nothing before the end of the report: the report is primed with a
-// page already begun and `line_count` counted lines, and the current record is the end record.
+// A run on the printer at the end of its report: the report is primed with a page already
+// begun and `line_count` counted lines, the last account printed was of company 01.
 struct PrimedReport {
   explicit PrimedReport(BalanceMode mode, int line_count) {
-    run.run_date = "3/7/86";
+    report.heading.run_date = "3/7/86";
     report.hard_copy = true;
-    report.questions_asked = true;
     report.page_size = 48;
     report.balance_mode = mode;
-    report.month_heading = fiscal_month_names(Number::from_int(1));
+    report.heading.month_heading = fiscal_month_names(Number::from_int(1));
     report.page_number = 1;
     report.line_count = line_count;
-    report.breaks.went_in(ledger::AccountRecord{});  // a page has begun
-    report.last_company_no = "01";
-    report.last_company_name = "Northwind Supply";
-    report.account = books_end_record();
-    report.has_account = true;
   }
 
-  static ledger::AccountRecord books_end_record() {
-    ledger::AccountRecord end;
-    end.description = "ZZZZZZZZ";
-    return end;
+  void end_report() {
+    run.out.select_printer();
+    end_of_pass(run, report, {.number = "01", .name = "Northwind Supply"},
+                ledger::ChartEnd::kEndRecord);
   }
 
   // What the printer shows, as a sequence of events: "page" for a page header, and the
@@ -544,7 +538,7 @@ class Spread3PageTests : public testing::TestWithParam<PageTestCase> {};
 TEST_P(Spread3PageTests, TotalsAtTheEndBeginPagesAsCounted) {
   const PageTestCase& c = GetParam();
   PrimedReport p(c.mode, c.line_count);
-  run_window_pass(p.run, p.report);
+  p.end_report();
   EXPECT_EQ(p.events(), c.events);
 }
 
@@ -568,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Spread3Totals, GrandTotalsPageShowsTheLastPrintedCompany) {
   PrimedReport p(BalanceMode::kPlanOnly, 42);
-  run_window_pass(p.run, p.report);
+  p.end_report();
   const std::string& bytes = p.printer.bytes();
   const size_t page = bytes.find("\x1d\x1f");
   ASSERT_NE(page, std::string::npos);
