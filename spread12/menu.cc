@@ -78,7 +78,9 @@ int run_function_menu(Run& run) {
   run.step = kStepPrepare;
   TwelveMonthReport report;
   report.account_scope = *scope;
-  report.heading = page_heading(run);
+  report.heading = ledger::page_heading(run);
+  report.condensed_codes = run.control.condensed_codes;
+  report.normal_codes = run.control.normal_codes;
   ledger::ChartPass chart(twelve_month_screen(), *scope);
   chart.prepare(run);
 

@@ -6,16 +6,14 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
+#include "ledger/spreadsheet_page.h"
 
 namespace tv::spread12 {
 
 namespace {
 
-constexpr std::string_view kBalancesQuestion =
-    "Do you want All balances or Plan only on spread sheet? A/P ";
 constexpr std::string_view kTypeQuestion =
     "Do you want full size type, (wide carriage required)? Y/N ";
-constexpr std::string_view kPrinterReady = "Press 'return' when printer is ready ";
 
 constexpr int kStepBalancesQuestion = 2200;
 constexpr int kStepTypeQuestion = 2210;
@@ -36,7 +34,7 @@ std::string ask_one_of(Run& run, std::string_view question, std::string_view fir
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
   run.step = kStepBalancesQuestion;
   clear_screen(run);
-  report.balance_mode = ask_one_of(run, kBalancesQuestion, "A", "P") == "A"
+  report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, "A", "P") == "A"
                             ? BalanceMode::kAllBalances
                             : BalanceMode::kPlanOnly;
   run.step = kStepTypeQuestion;
@@ -46,7 +44,7 @@ void ask_report_questions(Run& run, TwelveMonthReport& report) {
   report.masks.emplace();
 
   run.step = kStepPrinterReady;
-  wait_for_printer(run, kPrinterReady);
+  wait_for_printer(run, ledger::kPrinterReadyPrompt);
 }
 
 }  // namespace tv::spread12

@@ -10,23 +10,18 @@ namespace tv::spread12 {
 
 namespace {
 
-constexpr std::string_view kDebitOnlyTitle = "Summary of all Expense (Debit) Chart of Accounts";
-constexpr std::string_view kAllAccountsTitle = "Summary of all Debit and Credit Chart of Accounts";
-constexpr std::string_view kRunDate = "Run Date:";
-constexpr std::string_view kCompanyNo = "Company No.";
-constexpr std::string_view kPage = "Page";
-constexpr std::string_view kDescriptionHeading = "------Description------";
 constexpr std::string_view kTotalsHeading = "-Totals-";
 constexpr std::string_view kCenterLabel = "Center ";
 constexpr std::string_view kTwoSpaces = "  ";
 
 constexpr int kTitleCol = 13;
-constexpr int kRunDateCol = 11;
-constexpr int kCompanyNoCol = 54;
-constexpr int kCompanyNumberCol = 66;
-constexpr int kCompanyNameCol = 69;
-constexpr int kPageCol = 121;
-constexpr int kPageNumberCol = 125;
+constexpr ledger::RunDateColumns kRunDateColumns{.run_date = 11,
+                                                 .company_label = 54,
+                                                 .company_number = 66,
+                                                 .company_name = 69,
+                                                 .page_label = 121,
+                                                 .page_text = "Page",
+                                                 .page_number = 125};
 constexpr int kFirstMonthCol = 26;
 constexpr int kMonthColStep = 8;
 constexpr int kTotalsHeadingCol = 120;
@@ -82,30 +77,15 @@ void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
 }
 
 void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const PageHeading& heading = report.heading;
+  const ledger::PageHeading& heading = report.heading;
   ++report.page_number;
   report.line_count = 0;
   out.tab(kTitleCol);
-  out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
+  out.line(ledger::spreadsheet_title(report.account_scope));
   out.line(heading.report_title);
-  if (!report.full_size) send_printer_codes(out, heading.condensed_codes);
-
-  out.text(kRunDate);
-  out.tab(kRunDateCol);
-  out.text(heading.run_date);
-  out.tab(kCompanyNoCol);
-  out.text(kCompanyNo);
-  out.tab(kCompanyNumberCol);
-  out.text(company.number);
-  out.tab(kCompanyNameCol);
-  out.text(company.name);
-  out.tab(kPageCol);
-  out.text(kPage);
-  out.tab(kPageNumberCol);
-  out.number_last(Number::from_int(report.page_number));
-  out.end_line();
-
-  out.text(kDescriptionHeading);
+  if (!report.full_size) send_printer_codes(out, report.condensed_codes);
+  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
+  out.text(ledger::kDescriptionHeading);
   for (size_t c = 0; c < heading.month_heading.size(); ++c) {
     out.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
     out.text(heading.month_heading[c]);
@@ -122,7 +102,7 @@ void eject_page(Output& out, const TwelveMonthReport& report) {
 
 void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany company) {
   eject_page(out, report);
-  if (!report.full_size) send_printer_codes(out, report.heading.normal_codes);
+  if (!report.full_size) send_printer_codes(out, report.normal_codes);
   print_page_header(out, report, company);
 }
 

@@ -3,13 +3,13 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "framework/run_state.h"
 #include "framework/tally.h"
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
+#include "ledger/spreadsheet_page.h"
 #include "spread12/print_masks.h"
 
 namespace tv::spread12 {
@@ -35,18 +35,6 @@ struct Level {
 // Where spread12 shows its build, sort and progress lines.
 const ledger::SequenceScreen& twelve_month_screen();
 
-// What the pages print of the start-up values, taken once when the report begins.
-struct PageHeading {
-  std::string report_title;
-  std::string run_date;
-  std::array<int, 4> condensed_codes{};  // sent after the report title in condensed type
-  std::array<int, 4> normal_codes{};     // sent before each new page and at the end
-  std::array<std::string_view, 12> month_heading{};
-};
-// The heading of a report from the Control record and the session date; the months run from
-// the Control file's first month.
-PageHeading page_heading(const StartupValues& values);
-
 // Everything the twelve-month report keeps for its one run: the options, the page heading,
 // the page, the current account's rows and the three levels of totals. The accounts and their
 // breaks come from the chart pass. One instance per run, passed explicitly.
@@ -56,7 +44,9 @@ struct TwelveMonthReport {
   BalanceMode balance_mode = BalanceMode::kAllBalances;
   bool full_size = true;
   std::optional<PrintMasks> masks;
-  PageHeading heading;
+  ledger::PageHeading heading;
+  std::array<int, 4> condensed_codes{};  // sent after the report title in condensed type
+  std::array<int, 4> normal_codes{};     // sent before each new page and at the end
 
   // Page.
   int page_number = 0;

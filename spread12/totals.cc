@@ -86,7 +86,7 @@ void end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
-  if (!report.full_size) send_printer_codes(run.out, report.heading.normal_codes);
+  if (!report.full_size) send_printer_codes(run.out, report.normal_codes);
 }
 
 }  // namespace

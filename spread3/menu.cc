@@ -12,6 +12,7 @@
 #include "framework/startup.h"
 #include "framework/text.h"
 #include "ledger/master_file.h"
+#include "ledger/spreadsheet_page.h"
 #include "spread3/three_month_report.h"
 #include "spread3/window_pass.h"
 
@@ -33,10 +34,7 @@ constexpr std::string_view kWindowHeading = "3 month report 'window' selection:"
 constexpr std::string_view kWindowListEquals = "= ";
 constexpr std::string_view kWindowPrompt = "Enter the month for beginning of report (1-10) ";
 constexpr int kLastWindowStart = 10;
-constexpr std::string_view kBalancePrompt =
-    "Do you want All balances or Plan only on spread sheet? A/P ";
 constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
-constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is ready ";
 constexpr int kPrinterPageSize = 48;
 constexpr int kScreenPageSize = 20;
 
@@ -133,7 +131,7 @@ BalanceMode ask_balance_mode(Run& run) {
   for (;;) {
     run.step = kStepBalances;
     clear_screen(run);
-    const std::string reply = upper_case(ask_text(run, kBalancePrompt));
+    const std::string reply = upper_case(ask_text(run, ledger::kBalancesQuestion));
     if (reply == "A") return BalanceMode::kAllBalances;
     if (reply == "P") return BalanceMode::kPlanOnly;
     run.out.line(kErrorTryAgain);
@@ -160,7 +158,7 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
 
   if (report.hard_copy) {
     run.step = kStepPrinterReady;
-    wait_for_printer(run, kPrinterReadyPrompt);
+    wait_for_printer(run, ledger::kPrinterReadyPrompt);
   }
 }
 
@@ -181,7 +179,7 @@ int run_function_menu(Run& run) {
 
   ThreeMonthReport report;
   report.account_scope = *scope;
-  report.heading = page_heading(run);
+  report.heading = ledger::page_heading(run);
   run.step = kStepPrepare;
   ledger::ChartPass chart(three_month_screen(), *scope);
   chart.prepare(run);

@@ -1,7 +1,5 @@
 #include "spread3/three_month_report.h"
 
-#include "framework/startup.h"
-
 namespace tv::spread3 {
 
 namespace {
@@ -29,12 +27,6 @@ const ledger::SequenceScreen& three_month_screen() {
     return s;
   }();
   return kScreen;
-}
-
-PageHeading page_heading(const StartupValues& values) {
-  return PageHeading{.report_title = values.control.report_title,
-                     .run_date = values.run_date,
-                     .month_heading = fiscal_month_names(values.control.first_month)};
 }
 
 WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,

@@ -11,6 +11,7 @@
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "ledger/spreadsheet_page.h"
 
 namespace tv::spread3 {
 
@@ -40,14 +41,6 @@ inline constexpr int kStepNextSorted = 3300;
 // Where spread3 shows its build, sort and progress lines.
 const ledger::SequenceScreen& three_month_screen();
 
-// What the pages print of the start-up values, taken once when the report begins.
-struct PageHeading {
-  std::string report_title;
-  std::string run_date;
-  std::array<std::string_view, 12> month_heading{};  // from the Control file's first month
-};
-PageHeading page_heading(const StartupValues& values);
-
 // Everything the three-month report keeps for its one run: the options chosen at the menu and
 // in the run questions, the page heading, the page and the three levels of totals. The
 // accounts and their breaks come from the chart pass. One instance per run, passed explicitly.
@@ -58,7 +51,7 @@ struct ThreeMonthReport {
   BalanceMode balance_mode = BalanceMode::kAllBalances;
   bool hard_copy = false;  // the printer ("Y") or the screen ("N")
   int page_size = 0;       // 48 on the printer, 20 on the screen
-  PageHeading heading;
+  ledger::PageHeading heading;
 
   // Page.
   int page_number = 0;

@@ -12,12 +12,6 @@ namespace tv::spread3 {
 namespace {
 
 // Page header.
-constexpr std::string_view kDebitOnlyTitle = "Summary of all Expense (Debit) Chart of Accounts";
-constexpr std::string_view kAllAccountsTitle = "Summary of all Debit and Credit Chart of Accounts";
-constexpr std::string_view kRunDateLabel = "Run Date:";
-constexpr std::string_view kCompanyNoLabel = "Company No.";
-constexpr std::string_view kPageLabel = "Page ";
-constexpr std::string_view kDescriptionHead = "------Description------";
 constexpr std::string_view kMonthHeadDashes = "---";
 constexpr std::string_view kTotalsHead = "---Totals---";
 // Printer control bytes around the header's title lines.
@@ -55,11 +49,13 @@ constexpr std::string_view kTotalsVarianceMask =
 
 // Columns of the page header and of an account block's first line.
 constexpr int kTitleCol = 8;
-constexpr int kRunDateCol = 11;
-constexpr int kCompanyNoLabelCol = 25;
-constexpr int kCompanyNoCol = 37;
-constexpr int kCompanyNameCol = 40;
-constexpr int kPageCol = 68;
+constexpr ledger::RunDateColumns kRunDateColumns{.run_date = 11,
+                                                 .company_label = 25,
+                                                 .company_number = 37,
+                                                 .company_name = 40,
+                                                 .page_label = 68,
+                                                 .page_text = "Page ",
+                                                 .page_number = 0};
 constexpr std::array<int, kWindowMonths> kMonthColumns{26, 39, 52};
 constexpr int kTotalsHeadCol = 63;
 constexpr int kBlockAccountCol = 25;
@@ -91,7 +87,7 @@ const WindowMasks& window_masks() {
 }
 
 void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
-  const PageHeading& heading = report.heading;
+  const ledger::PageHeading& heading = report.heading;
   ++report.page_number;
   if (report.hard_copy) {
     out.raw(kHeaderOpenBytes);
@@ -99,27 +95,14 @@ void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company co
   }
   report.line_count = 0;
   out.tab(kTitleCol);
-  out.line(report.account_scope == AccountScope::kDebitOnly ? kDebitOnlyTitle : kAllAccountsTitle);
+  out.line(ledger::spreadsheet_title(report.account_scope));
   out.line(heading.report_title);
   if (report.hard_copy) {
     out.raw(kHeaderTitleEndByte);
     out.end_line();
   }
-  out.text(kRunDateLabel);
-  out.tab(kRunDateCol);
-  out.text(heading.run_date);
-  out.tab(kCompanyNoLabelCol);
-  out.text(kCompanyNoLabel);
-  out.tab(kCompanyNoCol);
-  out.text(company.number);
-  out.tab(kCompanyNameCol);
-  out.text(company.name);
-  out.tab(kPageCol);
-  out.text(kPageLabel);
-  out.number_last(Number::from_int(report.page_number));
-  out.end_line();
-
-  out.text(kDescriptionHead);
+  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
+  out.text(ledger::kDescriptionHeading);
   for (int k = 0; k < kWindowMonths; ++k) {
     out.tab(kMonthColumns[k]);
     out.text(kMonthHeadDashes);
