@@ -64,7 +64,7 @@ class ListingLayout {
   void print_dash_line();
 
   // True once the page holds as many counted lines as a page takes.
-  bool page_full() const;
+  [[nodiscard]] bool page_full() const;
 
   // Empty lines take the page to its last line (no form feed); the next page starts its count.
   void end_page();
