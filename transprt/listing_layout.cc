@@ -53,11 +53,6 @@ constexpr int kTotalsLabelColumn = 4;
 constexpr int kDebitColumn = 20;
 constexpr int kCreditColumn = 46;
 
-// A page ends once this many lines are counted; the empty lines that close it bring the count
-// up to kLastPageLine.
-constexpr int kPageFullLines = 56;
-constexpr int kLastPageLine = 66;
-
 }  // namespace
 
 ListingLayout::ListingLayout(Output& out, ListingHeading heading)
@@ -146,10 +141,6 @@ void ListingLayout::print_totals_line(std::string_view debit_label, const Number
 void ListingLayout::print_dash_line() {
   out_.line(dash_line_);
   ++line_count_;
-}
-
-bool ListingLayout::page_full() const {
-  return line_count_ >= kPageFullLines;
 }
 
 void ListingLayout::end_page() {

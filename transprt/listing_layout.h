@@ -32,6 +32,11 @@ using Totals = std::array<Number, 4>;
 inline constexpr int kDetailLineLines = 1;
 inline constexpr int kTotalsBlockLines = 2;
 
+// A page ends once this many lines are counted; the empty lines that close it bring the count
+// up to kLastPageLine.
+inline constexpr int kPageFullLines = 56;
+inline constexpr int kLastPageLine = 66;
+
 // The transaction listing's page layout: page headers with their page numbers, detail lines,
 // totals blocks, dash lines and the empty lines that end a page, written to one Output (the
 // printer or the screen, whichever is current). It counts the lines of the page it is on, so
@@ -64,7 +69,7 @@ class ListingLayout {
   void print_dash_line();
 
   // True once the page holds as many counted lines as a page takes.
-  [[nodiscard]] bool page_full() const;
+  [[nodiscard]] bool page_full() const { return line_count_ >= kPageFullLines; }
 
   // Empty lines take the page to its last line (no form feed); the next page starts its count.
   void end_page();
