@@ -28,7 +28,8 @@ struct ListingHeading {
 enum Category { kEDebit = 0, kECredit = 1, kADebit = 2, kACredit = 3 };
 using Totals = std::array<Number, 4>;
 
-// Lines a detail line and a totals block take, as the screen's pauses count them.
+// Lines a detail line and a totals block take on the page; the screen listing's pauses count
+// them too.
 inline constexpr int kDetailLineLines = 1;
 inline constexpr int kTotalsBlockLines = 2;
 
@@ -40,7 +41,7 @@ inline constexpr int kLastPageLine = 66;
 // The transaction listing's page layout: page headers with their page numbers, detail lines,
 // totals blocks, dash lines and the empty lines that end a page, written to one Output (the
 // printer or the screen, whichever is current). It counts the lines of the page it is on, so
-// that its reader can ask when the page is full; it knows nothing of the file, the keyboard or
+// that its caller can ask when the page is full; it knows nothing of the file, the keyboard or
 // the run's steps. `out` must outlive the layout.
 class ListingLayout {
  public:
