@@ -1,7 +1,7 @@
 // The transaction listing end to end: the function menu, the selection, the record reader and
-// the paged listing, run in-process on memory books with scripted keys. Whole printouts are
-// compared with golden printer files (TV_UPDATE_GOLDEN=1 rewrites them; read each one before
-// committing it).
+// the paged listing, run in-process on memory books with scripted keys, and the listing's layout
+// alone on an Output. Whole printouts are compared with golden printer files
+// (TV_UPDATE_GOLDEN=1 rewrites them; read each one before committing it).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
+#include "transprt/listing_layout.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 
@@ -419,6 +420,36 @@ TEST(TransprtMenu, FileNotFoundEndsTheJobWithStatusOne) {
             std::string::npos)
       << screen;
   EXPECT_TRUE(result.printer.empty());
+}
+
+// ---- The layout alone ----
+
+// Keeps each write apart, to see how many writes a line took to reach its device.
+class WriteLog : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  std::vector<std::string> writes;
+};
+
+// The totals blocks are most of a listing's lines. Each of their lines reaches the printer in
+// one write, laid out whole under the output's column rules, also when a long first value
+// pushes the credit text to a line of its own.
+TEST(TransprtListingLayout, EachTotalsLineReachesThePrinterInOneWrite) {
+  WriteLog console;
+  WriteLog printer;
+  Output out(console, printer);
+  out.select_printer();
+  ListingLayout layout(out, ListingHeading{});
+  layout.print_totals_block("Center Totals",
+                            {num("1.5"), num("-2"), num("123456789.25"), Number()});
+  ASSERT_EQ(printer.writes.size(), 2u);
+  EXPECT_EQ(printer.writes[0],
+            "   Center Totals   E-Debit Total is:  1.5    E-Credit Total is: -2\r\n");
+  std::string pushed = "                   A-Debit Total is:  123456789.25 \r\n";
+  pushed.append(45, ' ');
+  pushed += "A-Credit Total is:  0\r\n";
+  EXPECT_EQ(printer.writes[1], pushed);
+  EXPECT_TRUE(console.writes.empty());
 }
 
 // ---- Damaged files ----

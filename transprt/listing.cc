@@ -1,84 +1,26 @@
 #include "transprt/listing.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "framework/edit_mask.h"
-#include "framework/host/byte_sink.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/number.h"
-#include "framework/text.h"
+#include "transprt/listing_layout.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
 namespace {
 
-// Page header.
-constexpr std::string_view kRunDateLabel = "Run Date: ";
-constexpr std::string_view kTransForMonthLabel = "Trans. for Mon. of ";
-constexpr std::string_view kHeaderSeparator = ", ";
-constexpr std::string_view kFileNumberLabel = ", file #";
-constexpr std::string_view kPageLabel = "Page ";
-constexpr int kTitleColumn = 23;
-constexpr int kPageColumn = 72;
-
-struct Heading {
-  int column;
-  std::string_view text;
-};
-constexpr std::array<Heading, 9> kColumnHeadings = {{{2, "Recd"},
-                                                     {7, "Date"},
-                                                     {12, "Acct no"},
-                                                     {21, "------Description------"},
-                                                     {45, "Co."},
-                                                     {50, "Center"},
-                                                     {61, "Amount"},
-                                                     {69, "DrCr"},
-                                                     {75, "Post"}}};
-constexpr std::string_view kNumberTypeHeading = " # typ";
-constexpr Heading kEntryDateHeading = {37, "Ent dte"};
-constexpr Heading kCompanyNoHeading = {45, "no"};
-constexpr int kDashLineWidth = 80;
-constexpr int kPageHeaderLines = 5;
-
-// Detail lines: without and with the entry date, which takes the last five places of the
-// description.
-constexpr std::string_view kPlainMask =
-    "### // / / /      / /                     / / / /     / ########.##"
-    "   //    //";
-constexpr std::string_view kEntryDateMask =
-    "### // / / /      / /                //   / / / /     / ########.##"
-    "   //    //";
-
-// Totals blocks.
+// Labels of the totals blocks.
 constexpr std::string_view kCenterTotalsLabel = "Center Totals";
 constexpr std::string_view kCompanyTotalsLabel = "Company Totals";
 constexpr std::string_view kGrandTotalsLabel = "Grand Totals";
-constexpr std::string_view kEDebitLabel = "E-Debit Total is: ";
-constexpr std::string_view kECreditLabel = "E-Credit Total is: ";
-constexpr std::string_view kADebitLabel = "A-Debit Total is: ";
-constexpr std::string_view kACreditLabel = "A-Credit Total is: ";
-constexpr int kTotalsLabelColumn = 4;
-constexpr int kDebitColumn = 20;
-constexpr int kCreditColumn = 46;
 
 constexpr std::string_view kPressReturn = "Press return to continue ";
 
-// A page ends once this many lines are counted; the empty lines that close it bring the count
-// up to kLastPageLine.
-constexpr int kPageFullLines = 56;
-constexpr int kLastPageLine = 66;
 // A screen listing waits for the operator after this many counted lines.
 constexpr int kPauseLines = 13;
-
-// Lines counted for a record by the break it causes: the detail line alone, the center block
-// and the detail line, or both blocks, the dash line and the detail line (the end record
-// counts its detail line although it is not printed).
-constexpr int kLinesNoBreak = 1;
-constexpr int kLinesCenterBreak = 3;
-constexpr int kLinesCompanyBreak = 6;
 
 // Steps of the listing.
 constexpr int kStepStart = 4200;
@@ -92,10 +34,6 @@ constexpr int kStepFinish = 4600;
 constexpr int kStepClose = 4610;
 constexpr int kStepEndOfReport = 4620;
 
-// The four totals categories, in the order a totals block prints them.
-enum Category { kEDebit = 0, kECredit = 1, kADebit = 2, kACredit = 3 };
-using Totals = std::array<Number, 4>;
-
 // Dr/Cr code and entry type choose the category; every combination that is not a clear
 // encumbrance or actual debit, or an encumbrance credit, is counted as an actual credit.
 Category totals_category(const TransactionRecord& record) {
@@ -105,17 +43,29 @@ Category totals_category(const TransactionRecord& record) {
   return kACredit;
 }
 
+// The run values and the operator's choices that the page header and detail lines show.
+ListingHeading listing_heading(const Run& run, const ListingChoices& choices) {
+  ListingHeading heading;
+  heading.run_date = run.run_date;
+  heading.year_text = run.year_text;
+  heading.system_id = run.system_id;
+  heading.month = choices.month;
+  heading.file_number_text = choices.file_number_text;
+  heading.entry_dates = choices.entry_dates;
+  return heading;
+}
+
+// One pass over the transaction file: it reads the records, decides the center and company
+// breaks, keeps the totals, pauses the screen listing and sets the step the error trap reports;
+// the layout writes the lines. Each layout call is made under the step of the listing's part
+// that prints it.
 class Listing {
  public:
   Listing(Run& run, const ListingChoices& choices)
       : run_(run),
-        out_(run.out),
-        choices_(choices),
-        month_(upper_case(choices.month)),
+        hard_copy_(choices.hard_copy),
         reader_(run, choices.hard_copy),
-        plain_mask_(kPlainMask),
-        entry_date_mask_(kEntryDateMask),
-        dash_line_(kDashLineWidth, '-') {}
+        layout_(run.out, listing_heading(run, choices)) {}
 
   void print() {
     run_.step = kStepStart;
@@ -125,17 +75,16 @@ class Listing {
       return;
     }
     print_page_header();
-    line_count_ += kPageHeaderLines;
     std::string_view note;
     while (!end_) {
       RecordKind kind = reader_.next_record();
       while (kind == RecordKind::kSkipped) kind = reader_.next_record();
       if (kind == RecordKind::kEndOfFile) note = kNoEndRecordNote;
       take_record(kind);
-      if (line_count_ >= kPageFullLines) {
-        end_page();
+      if (layout_.page_full()) {
+        run_.step = kStepPageEnd;
+        layout_.end_page();
         print_page_header();
-        if (!end_) line_count_ += kPageHeaderLines;
       }
     }
     finish(note);
@@ -144,37 +93,7 @@ class Listing {
  private:
   void print_page_header() {
     run_.step = kStepPageHeader;
-    ++page_;
-    out_.text(kRunDateLabel);
-    out_.text(run_.run_date);
-    out_.tab(kTitleColumn);
-    out_.text(kTransForMonthLabel);
-    out_.text(month_);
-    out_.text(kHeaderSeparator);
-    out_.text(run_.year_text);
-    out_.text(kHeaderSeparator);
-    out_.text(run_.system_id);
-    out_.text(kFileNumberLabel);
-    out_.text(choices_.file_number_text);
-    out_.tab(kPageColumn);
-    out_.text(kPageLabel);
-    out_.number_last(Number::from_int(page_));
-    out_.end_line();
-    out_.end_line();
-    for (const Heading& heading : kColumnHeadings) {
-      out_.tab(heading.column);
-      out_.text(heading.text);
-    }
-    out_.end_line();
-    out_.text(kNumberTypeHeading);
-    if (choices_.entry_dates) {
-      out_.tab(kEntryDateHeading.column);
-      out_.text(kEntryDateHeading.text);
-    }
-    out_.tab(kCompanyNoHeading.column);
-    out_.text(kCompanyNoHeading.text);
-    out_.end_line();
-    out_.line(dash_line_);
+    layout_.print_page_header();
   }
 
   // One record that is not skipped: its break, its totals, its detail line. The end record
@@ -203,16 +122,17 @@ class Listing {
       center_ = Totals{};
       print_totals_block(kCompanyTotalsLabel, company_);
       company_ = Totals{};
-      out_.line(dash_line_);
-      line_count_ += kLinesCompanyBreak;
+      layout_.print_dash_line();
     } else if (center_changed) {
       print_totals_block(kCenterTotalsLabel, center_);
       center_ = Totals{};
-      line_count_ += kLinesCenterBreak;
-    } else {
-      line_count_ += kLinesNoBreak;
     }
-    if (kind == RecordKind::kTransaction) print_detail_line(record);
+    // The end record and the end of the file print no detail line but keep its place.
+    if (kind == RecordKind::kTransaction) {
+      print_detail_line(record);
+    } else {
+      layout_.count_unprinted_detail_line();
+    }
     if (has_amount) {
       run_.step = kStepTotals;
       company_[category] += record.amount;
@@ -222,97 +142,50 @@ class Listing {
     }
   }
 
-  void print_detail_line(const TransactionRecord& r) {
+  void print_detail_line(const TransactionRecord& record) {
     run_.step = kStepDetailLine;
-    const Number number = Number::from_int(reader_.record_number());
-    if (choices_.entry_dates && !r.entry_date.empty()) {
-      out_.masked(entry_date_mask_,
-                  {number, r.entry_type, r.date, r.account_number, r.description, r.entry_date,
-                   r.company_number, r.center, r.amount, r.dr_cr, r.posting_code});
-    } else {
-      out_.masked(plain_mask_, {number, r.entry_type, r.date, r.account_number, r.description,
-                                r.company_number, r.center, r.amount, r.dr_cr, r.posting_code});
-    }
-    count_for_pause(1);
+    layout_.print_detail_line(reader_.record_number(), record);
+    count_for_pause(kDetailLineLines);
   }
 
-  // Two lines; a first value too long for its place pushes the credit text to a line of its
-  // own (the tab rule), which the line count does not see.
   void print_totals_block(std::string_view label, const Totals& totals) {
     run_.step = kStepTotalsBlock;
-    start_totals_line();
-    line_out_.tab(kTotalsLabelColumn);
-    line_out_.text(label);
-    print_totals_line(kEDebitLabel, totals[kEDebit], kECreditLabel, totals[kECredit]);
-    start_totals_line();
-    print_totals_line(kADebitLabel, totals[kADebit], kACreditLabel, totals[kACredit]);
-    count_for_pause(2);
-  }
-
-  // A totals line always starts a fresh line of the listing. It is laid out under the same
-  // output rules in a line buffer that starts at column 1 too, and leaves for the device in
-  // one write: the totals blocks are most of a listing's lines, and each item written on its
-  // own costs the printer a write of its own.
-  void start_totals_line() {
-    line_out_.end_line();
-    line_sink_.clear();
-  }
-
-  void print_totals_line(std::string_view debit_label, const Number& debit,
-                         std::string_view credit_label, const Number& credit) {
-    line_out_.tab(kDebitColumn);
-    line_out_.text(debit_label);
-    line_out_.number(debit);
-    line_out_.tab(kCreditColumn);
-    line_out_.text(credit_label);
-    line_out_.number_last(credit);
-    out_.line(line_sink_.bytes());
+    layout_.print_totals_block(label, totals);
+    count_for_pause(kTotalsBlockLines);
   }
 
   // The screen listing stops every thirteen or so counted lines; the printer never waits.
   void count_for_pause(int lines) {
-    if (choices_.hard_copy) return;
+    if (hard_copy_) return;
     pause_count_ += lines;
     if (pause_count_ >= kPauseLines) {
-      run_.step = kStepPause;
-      ask_line(run_, kPressReturn);
+      pause();
       pause_count_ = 0;
     }
   }
 
-  // No form feed: empty lines take the page to its last line.
-  void end_page() {
-    run_.step = kStepPageEnd;
-    for (int line = line_count_; line <= kLastPageLine; ++line) out_.end_line();
-    line_count_ = 0;
+  void pause() {
+    run_.step = kStepPause;
+    ask_line(run_, kPressReturn);
   }
 
   void finish(std::string_view note) {
     run_.step = kStepFinish;
-    if (!note.empty()) out_.line(note);
+    if (!note.empty()) layout_.print_line(note);
     print_totals_block(kGrandTotalsLabel, grand_);
     run_.step = kStepClose;
     run_.files.close(kTransactionFileNumber);
     run_.step = kStepEndOfReport;
-    out_.line(kEndOfReport);
-    out_.select_console();
-    if (!choices_.hard_copy) {
-      run_.step = kStepPause;
-      ask_line(run_, kPressReturn);
-    }
-    out_.select_console();
+    layout_.print_line(kEndOfReport);
+    run_.out.select_console();
+    if (!hard_copy_) pause();
+    run_.out.select_console();
   }
 
   Run& run_;
-  Output& out_;
-  const ListingChoices& choices_;
-  const std::string month_;
+  const bool hard_copy_;
   TransactionReader reader_;
-  const EditMask plain_mask_;
-  const EditMask entry_date_mask_;
-  const std::string dash_line_;
-  BufferSink line_sink_;
-  Output line_out_{line_sink_, line_sink_};
+  ListingLayout layout_;
 
   Totals center_{};
   Totals company_{};
@@ -320,8 +193,6 @@ class Listing {
   std::string previous_company_;
   std::string previous_center_;
   bool end_ = false;
-  int line_count_ = 0;
-  int64_t page_ = 0;
   int pause_count_ = 0;
 };
 

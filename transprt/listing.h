@@ -25,9 +25,14 @@ inline constexpr std::string_view kNoHeaderRecordNote =
 // Lists the month's transaction file, open under its file number, with page headers,
 // detail lines, center, company and grand totals, and "End of Report", on the printer when
 // `choices.hard_copy` (the printer must already be the current device) or else on the screen
-// with its pauses. Closes the transaction file and leaves the
-// console current. A file that ends without an end record (or without a header record) is
-// listed up to its end, the note above is printed and the grand totals follow.
+// with its pauses. Closes the transaction file and leaves the console current. A file that
+// ends without an end record (or without a header record) is listed up to its end, the note
+// above is printed and the grand totals follow.
+//
+// The run is the listing's pass: it reads the records, decides the breaks, keeps the totals,
+// asks the screen's pauses and sets the steps the error trap reports. The lines themselves are
+// laid out by a ListingLayout (listing_layout.h) that writes to the run's output and holds the
+// page's line count and number.
 void run_listing(Run& run, const ListingChoices& choices);
 
 }  // namespace tv::transprt

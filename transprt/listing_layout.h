@@ -1,0 +1,107 @@
+#ifndef TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+#define TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "framework/edit_mask.h"
+#include "framework/host/byte_sink.h"
+#include "framework/number.h"
+#include "framework/output.h"
+#include "transprt/transaction_file.h"
+
+namespace tv::transprt {
+
+// What the page header and the detail lines show besides the records, fixed for one listing.
+struct ListingHeading {
+  std::string run_date;          // the session's date as printed ("3/7/86")
+  std::string year_text;         // the system year as printed ("86")
+  std::string system_id;         // the books' system ID ("AB")
+  std::string month;             // the month's abbreviation as listed ("Jan"), may be empty
+  std::string file_number_text;  // the monthly file number as plain text ("3")
+  bool entry_dates = false;      // print entry dates where a record holds one
+};
+
+// The four totals categories, in the order a totals block prints them.
+enum Category { kEDebit = 0, kECredit = 1, kADebit = 2, kACredit = 3 };
+using Totals = std::array<Number, 4>;
+
+// Lines a detail line and a totals block take on the page; the screen listing's pauses count
+// them too.
+inline constexpr int kDetailLineLines = 1;
+inline constexpr int kTotalsBlockLines = 2;
+
+// A page ends once this many lines are counted; the empty lines that close it bring the count
+// up to kLastPageLine.
+inline constexpr int kPageFullLines = 56;
+inline constexpr int kLastPageLine = 66;
+
+// The transaction listing's page layout: page headers with their page numbers, detail lines,
+// totals blocks, dash lines and the empty lines that end a page, written to one Output (the
+// printer or the screen, whichever is current). It counts the lines of the page it is on, so
+// that its caller can ask when the page is full; it knows nothing of the file, the keyboard or
+// the run's steps. `out` must outlive the layout.
+class ListingLayout {
+ public:
+  ListingLayout(Output& out, ListingHeading heading);
+  ListingLayout(const ListingLayout&) = delete;
+  ListingLayout& operator=(const ListingLayout&) = delete;
+
+  // The next page's header: run date, month, year, system ID and file number, the page
+  // number, the column headings and a dash line. Counts its five lines.
+  void print_page_header();
+
+  // One transaction record as listed under its record number, with its entry date in the last
+  // places of the description when the heading asks for entry dates and the record holds one.
+  void print_detail_line(int64_t record_number, const TransactionRecord& record);
+
+  // Counts the line of a detail line that is not printed: the end record and the end of the
+  // file keep the place their line would take on the page.
+  void count_unprinted_detail_line() { ++line_count_; }
+
+  // Two lines: the label and the two encumbrance totals, then the two actual totals. A first
+  // value too long for its place pushes the credit text to a line of its own (the tab rule),
+  // which the line count does not see.
+  void print_totals_block(std::string_view label, const Totals& totals);
+
+  // The dash line that closes a company.
+  void print_dash_line();
+
+  // True once the page holds as many counted lines as a page takes.
+  [[nodiscard]] bool page_full() const { return line_count_ >= kPageFullLines; }
+
+  // Empty lines take the page to its last line (no form feed); the next page starts its count.
+  void end_page();
+
+  // One line of text of its own, such as the note on a file that ended early or "End of
+  // Report"; not counted, as nothing follows it on the page but the report's end.
+  void print_line(std::string_view text);
+
+ private:
+  // Starts a totals line in the line buffer on a fresh line of the listing.
+  void start_totals_line();
+  // Lays out one debit and credit pair in the line buffer and sends the line in one write.
+  void print_totals_line(std::string_view debit_label, const Number& debit,
+                         std::string_view credit_label, const Number& credit);
+
+  Output& out_;
+  const ListingHeading heading_;
+  const std::string month_;  // as the header prints it, in capitals
+  const EditMask plain_mask_;
+  const EditMask entry_date_mask_;
+  const std::string dash_line_;
+  // A totals line is laid out here under the same output rules and leaves in one write: the
+  // totals blocks are most of a listing's lines, and each item written on its own costs the
+  // printer a write of its own.
+  BufferSink line_sink_;
+  Output line_out_{line_sink_, line_sink_};
+
+  int line_count_ = 0;
+  int64_t page_ = 0;
+};
+
+}  // namespace tv::transprt
+
+#endif  // TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
