@@ -12,6 +12,8 @@ namespace tv {
 inline constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
 inline constexpr std::string_view kExitToEndOfJob = "E=Exit to end of job.";
 inline constexpr std::string_view kEndOfReport = "End of Report";
+// The pause after the program's description and between screens of a listing.
+inline constexpr std::string_view kPressReturn = "Press return to continue ";
 
 // One line of a function menu drawn in red at its 1-based row and column.
 struct MenuLine {

@@ -7,6 +7,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/text.h"
@@ -44,7 +45,6 @@ constexpr std::string_view kGateOff = "YES";
 constexpr std::string_view kOpenMessagesOff = "Y";
 
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
-constexpr std::string_view kPressReturn = "Press return to continue ";
 
 // The title box: 63 columns, the product's lines starting at column 15 between the borders.
 constexpr size_t kBoxWidth = 63;

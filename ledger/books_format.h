@@ -45,6 +45,8 @@ inline constexpr int kMasterRecordLength = 576;
 
 // A month's transaction file: month abbreviation + year text + system ID + the month's file
 // number 1 to 9 (JAN86AB1), a header record, then one record a transaction.
+inline constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
+    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 inline constexpr int kTransactionFileNumber = 3;
 inline constexpr int kTransactionRecordLength = 87;
 
@@ -53,6 +55,16 @@ inline constexpr int kTransactionRecordLength = 87;
 inline constexpr std::string_view kEndMark = "ZZZZZZZZ";
 // The sort key that ranks after every account's (company, center and account number all Z).
 inline constexpr std::string_view kEndKey = "ZZZZZZZZZZZZZZZ";
+
+// The books' data files by name: the files named whole, and the prefixes that a year's text
+// follows (the Control and Master files, the months' transaction files).
+inline constexpr std::array<std::string_view, 2> kBooksFileNames = {kParameterFileName,
+                                                                    kPasswordFileName};
+inline constexpr std::array<std::string_view, 14> kYearFilePrefixes = {
+    kControlNamePrefix,      kMasterNamePrefix,      kMonthAbbreviations[0], kMonthAbbreviations[1],
+    kMonthAbbreviations[2],  kMonthAbbreviations[3], kMonthAbbreviations[4], kMonthAbbreviations[5],
+    kMonthAbbreviations[6],  kMonthAbbreviations[7], kMonthAbbreviations[8], kMonthAbbreviations[9],
+    kMonthAbbreviations[10], kMonthAbbreviations[11]};
 
 inline std::string control_file_name(std::string_view year_text, std::string_view system_id) {
   return std::string(kControlNamePrefix) + std::string(year_text) + std::string(system_id);

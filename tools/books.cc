@@ -29,9 +29,6 @@ std::string record_of(const ledger::FieldKinds<N>& kinds, const std::vector<Valu
   return format_record(values, record_length);
 }
 
-constexpr std::array<std::string_view, 12> kMonthAbbreviations = {
-    "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 // Generated files are built in memory up to this many bytes and then written in one piece.
 constexpr size_t kChunkBytes = size_t{8} << 20;
 
@@ -124,7 +121,7 @@ std::string month_abbreviation(int calendar_month) {
   if (calendar_month < 1 || calendar_month > 12) {
     throw std::out_of_range("no calendar month " + std::to_string(calendar_month));
   }
-  return std::string(kMonthAbbreviations[static_cast<size_t>(calendar_month - 1)]);
+  return std::string(ledger::kMonthAbbreviations[static_cast<size_t>(calendar_month - 1)]);
 }
 
 std::string pad_number(int64_t value, int width) {

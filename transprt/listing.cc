@@ -17,8 +17,6 @@ constexpr std::string_view kCenterTotalsLabel = "Center Totals";
 constexpr std::string_view kCompanyTotalsLabel = "Company Totals";
 constexpr std::string_view kGrandTotalsLabel = "Grand Totals";
 
-constexpr std::string_view kPressReturn = "Press return to continue ";
-
 // A screen listing waits for the operator after this many counted lines.
 constexpr int kPauseLines = 13;
 

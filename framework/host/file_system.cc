@@ -16,18 +16,14 @@
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
+#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
 constexpr int kDriveCount = 8;
 
-// The data files of the books by name: the parameter record and the password file; the
-// Control and Master files of a year; a month's transaction files.
-constexpr std::array<std::string_view, 2> kBooksFileNames = {"SOFFSET", "TLYPASS"};
-constexpr std::array<std::string_view, 14> kYearFilePrefixes = {"GCTL", "GLMS", "JAN", "FEB", "MAR",
-                                                                "APR",  "MAY",  "JUN", "JUL", "AUG",
-                                                                "SEP",  "OCT",  "NOV", "DEC"};
+// A year's text in a books file's name: two digits after its prefix.
 constexpr size_t kYearDigits = 2;
 // Symbolic links followed before a target's chain of names is taken as endless.
 constexpr int kMaxLinkHops = 40;
@@ -278,10 +274,10 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
 }  // namespace
 
 bool is_books_file_name(std::string_view bare_name) {
-  for (std::string_view name : kBooksFileNames) {
+  for (std::string_view name : ledger::kBooksFileNames) {
     if (same_ignoring_case(bare_name, name)) return true;
   }
-  for (std::string_view prefix : kYearFilePrefixes) {
+  for (std::string_view prefix : ledger::kYearFilePrefixes) {
     const size_t digits_end = prefix.size() + kYearDigits;
     if (bare_name.size() < digits_end) continue;
     if (!same_ignoring_case(bare_name.substr(0, prefix.size()), prefix)) continue;
