@@ -17,7 +17,6 @@ namespace tv::ledger {
 inline constexpr std::string_view kBalancesQuestion =
     "Do you want All balances or Plan only on spread sheet? A/P ";
 inline constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is ready ";
-inline constexpr std::string_view kDescriptionHeading = "------Description------";
 
 // The page's title line for the accounts a report takes.
 std::string_view spreadsheet_title(AccountScope scope);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/edit_mask.h"
+#include "framework/menu.h"
 
 namespace tv::spread12 {
 
@@ -85,7 +86,7 @@ void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany com
   out.line(heading.report_title);
   if (!report.full_size) send_printer_codes(out, report.condensed_codes);
   ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(ledger::kDescriptionHeading);
+  out.text(kDescriptionColumnHead);
   for (size_t c = 0; c < heading.month_heading.size(); ++c) {
     out.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
     out.text(heading.month_heading[c]);

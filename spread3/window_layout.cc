@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/menu.h"
 #include "framework/output.h"
 
 namespace tv::spread3 {
@@ -102,7 +103,7 @@ void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company co
     out.end_line();
   }
   ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(ledger::kDescriptionHeading);
+  out.text(kDescriptionColumnHead);
   for (int k = 0; k < kWindowMonths; ++k) {
     out.tab(kMonthColumns[k]);
     out.text(kMonthHeadDashes);

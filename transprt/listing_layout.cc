@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/menu.h"
 #include "framework/text.h"
 
 namespace tv::transprt {
@@ -23,7 +24,7 @@ struct Heading {
 constexpr std::array<Heading, 9> kColumnHeadings = {{{2, "Recd"},
                                                      {7, "Date"},
                                                      {12, "Acct no"},
-                                                     {21, "------Description------"},
+                                                     {21, kDescriptionColumnHead},
                                                      {45, "Co."},
                                                      {50, "Center"},
                                                      {61, "Amount"},
