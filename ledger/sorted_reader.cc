@@ -18,6 +18,7 @@ SortedReader::SortedReader(Run& run, NextEntry next_entry)
     : run_(run), next_entry_(std::move(next_entry)) {
   free_.resize(kBatches);
   for (Batch& batch : free_) batch.items.resize(kBatchAccounts);
+  ready_.resize(kBatches);
   thread_ = start_quiet_thread([this] { read_ahead(); });
 }
 
@@ -46,7 +47,7 @@ void SortedReader::read_ahead() {
     const bool last = fill(batch);
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      ready_.push_back(std::move(batch));
+      ready_[(ready_first_ + ready_count_++) % ready_.size()] = std::move(batch);
       finished_ = last;
     }
     changed_.notify_all();
@@ -88,10 +89,11 @@ SortedReader::Taken SortedReader::take(int64_t& position, AccountRecord& account
       changed_.notify_all();
     }
     taken_ = 0;
-    changed_.wait(lock, [this] { return !ready_.empty() || finished_; });
-    if (ready_.empty()) return Taken::kStopped;
-    current_ = std::move(ready_.front());
-    ready_.pop_front();
+    changed_.wait(lock, [this] { return ready_count_ > 0 || finished_; });
+    if (ready_count_ == 0) return Taken::kStopped;
+    current_ = std::move(ready_[ready_first_]);
+    ready_first_ = (ready_first_ + 1) % ready_.size();
+    --ready_count_;
   }
   Item& item = current_.items[taken_++];
   switch (item.kind) {

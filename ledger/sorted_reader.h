@@ -3,7 +3,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -67,11 +66,15 @@ class SortedReader {
   NextEntry next_entry_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Batch> free_;  // batches the report has emptied
-  std::deque<Batch> ready_;  // filled batches, oldest first
-  bool stop_ = false;        // the report gives up: the reader stops at once
-  bool finished_ = false;    // the reader has stopped and touches the file no more
-  Batch current_;            // the batch the report is taking from
+  // Every batch is made before the reader starts and only moves between these, so the reader
+  // never allocates outside a record read: a failure there is handed over like a read error.
+  std::vector<Batch> free_;   // batches the report has emptied (capacity for all of them)
+  std::vector<Batch> ready_;  // filled batches: a ring of ready_count_ from ready_first_
+  size_t ready_first_ = 0;
+  size_t ready_count_ = 0;
+  bool stop_ = false;      // the report gives up: the reader stops at once
+  bool finished_ = false;  // the reader has stopped and touches the file no more
+  Batch current_;          // the batch the report is taking from
   size_t taken_ = 0;
   std::thread thread_;
 };

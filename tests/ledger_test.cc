@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +28,41 @@
 #include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
+
+// Memory that runs out on the sorted pass's reader thread alone: while armed, every allocation
+// made off the test's own thread fails.
+namespace {
+std::atomic<bool> fail_off_main_thread{false};
+const std::thread::id main_thread = std::this_thread::get_id();
+
+void* allocate(std::size_t n) {
+  if (fail_off_main_thread.load(std::memory_order_relaxed) &&
+      std::this_thread::get_id() != main_thread) {
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  return allocate(n);
+}
+void* operator new[](std::size_t n) {
+  return allocate(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace tv::ledger {
 namespace {
@@ -555,6 +594,44 @@ TEST(AccountSequence, PassGoesOnInOrderWhenTheTableMovesOrIsLeftHalfway) {
   // After the end record the reader has let go of the Master file: the report closes it.
   rig.files.close(kMasterFileNumber);
   EXPECT_FALSE(rig.files.is_open(kMasterFileNumber));
+}
+
+// The reader thread meets memory running out as it meets a damaged record: the failure waits at
+// its entry and the report's pass throws it there, at the sorted read's step; the reader never
+// ends the program. Records whose texts fit in place need no memory at all on the reader: its
+// batches are all made before it starts.
+TEST(AccountSequence, MemoryRunningOutOnTheReaderReachesThePassAtItsEntry) {
+  struct Case {
+    std::string description;
+    bool fails;
+  };
+  for (const Case& c : {Case{"Account", false}, Case{"A description that needs memory", true}}) {
+    books::MasterFile master = many_accounts();
+    for (books::Account& each : master.accounts) each.description = c.description;
+    LedgerRig rig(master);
+    AccountRecord a;
+    int64_t whole = 0;
+    {
+      AccountSequence s = rig.sequence();
+      while (s.next(rig.run, rig.spread12_screen, false, a) && !a.is_end()) ++whole;
+    }
+    AccountSequence s = rig.sequence();
+    int64_t accounts = 0;
+    bool failed = false;
+    fail_off_main_thread = true;
+    try {
+      while (s.next(rig.run, rig.spread12_screen, false, a) && !a.is_end()) ++accounts;
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    fail_off_main_thread = false;
+    EXPECT_EQ(failed, c.fails) << c.description;
+    EXPECT_EQ(accounts, c.fails ? 0 : whole) << c.description;
+    if (failed) {
+      EXPECT_EQ(s.sorted_position(), 1) << c.description;
+      EXPECT_EQ(rig.run.step, 1130) << c.description;
+    }
+  }
 }
 
 TEST(MasterFile, ReadsTheFieldsExactly) {
