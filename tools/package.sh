@@ -4,8 +4,9 @@
 #      man pages gzip -9n'd in usr/share/man/man1, and the installed spread12 answers --version;
 #   2. cpack -G DEB: the Debian package (name, version, maintainer, computed dependencies),
 #      installed on this machine with apt-get; spread12 from the PATH answers --version with the
-#      package's version; then the package is removed again.
-# Needs root or sudo for step 2.
+#      package's version; then the package is removed again;
+#   3. lintian on the package: no error and no warning (lintian is installed when missing).
+# Needs root or sudo for steps 2 and 3.
 #
 # usage: tools/package.sh BUILD_DIR     (a configured and built tree, e.g. build-release)
 set -euo pipefail
@@ -62,6 +63,12 @@ for p in "${programs[@]}"; do
   check_man_page "$work/unpacked/usr/share/man/man1/$p.1.gz"
 done
 
+for doc in copyright changelog.gz; do
+  [ -f "$work/unpacked/usr/share/doc/$package/$doc" ] || fail "the package lacks usr/share/doc/$package/$doc"
+done
+summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+[ "${#summary}" -lt 80 ] || fail "the package's synopsis is ${#summary} characters long"
+
 echo "== apt-get install ./$(basename "$deb")"
 # Another apt run on the machine may hold the lock for a while.
 apt_get=($sudo apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -77,3 +84,12 @@ esac
 DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" remove "$package" >/dev/null
 [ ! -e /usr/bin/spread12 ] || fail "spread12 is still installed after apt-get remove"
 echo "package installed, run and removed"
+
+echo "== lintian"
+if ! command -v lintian >/dev/null; then
+  $sudo apt-get update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install lintian >/dev/null
+fi
+# Run as root it says so on standard error; only its findings count.
+lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian found errors or warnings"
+echo "lintian: no error or warning"

@@ -32,6 +32,8 @@ case "${1:-}" in
 esac
 tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" "${flags[@]}" -DTV_WERROR=ON >/dev/null
+# Tests forced on: a folder configured earlier without them (a build for installing) must not
+# leave old test binaries to pass; and a run that finds no test fails.
+cmake -S . -B "$build" "${flags[@]}" -DTV_BUILD_TESTS=ON -DTV_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs"

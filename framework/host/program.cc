@@ -22,13 +22,13 @@
 #include "framework/host/screen.h"
 #include "framework/output.h"
 #include "framework/record_file.h"
+#include "framework/version.h"
 
 namespace tv {
 namespace {
 
 constexpr std::string_view kOutOfMemoryCode = "OM";
 constexpr const char* kOutOfMemory = "out of memory";
-constexpr std::string_view kVersionText = "Tallyvane G/L reports, release 1.21";
 
 void report_host_failure(std::string_view program, const std::string& message) {
   std::cerr << program << ": " << message << '\n';
