@@ -478,14 +478,14 @@ void PrintTo(const ForeignSettingsFile& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ForeignSettingsFileTest : public ::testing::TestWithParam<ForeignSettingsFile> {
+class HostFaultsSettingsFileTest : public ::testing::TestWithParam<ForeignSettingsFile> {
  protected:
   void SetUp() override { dir_ = test::make_scratch_dir("tv-host-faults"); }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
 
-TEST_P(ForeignSettingsFileTest, RunsTheCommandOnlyFromATrustedFile) {
+TEST_P(HostFaultsSettingsFileTest, RunsTheCommandOnlyFromATrustedFile) {
   const ForeignSettingsFile& c = GetParam();
   if (c.owned_by_other_user && ::geteuid() != 0) {
     GTEST_SKIP() << "only root can give a file to another user";
@@ -522,7 +522,7 @@ const fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 const fs::perms kEveryoneReads = kOwnerOnly | fs::perms::group_read | fs::perms::others_read;
 
 INSTANTIATE_TEST_SUITE_P(
-    Catalogue, ForeignSettingsFileTest,
+    ForeignSettingsFile, HostFaultsSettingsFileTest,
     ::testing::Values(
         ForeignSettingsFile{"WritableByEveryone",
                             fs::perms::all,

@@ -37,6 +37,7 @@ class SettingsTest : public ::testing::Test {
   }
   // The file is the test's own and only its owner may write it, whatever the umask.
   void write(const std::string& name, const std::string& text) {
+    fs::remove(root_ / name);  // a read-only one of an earlier case included
     std::ofstream(root_ / name, std::ios::binary) << text;
     fs::permissions(root_ / name, fs::perms::owner_read | fs::perms::owner_write |
                                       fs::perms::group_read | fs::perms::others_read);
