@@ -187,18 +187,67 @@ TEST_F(HostFileSystemTest, AShortWriteLeavesNoTornRecord) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(BooksFileNameTest, NamesOfTheBooksAreKnownInAnyCase) {
+// The books' names are exactly those the programs build: a whole name, GCTL or GLMS with a
+// two-digit year and a two-character system ID, or a month with year, ID and file number.
+TEST(BooksFileNameTest, OnlyTheNamesTheProgramsBuildAreTheBooks) {
   const struct {
     const char* name;
     bool books;
   } cases[] = {
-      {"SOFFSET", true},      {"soffset", true},      {"TlyPass", true},   {"GCTL86AB", true},
-      {"glms00x", true},      {"GLMS86AB.bak", true}, {"JAN86AB1", true},  {"dec9912", true},
-      {"SOFFSET2", false},    {"GLMS", false},        {"GLMSX6AB", false}, {"JANUARY", false},
-      {"PRINTER.PRN", false}, {"out.prn", false},     {"TLYPAS", false},   {"", false},
+      {"SOFFSET", true},       {"soffset", true},
+      {"TlyPass", true},       {"GCTL86AB", true},
+      {"glms00xy", true},      {"GLMS86a1", true},
+      {"JAN86AB1", true},      {"dec99xy9", true},
+      {"Sep05AB2.5", true},    {"SOFFSET2", false},
+      {"GLMS", false},         {"GLMSX6AB", false},
+      {"glms00x", false},      {"GLMS86ABC", false},
+      {"GLMS86AB.bak", false}, {"JANUARY", false},
+      {"PRINTER.PRN", false},  {"out.prn", false},
+      {"TLYPAS", false},       {"", false},
+      {"dec2024.pdf", false},  {"JAN2025.PRN", false},
+      {"dec9912", false},      {"JAN86AB", false},
+      {"JAN86AB0", false},     {"JAN86AB10", false},
+      {"JAN86AB1.", false},    {"JAN86AB1.5x", false},
+      {"JAN8XAB1", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_books_file_name(c.name), c.books) << c.name;
+  }
+}
+
+// A target is refused by the name it or its links carry; the refusal calls it a data file of
+// the books only when that file is there.
+TEST_F(HostFileSystemTest, TargetsOfABooksNameAreRefusedAndOthersAreFree) {
+  put_file(root_ / "cur" / "GLMS86AB", "master");
+  fs::create_symlink("GCTL87AB", root_ / "cur" / "next.prn");
+  fs::create_symlink("GLMS86AB", root_ / "cur" / "master.prn");
+  const struct {
+    const char* path;
+    const char* refusal;  // "" when the target is free
+  } cases[] = {
+      {"dec2024.pdf", ""},
+      {"JAN2025.PRN", ""},
+      {"GLMS86AB.bak", ""},
+      {"GLMS86AB", "the printer target GLMS86AB is the data file GLMS86AB of the books;"},
+      {"master.prn", "the printer target master.prn is the data file GLMS86AB of the books;"},
+      {"GLMS87AB", "the printer target GLMS87AB has a name the books use; reports are never"},
+      {"feb86ab3", "the printer target feb86ab3 has a name the books use;"},
+      {"next.prn", "the printer target next.prn leads to GCTL87AB, a name the books use;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const OutputTarget target{std::string("the printer target ") + c.path, c.path, nullptr};
+    std::string message;
+    try {
+      refuse_books_targets({target}, {});
+    } catch (const HostError& e) {
+      message = e.what();
+    }
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+    }
   }
 }
 

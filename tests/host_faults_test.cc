@@ -231,12 +231,13 @@ std::vector<HostFault> host_faults() {
                    [](const fs::path&) {},
                    report,
                    kExitHost,
-                   "the screen target tlypass is the data file tlypass"});
+                   "the screen target tlypass has a name the books use"});
   cases.push_back({"PrinterSettingIsASymbolicLinkToTheControlFile",
                    "spread3",
                    {},
                    [write](const fs::path& dir) {
                      write(dir / "tallyvane.cfg", "printer = report.prn\n");
+                     fs::permissions(dir / "tallyvane.cfg", fs::perms::owner_read);
                      fs::create_symlink("GCTL86AB", dir / "report.prn");
                    },
                    report,
@@ -258,7 +259,7 @@ std::vector<HostFault> host_faults() {
                    [](const fs::path& dir) { fs::create_symlink("GLMS87AB", dir / "next.prn"); },
                    report,
                    kExitHost,
-                   "the printer target next.prn is the data file GLMS87AB"});
+                   "the printer target next.prn leads to GLMS87AB, a name the books use"});
   cases.push_back({"PrinterFileBecomesTheMasterFileDuringTheRun",
                    "spread12",
                    {"--printer", "out.prn", "--screen", "shots"},
@@ -430,6 +431,133 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, HostFaultsTest, ::testing::ValuesIn(host_fau
                          [](const ::testing::TestParamInfo<HostFault>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- Names like the books' that the books never use ----
+
+// The books' names are matched as the programs build them: a month and a year of four digits
+// is a report's name, free for the printer.
+std::vector<HostFault> free_names_like_the_books() {
+  const std::string report = std::string(kToTheMenu) + std::string(kReportFromTheMenu);
+  std::vector<HostFault> cases;
+  cases.push_back({"PdfPrinterNamedForAMonthAndFullYearPrints",
+                   "spread12",
+                   {"--printer", "pdf:dec2024.pdf", "--screen", "none"},
+                   [](const fs::path&) {},
+                   report,
+                   kExitNormal,
+                   ""});
+  cases.push_back({"PrinterFileNamedForAMonthAndFullYearPrints",
+                   "spread12",
+                   {"--printer", "JAN2025.PRN", "--screen", "none"},
+                   [](const fs::path&) {},
+                   report,
+                   kExitNormal,
+                   ""});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeNames, HostFaultsTest,
+                         ::testing::ValuesIn(free_names_like_the_books()),
+                         [](const ::testing::TestParamInfo<HostFault>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---- A settings file another user put into the books folder ----
+
+// Its printer command would run as whoever runs a report there, root included.
+struct ForeignSettingsFile {
+  const char* name;
+  fs::perms mode;
+  bool owned_by_other_user;
+  std::vector<std::string> args;
+  int status;
+  std::string error_text;  // "" when standard error stays empty
+};
+
+void PrintTo(const ForeignSettingsFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostFaultsSettingsFileTest : public ::testing::TestWithParam<ForeignSettingsFile> {
+ protected:
+  void SetUp() override { dir_ = test::make_scratch_dir("tv-host-faults"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_P(HostFaultsSettingsFileTest, RunsTheCommandOnlyFromATrustedFile) {
+  const ForeignSettingsFile& c = GetParam();
+  if (c.owned_by_other_user && ::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file to another user";
+  }
+  books::write_demo(dir_.string());
+  const fs::path settings = dir_ / "tallyvane.cfg";
+  std::ofstream(settings, std::ios::binary) << "printer = |cat > ran\n";
+  fs::permissions(settings, c.mode);
+  if (c.owned_by_other_user) {
+    ASSERT_EQ(::chown(settings.c_str(), kOtherUser, kOtherUser), 0);
+  }
+  const Books before = books_in(dir_);
+
+  HostFault run_case{c.name, "spread12", c.args, [](const fs::path&) {}, "", c.status, ""};
+  const Started run = start(run_case, dir_);
+  send(run.keys_fd, std::string(kToTheMenu) + std::string(kReportFromTheMenu));
+  ::close(run.keys_fd);
+  const int status = wait_status(run.pid);
+  const std::string errors = read_file(dir_ / "stderr");
+
+  EXPECT_EQ(status, c.status) << errors;
+  if (c.status == kExitNormal) {
+    EXPECT_EQ(errors, "");
+    EXPECT_NE(read_file(dir_ / "ran").find("Run Date: "), std::string::npos);
+  } else {
+    EXPECT_NE(errors.find(c.error_text), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(dir_ / "ran")) << "the command of the settings file ran";
+    EXPECT_EQ(read_file(dir_ / "stdout"), "") << "the run asked a question";
+  }
+  EXPECT_TRUE(books_in(dir_) == before) << "the books changed";
+}
+
+const fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+const fs::perms kEveryoneReads = kOwnerOnly | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    ForeignSettingsFile, HostFaultsSettingsFileTest,
+    ::testing::Values(
+        ForeignSettingsFile{"WritableByEveryone",
+                            fs::perms::all,
+                            false,
+                            {"--screen", "none"},
+                            kExitHost,
+                            "the settings file tallyvane.cfg may be written by anyone: "},
+        ForeignSettingsFile{"WritableByTheGroup",
+                            kOwnerOnly | fs::perms::group_write,
+                            false,
+                            {"--screen", "none"},
+                            kExitHost,
+                            "run chmod go-w tallyvane.cfg, or give your own file with "
+                            "--settings FILE"},
+        ForeignSettingsFile{"OfAnotherUser",
+                            kEveryoneReads,
+                            true,
+                            {"--screen", "none"},
+                            kExitHost,
+                            "the settings file tallyvane.cfg belongs to user 65534"},
+        ForeignSettingsFile{"OfAnotherUserNamedBySettings",
+                            fs::perms::all,
+                            true,
+                            {"--screen", "none", "--settings", "tallyvane.cfg"},
+                            kExitNormal,
+                            ""},
+        ForeignSettingsFile{"OwnAndWritableByNoOneElse",
+                            kEveryoneReads,
+                            false,
+                            {"--screen", "none"},
+                            kExitNormal,
+                            ""}),
+    [](const ::testing::TestParamInfo<ForeignSettingsFile>& info) {
+      return std::string(info.param.name);
+    });
 
 // ---- Memory that runs out where the report is not running ----
 

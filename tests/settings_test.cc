@@ -1,10 +1,14 @@
 #include "framework/host/settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,8 @@ namespace tv {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 65534;  // nobody
 
 // Runs each test in a scratch current directory, where a tallyvane.cfg may be put.
 class SettingsTest : public ::testing::Test {
@@ -29,8 +35,12 @@ class SettingsTest : public ::testing::Test {
     fs::current_path(old_cwd_);
     fs::remove_all(root_);
   }
+  // The file is the test's own and only its owner may write it, whatever the umask.
   void write(const std::string& name, const std::string& text) {
+    fs::remove(root_ / name);  // a read-only one of an earlier case included
     std::ofstream(root_ / name, std::ios::binary) << text;
+    fs::permissions(root_ / name, fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::others_read);
   }
   std::string dir(const std::string& sub) const { return (root_ / sub).string(); }
 
@@ -181,6 +191,109 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
   }
   EXPECT_EQ(error_of({"--printer", "-", "--screen", "none"}), "");
+}
+
+// Another user who may write into a shared books folder must not choose the printer command
+// of whoever runs a report there.
+TEST_F(SettingsTest, TheFoldersFileIsReadOnlyWhenNoOneElseMayWriteIt) {
+  const struct {
+    fs::perms mode;
+    const char* refusal;  // "" when the file is read
+  } cases[] = {
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::others_read,
+       ""},
+      {fs::perms::owner_read, ""},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write,
+       "the settings file tallyvane.cfg may be written by its group: "},
+      {fs::perms::owner_read | fs::perms::others_write,
+       "the settings file tallyvane.cfg may be written by anyone: "},
+      {fs::perms::all, "the settings file tallyvane.cfg may be written by anyone: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    write("tallyvane.cfg", "printer = |touch ran\n");
+    fs::permissions(root_ / "tallyvane.cfg", c.mode);
+    const std::string message = error_of({});
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(parse_settings({}).printer, "|touch ran");
+    } else {
+      EXPECT_EQ(message.find(c.refusal), 0U) << message;
+      EXPECT_NE(message.find("chmod go-w tallyvane.cfg"), std::string::npos) << message;
+      EXPECT_NE(message.find("--settings FILE"), std::string::npos) << message;
+    }
+    // Named with --settings, the file is the operator's own choice.
+    EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer, "|touch ran");
+  }
+}
+
+// The exit status of `check` run in a child process as the other user; 100 when that user
+// cannot be taken on.
+int as_other_user(const std::function<bool()>& check) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
+      ::_exit(100);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(SettingsTest, TheFoldersFileMustBeTheUsersOwnOrRoots) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  write("tallyvane.cfg", "printer = |touch ran\n");
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  const auto reads_the_command = [] {
+    try {
+      return parse_settings({}).printer == "|touch ran";
+    } catch (const HostError&) {
+      return false;
+    }
+  };
+  // Root's own file serves every user; a user's own file serves that user.
+  EXPECT_EQ(as_other_user(reads_the_command), 0);
+  ASSERT_EQ(::chown((root_ / "tallyvane.cfg").c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(as_other_user(reads_the_command), 0);
+  // Another user's file, though no one else may write it, serves no one else.
+  EXPECT_EQ(error_of({}),
+            "the settings file tallyvane.cfg belongs to user 65534, not to you "
+            "(user 0): a settings file found in the current folder is read only "
+            "when it belongs to you (or root) and no one else may write it, for "
+            "its printer command runs as you; remove it, or give your own file "
+            "with --settings FILE");
+  EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer, "|touch ran");
+}
+
+// A control character would cut a file name short at the host ("p\0q.prn" names "p") or hide
+// inside a printer command; spaces and tabs around key, "=" and value are only layout.
+TEST_F(SettingsTest, AControlCharacterInAKeyOrValueIsRefusedWithItsLine) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"printer = p\0q.prn\n"s,
+       "my.cfg:1: the value of \"printer\" holds a control character (byte 0x00)"},
+      {"# tabs\n\tscreen\t=\ta\tb\t\n"s,
+       "my.cfg:2: the value of \"screen\" holds a control character (byte 0x09)"},
+      {"printer = |lp\r-d office\r\n"s,
+       "my.cfg:1: the value of \"printer\" holds a control character (byte 0x0d)"},
+      {"printer = out\x7f.prn\n"s,
+       "my.cfg:1: the value of \"printer\" holds a control character (byte 0x7f)"},
+      {"\n\npass\x1bword_addend = 3\n"s, "my.cfg:3: the key holds a control character (byte 0x1b)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    write("my.cfg", c.text);
+    EXPECT_EQ(error_of({"--settings", "my.cfg"}), c.message);
+  }
+  write("my.cfg", "\tprinter\t=\tcaf\xc3\xa9.prn \t\r\n");
+  EXPECT_EQ(parse_settings({"--settings", "my.cfg"}).printer, "caf\xc3\xa9.prn");
 }
 
 TEST_F(SettingsTest, ASettingsFileOfAtMost64KiBIsRead) {

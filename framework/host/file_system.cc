@@ -23,8 +23,10 @@ namespace {
 
 constexpr int kDriveCount = 8;
 
-// A year's text in a books file's name: two digits after its prefix.
+// A year's text in a books file's name: two digits after its prefix; then the system ID, two
+// characters of any kind (the Control record's ID names the files, and the books may hold any).
 constexpr size_t kYearDigits = 2;
+constexpr size_t kSystemIdLength = 2;
 // Symbolic links followed before a target's chain of names is taken as endless.
 constexpr int kMaxLinkHops = 40;
 
@@ -39,6 +41,24 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
            };
            return lower(x) == lower(y);
          });
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_year_text(std::string_view text) {
+  return text.size() == kYearDigits && std::all_of(text.begin(), text.end(), is_digit);
+}
+
+// A month's file number as transprt writes it into the name: the number from 1 up to but not
+// including 10 as plain number text, "3" or, typed with a fraction, "2.5".
+bool is_file_number_text(std::string_view text) {
+  if (text.empty() || text[0] < '1' || text[0] > '9') return false;
+  if (text.size() == 1) return true;
+  const std::string_view fraction = text.substr(1);
+  return fraction.size() >= 2 && fraction[0] == '.' &&
+         std::all_of(fraction.begin() + 1, fraction.end(), is_digit);
 }
 
 // A bare name that could leave its directory or is no file name at all is never opened.
@@ -166,10 +186,17 @@ std::string last_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// One name on the way from an output target to the file it writes: the path as reached and its
+// last name.
+struct NameOnTheWay {
+  std::string path;
+  std::string name;
+};
+
 // The file's own name and, when it is a symbolic link, the names of every link and file it
 // leads to, whether the last one exists yet or not (a printer file is created on first use).
-std::vector<std::string> names_through_links(std::string path) {
-  std::vector<std::string> names = {last_name(path)};
+std::vector<NameOnTheWay> names_through_links(std::string path) {
+  std::vector<NameOnTheWay> names = {{path, last_name(path)}};
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
@@ -180,7 +207,7 @@ std::vector<std::string> names_through_links(std::string path) {
       target.insert(0, path, 0, slash + 1);
     }
     path = std::move(target);
-    names.push_back(last_name(path));
+    names.push_back({path, last_name(path)});
   }
   return names;
 }
@@ -223,10 +250,22 @@ std::optional<FileIdentity> target_identity(const OutputTarget& target) {
   return std::nullopt;
 }
 
+constexpr std::string_view kNeverIntoTheBooks =
+    "; reports are never written into the books: give another target";
+
 [[noreturn]] void refuse(const OutputTarget& target, const std::string& books_file) {
-  throw HostError(target.what + " is the data file " + books_file +
-                  " of the books; reports are never written into the books: give another "
-                  "target");
+  throw HostError(target.what + " is the data file " + books_file + " of the books" +
+                  std::string(kNeverIntoTheBooks));
+}
+
+// A target whose name, or a name its links lead to, is one the books use. While no file of that
+// name is there, the target is no data file yet, but a report written there would be read as
+// one by the next run.
+[[noreturn]] void refuse_name(const OutputTarget& target, const NameOnTheWay& hop, bool own_name) {
+  struct stat st {};
+  if (::stat(hop.path.c_str(), &st) == 0) refuse(target, hop.name);
+  throw HostError(target.what + (own_name ? " has " : " leads to " + hop.name + ", ") +
+                  "a name the books use" + std::string(kNeverIntoTheBooks));
 }
 
 // Opens `path` read-only when it is a regular file. nullptr when there is no such file (or it
@@ -277,12 +316,20 @@ bool is_books_file_name(std::string_view bare_name) {
   for (std::string_view name : ledger::kBooksFileNames) {
     if (same_ignoring_case(bare_name, name)) return true;
   }
-  for (std::string_view prefix : ledger::kYearFilePrefixes) {
-    const size_t digits_end = prefix.size() + kYearDigits;
-    if (bare_name.size() < digits_end) continue;
-    if (!same_ignoring_case(bare_name.substr(0, prefix.size()), prefix)) continue;
-    const std::string_view year = bare_name.substr(prefix.size(), kYearDigits);
-    if (std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  const auto year_and_id_follow = [&](std::string_view prefix) {
+    return bare_name.size() >= prefix.size() + kYearDigits + kSystemIdLength &&
+           same_ignoring_case(bare_name.substr(0, prefix.size()), prefix) &&
+           is_year_text(bare_name.substr(prefix.size(), kYearDigits));
+  };
+  for (std::string_view prefix : {ledger::kControlNamePrefix, ledger::kMasterNamePrefix}) {
+    if (bare_name.size() == prefix.size() + kYearDigits + kSystemIdLength &&
+        year_and_id_follow(prefix)) {
+      return true;
+    }
+  }
+  for (std::string_view month : ledger::kMonthAbbreviations) {
+    if (year_and_id_follow(month) &&
+        is_file_number_text(bare_name.substr(month.size() + kYearDigits + kSystemIdLength))) {
       return true;
     }
   }
@@ -293,8 +340,9 @@ void refuse_books_targets(const std::vector<OutputTarget>& targets,
                           const std::array<std::string, kDriveCount>& drives) {
   for (const OutputTarget& target : targets) {
     if (target.path.empty()) continue;
-    for (const std::string& name : names_through_links(target.path)) {
-      if (is_books_file_name(name)) refuse(target, name);
+    const std::vector<NameOnTheWay> hops = names_through_links(target.path);
+    for (size_t i = 0; i < hops.size(); ++i) {
+      if (is_books_file_name(hops[i].name)) refuse_name(target, hops[i], i == 0);
     }
   }
   const std::vector<BooksFile> books = books_files(drives);

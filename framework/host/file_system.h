@@ -58,10 +58,12 @@ class FileSystem {
   virtual std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) = 0;
 };
 
-// True when `bare_name` has the form of a data file of the books, without regard to case:
-// SOFFSET, TLYPASS, GCTL or GLMS + two-digit year + system ID, or a month's transaction file
-// (JAN to DEC + two-digit year + system ID and file number). The printer and the screen
-// snapshots never write into a file of such a name.
+// True when `bare_name` is a name the programs build for a data file of the books, without
+// regard to case: SOFFSET, TLYPASS, GCTL or GLMS + two-digit year + two-character system ID,
+// or a month's transaction file (JAN to DEC + two-digit year + two-character system ID + the
+// file number 1 to 9 as transprt writes it, "2.5" for a number typed with a fraction). The
+// printer and the screen snapshots never write into a file of such a name; any other name
+// (dec2024.pdf, GLMS86AB.bak) is free.
 bool is_books_file_name(std::string_view bare_name);
 
 // A file of the host as the kernel knows it: two names (links) of one file have the same.
@@ -82,7 +84,9 @@ struct OutputTarget {
 // Throws HostError, naming the target and the data file, when an output target is, or
 // reaches through links, a data file of the books: a file of a books name (every name on the
 // way through symbolic links counts), or the same file as any existing file of a books name in
-// the current directory or a mapped drive's directory. Called before anything is written.
+// the current directory or a mapped drive's directory. A books name with no file there yet is
+// refused as "a name the books use", never called a data file. Called before anything is
+// written.
 void refuse_books_targets(const std::vector<OutputTarget>& targets,
                           const std::array<std::string, 8>& drives);
 

@@ -20,6 +20,17 @@ constexpr const char* kDefaultSettingsFile = "tallyvane.cfg";
 constexpr int kDriveCount = 8;
 constexpr int kMaxAddend = 255;
 
+// A settings file may name a printer command, which runs as the operator: the file found in
+// the current folder, a books folder others share, is read only when no one else could have
+// written it.
+constexpr std::string_view kFolderFileRule =
+    ": a settings file found in the current folder is read only when it belongs to you (or root) "
+    "and no one else may write it, for its printer command runs as you; ";
+constexpr std::string_view kFixOwner = "remove it, or give your own file with --settings FILE";
+constexpr std::string_view kFixModeBefore = "run chmod go-w ";
+constexpr std::string_view kFixModeAfter = ", or give your own file with --settings FILE";
+constexpr std::string_view kControlCharacter = " holds a control character (byte ";
+
 std::string trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
@@ -82,6 +93,21 @@ std::string apply_key(const std::string& key, const std::string& value, HostSett
   return {};
 }
 
+// The first byte of `text` below a space, or DEL; nothing when it has none. Such a byte would
+// cut a file name short or hide in a printer command.
+std::optional<unsigned char> control_character(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return u;
+  }
+  return std::nullopt;
+}
+
+std::string byte_text(unsigned char byte) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+}
+
 void apply_text(const std::string& text, const std::string& file_name, HostSettings& settings,
                 DriveSources& sources) {
   std::istringstream in(text);
@@ -97,6 +123,15 @@ void apply_text(const std::string& text, const std::string& file_name, HostSetti
     const std::string key = trim(std::string_view(line).substr(0, eq));
     const std::string value = trim(std::string_view(line).substr(eq + 1));
     if (key.empty()) throw HostError(where + "expected \"key = value\"");
+    // Spaces and tabs around the key, "=" and the value are layout; inside them, a control
+    // character is refused rather than carried into a file name or a command.
+    if (const auto byte = control_character(key)) {
+      throw HostError(where + "the key" + std::string(kControlCharacter) + byte_text(*byte) + ")");
+    }
+    if (const auto byte = control_character(value)) {
+      throw HostError(where + "the value of \"" + key + "\"" + std::string(kControlCharacter) +
+                      byte_text(*byte) + ")");
+    }
     int drive = -1;
     if (const std::string problem = apply_key(key, value, settings, &drive); !problem.empty()) {
       throw HostError(where + problem);
@@ -116,10 +151,33 @@ struct SettingsDescriptor {
   const int fd;
 };
 
+// Who put the settings file where it is read from.
+enum class SettingsSource {
+  kNamedByOperator,       // --settings FILE: the operator's own choice
+  kFoundInCurrentFolder,  // tallyvane.cfg, where anyone who may write the folder may put one
+};
+
+// Empty when the file opened as `st` may be trusted from the current folder; else why not.
+// The descriptor's own status is checked, so a file swapped in after the check is not read.
+std::string untrusted_because(const std::string& path, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if (st.st_uid != me && st.st_uid != 0) {
+    return "belongs to user " + std::to_string(st.st_uid) + ", not to you (user " +
+           std::to_string(me) + ")" + std::string(kFolderFileRule) + std::string(kFixOwner);
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    const char* who = (st.st_mode & S_IWOTH) != 0 ? "anyone" : "its group";
+    return std::string("may be written by ") + who + std::string(kFolderFileRule) +
+           std::string(kFixModeBefore) + path + std::string(kFixModeAfter);
+  }
+  return {};
+}
+
 // Reads the whole file; false when it does not exist. Only a regular file of at most
 // kMaxSettingsFileBytes is read: a device that never ends, a FIFO that would wait for a writer
-// or a directory is refused by name before a byte of it is read.
-bool read_file(const std::string& path, std::string* text) {
+// or a directory is refused by name before a byte of it is read. A file found in the current
+// folder is read only when it belongs to the operator or root and no one else may write it.
+bool read_file(const std::string& path, SettingsSource source, std::string* text) {
   const auto refuse = [&](const std::string& why) -> bool {
     throw HostError("the settings file " + path + " " + why);
   };
@@ -132,6 +190,9 @@ bool read_file(const std::string& path, std::string* text) {
   if (::fstat(file.fd, &st) != 0)
     return refuse(std::string("cannot be read: ") + std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (source == SettingsSource::kFoundInCurrentFolder) {
+    if (const std::string why = untrusted_because(path, st); !why.empty()) return refuse(why);
+  }
   const std::string too_large =
       "is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB";
   if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileBytes) return refuse(too_large);
@@ -223,11 +284,11 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
   DriveSources sources;
   std::string text;
   if (!settings_file.empty()) {
-    if (!read_file(settings_file, &text)) {
+    if (!read_file(settings_file, SettingsSource::kNamedByOperator, &text)) {
       throw HostError("the settings file " + settings_file + " does not exist");
     }
     apply_text(text, settings_file, settings, sources);
-  } else if (read_file(kDefaultSettingsFile, &text)) {
+  } else if (read_file(kDefaultSettingsFile, SettingsSource::kFoundInCurrentFolder, &text)) {
     apply_text(text, kDefaultSettingsFile, settings, sources);
   }
 
@@ -293,7 +354,8 @@ std::string usage_text(const std::string& program) {
          "  --version         show the version\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
          "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
-         "and pdf_greenbar (yes or no); # starts a comment line.\n"
+         "and pdf_greenbar (yes or no); # starts a comment line. ./tallyvane.cfg is read\n"
+         "only when it is yours (or root's) and no one else may write it.\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 

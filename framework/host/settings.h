@@ -37,8 +37,12 @@ struct HostSettings {
 // Reads the options (--printer, --screen, --drive X=DIR, --settings FILE, --help, --version)
 // and the settings file (the --settings file, or tallyvane.cfg in the current directory when
 // present). `args` are the options without the program name. Options override the file.
-// Throws HostError naming the option, or the file and line, on anything malformed or unknown;
-// refuses printer and screen both "-".
+// Throws HostError naming the option, or the file and line, on anything malformed or unknown
+// (a control character in a key or value included); refuses printer and screen both "-".
+// The current directory's tallyvane.cfg may be a shared books folder's: it is read only when
+// it belongs to the user running the program or to root and neither its group nor others may
+// write it; otherwise HostError says why and how to put it right. The --settings file is the
+// operator's own choice and is read whoever owns it.
 HostSettings parse_settings(const std::vector<std::string>& args);
 
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
