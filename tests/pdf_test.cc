@@ -316,8 +316,10 @@ TEST_F(PdfSinkTest, WhereUnnamedFilesCannotBeNamedANamedOneStandsIn) {
 
 // ---- the font -----------------------------------------------------------------------------------
 
+using PdfFontTest = TempDirTest;
+
 // The operator learns whether the font is missing or there but unusable, and which file.
-TEST_F(PdfSinkTest, AMissingOrBrokenFontSaysWhichItIs) {
+TEST_F(PdfFontTest, AMissingOrBrokenFontSaysWhichItIs) {
   fs::create_directories(dir_ / "empty");
   fs::create_directories(dir_ / "broken" / "truetype" / "dejavu");
   const fs::path broken = dir_ / "broken" / "truetype" / "dejavu" / "DejaVuSansMono.ttf";
