@@ -3,20 +3,28 @@
 // pdfinfo, pdffonts, pdftoppm) against the printer bytes a plain file target receives.
 
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/pdf_renderer.h"
 #include "framework/host/pdf_sink.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
@@ -53,6 +61,72 @@ class TempDirTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
 };
+
+struct Output {
+  int status = -1;
+  std::string text;
+  std::string errors;  // standard error
+};
+
+// This process's environment with `changes` made: "NAME=VALUE" sets NAME, a bare "NAME" takes
+// it away.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  return env;
+}
+
+// Starts `argv` in `dir` with `input` on standard input, standard output and standard error in
+// dir/.stdout and dir/.stderr, and the environment changed by `env` (see environment_with).
+pid_t start_in(const fs::path& dir, std::vector<std::string> argv, const std::string& input,
+               const std::vector<std::string>& env = {}) {
+  const fs::path in = dir / ".stdin";
+  write_text(in, input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / ".stdout").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / ".stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<std::string> environment = environment_with(env);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for a run started by start_in; takes its output and removes its files.
+Output finish_in(const fs::path& dir, pid_t pid) {
+  Output result;
+  if (pid > 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  result.text = read_file(dir / ".stdout");
+  result.errors = read_file(dir / ".stderr");
+  for (const char* name : {".stdin", ".stdout", ".stderr"}) fs::remove(dir / name);
+  return result;
+}
+
+// Runs `argv` in `dir` with `input` on standard input; standard output comes back.
+Output run_in(const fs::path& dir, std::vector<std::string> argv, const std::string& input,
+              const std::vector<std::string>& env = {}) {
+  return finish_in(dir, start_in(dir, std::move(argv), input, env));
+}
 
 // ---- the sink's file: replaced only by a whole PDF --------------------------------------------
 
@@ -113,41 +187,306 @@ TEST_F(PdfSinkTest, ATargetThatCannotBeWrittenSaysWhy) {
   }
 }
 
-// ---- whole runs, read back with poppler-utils -------------------------------------------------
+// ---- targets that are not regular files -------------------------------------------------------
 
-struct Output {
-  int status = -1;
-  std::string text;
+// What the name is, without following a link: a link to a FIFO stays a link.
+std::string kind_of(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) return "link";
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISCHR(st.st_mode)) return "device";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+// A FIFO, a folder, links to a device and to the FIFO, and the names a PDF may replace.
+void make_targets(const fs::path& dir) {
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  fs::create_symlink("/dev/null", dir / "null-link");
+  fs::create_symlink(dir / "fifo", dir / "fifo-link");
+  write_text(dir / "file", "earlier");
+  fs::create_symlink(dir / "file", dir / "file-link");
+  fs::create_symlink(dir / "nothing-yet", dir / "dangling-link");
+}
+
+TEST_F(PdfSinkTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+  make_targets(dir_);
+  const std::vector<std::string> names = {"fifo", "folder",    "null-link",    "fifo-link",
+                                          "file", "file-link", "dangling-link"};
+  struct Case {
+    std::string name;
+    const char* message_part;  // nullptr: a name the PDF may take
+  } const cases[] = {
+      {"fifo", "it is not a regular file"},
+      {"null-link", "it is not a regular file"},
+      {"fifo-link", "it is not a regular file"},
+      {"folder", "it is a folder"},
+      {"file", nullptr},
+      {"file-link", nullptr},
+      {"dangling-link", nullptr},
+      {"new.pdf", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir_ / c.name).string();
+    if (c.message_part == nullptr) {
+      EXPECT_NO_THROW(refuse_pdf_target(path));
+      continue;
+    }
+    const std::string kind = kind_of(path);
+    try {
+      refuse_pdf_target(path);
+      ADD_FAILURE() << "not refused";
+    } catch (const HostError& e) {
+      EXPECT_EQ(std::string(e.what()), "cannot write the PDF " + path + ": " + c.message_part);
+    }
+    // The sink refuses it too, when it opens.
+    PdfSink sink(path, PdfLook{});
+    EXPECT_THROW(
+        {
+          sink.write("x\r\n");
+          sink.finish();
+        },
+        HostError);
+    EXPECT_EQ(kind_of(path), kind);
+  }
+  EXPECT_EQ(other_files(dir_, names), std::vector<std::string>{});
+  EXPECT_EQ(read_file(dir_ / "file"), "earlier");
+  // The machine's own /dev/null, checked without a sink: a sink that took it would replace it.
+  EXPECT_THROW(refuse_pdf_target("/dev/null"), HostError);
+}
+
+// A name that turns into a FIFO while the report is printed is not replaced either.
+TEST_F(PdfSinkTest, ATargetThatBecomesAFifoMeanwhileIsLeftAsItIs) {
+  const fs::path target = dir_ / "r.pdf";
+  PdfSink sink(target.string(), PdfLook{});
+  sink.write("Hello\r\n");
+  ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+  EXPECT_THROW(sink.finish(), HostError);
+  EXPECT_EQ(kind_of(target), "fifo");
+  EXPECT_EQ(other_files(dir_, {"r.pdf"}), std::vector<std::string>{});
+}
+
+// ---- the temporary file ------------------------------------------------------------------------
+
+// Without /proc (a mount namespace of a child of its own, with an empty folder over /proc) the
+// unnamed file cannot be named later: a named temporary file stands in, and goes away as before.
+// Needs the right to make mount namespaces (root); skipped otherwise.
+TEST_F(PdfSinkTest, WhereUnnamedFilesCannotBeNamedANamedOneStandsIn) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+      ::_exit(77);
+    }
+    int step = 1;
+    try {
+      const fs::path target = dir_ / "r.pdf";
+      write_text(target, "earlier");
+      {
+        PdfSink sink(target.string(), PdfLook{});
+        sink.write("Hello\r\n");
+        const std::vector<std::string> temp = other_files(dir_, {"r.pdf"});
+        if (temp.size() != 1 || temp[0].rfind(".r.pdf.", 0) != 0) ::_exit(step);
+        ++step;
+        sink.discard();
+        if (read_file(target) != "earlier" || !other_files(dir_, {"r.pdf"}).empty()) ::_exit(step);
+        ++step;
+        sink.write("Hello\r\n");
+        sink.finish();
+      }
+      if (read_file(target).rfind("%PDF-", 0) != 0 || !other_files(dir_, {"r.pdf"}).empty()) {
+        ::_exit(step);
+      }
+    } catch (...) {
+      ::_exit(10 + step);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for this user";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed at step " << WEXITSTATUS(status);
+}
+
+// ---- the font -----------------------------------------------------------------------------------
+
+using PdfFontTest = TempDirTest;
+
+// The operator learns whether the font is missing or there but unusable, and which file.
+TEST_F(PdfFontTest, AMissingOrBrokenFontSaysWhichItIs) {
+  fs::create_directories(dir_ / "empty");
+  fs::create_directories(dir_ / "broken" / "truetype" / "dejavu");
+  const fs::path broken = dir_ / "broken" / "truetype" / "dejavu" / "DejaVuSansMono.ttf";
+  write_text(broken, "not a font at all");
+  struct Case {
+    fs::path folder;
+    std::string message_part;
+  } const cases[] = {
+      {dir_ / "empty", "install DejaVu Sans Mono (Debian package fonts-dejavu-core)"},
+      {dir_ / "no such folder", "install DejaVu Sans Mono"},
+      {dir_ / "broken",
+       "the font DejaVu Sans Mono could not be loaded from " + broken.string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    BufferSink out;
+    try {
+      PdfRenderer renderer(out, PdfLook{}, {c.folder.string()});
+      ADD_FAILURE() << "no error";
+    } catch (const HostError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("install") == std::string::npos,
+                c.message_part.find("install") == std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(out.bytes(), "");
+  }
+}
+
+// ---- whole runs: the target, a killed run, the font ---------------------------------------------
+
+// Start-up answers of the demo books: the two pauses, system AB, year 86, date 12/31/86.
+constexpr const char* kStartup = "\r\rAB\r86\r12\r31\r\r";
+// The twelve-month report of all balances, full size, after start-up.
+constexpr const char* kReportKeys = "1\rA\rY\r\r";
+
+class PdfRunTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    books::write_demo(dir_.string());
+    books_ = files_here();
+  }
+
+  std::string bin(const char* program) const {
+    return std::string(TV_BINARY_DIR) + "/bin/" + program;
+  }
+
+  // The folder's names (not following links) and the books' bytes.
+  std::map<std::string, std::string> files_here() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      files[entry.path().filename().string()] =
+          entry.is_regular_file() && !entry.is_symlink() ? read_file(entry.path()) : "";
+    }
+    return files;
+  }
+
+  std::map<std::string, std::string> books_;
 };
 
-// Runs `argv` in `dir` with `input` on standard input; standard output comes back.
-Output run_in(const fs::path& dir, std::vector<std::string> argv, const std::string& input) {
-  const fs::path in = dir / ".stdin";
-  const fs::path out = dir / ".stdout";
-  write_text(in, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> args;
-  for (std::string& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  Output result;
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+// Refused before the first question: the screen shows nothing, the name stays what it was.
+TEST_F(PdfRunTest, ANonRegularTargetIsRefusedBeforeTheFirstQuestion) {
+  make_targets(dir_);
+  const auto before = files_here();
+  for (const std::string name : {"fifo", "null-link", "fifo-link", "folder"}) {
+    SCOPED_TRACE(name);
+    const std::string kind = kind_of(dir_ / name);
+    const Output out = run_in(dir_, {bin("spread12"), "--screen", "-", "--printer", "pdf:" + name},
+                              std::string(kStartup) + kReportKeys);
+    EXPECT_EQ(out.status, kExitHost);
+    EXPECT_TRUE(out.text.empty()) << "the screen showed: " << out.text.substr(0, 200);
+    EXPECT_NE(out.errors.find("cannot write the PDF " + name + ": it is"), std::string::npos)
+        << out.errors;
+    EXPECT_EQ(kind_of(dir_ / name), kind);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  result.text = read_file(out);
-  fs::remove(in);
-  fs::remove(out);
-  return result;
+  EXPECT_EQ(files_here(), before);
 }
+
+// However the run ends, even by SIGKILL in the middle of the PDF, no temporary file stays in
+// the PDF's folder, and the earlier PDF stays as it was.
+TEST_F(PdfRunTest, ARunKilledMidPdfLeavesNoTemporaryFile) {
+  const fs::path books = dir_ / "big";
+  const fs::path out = dir_ / "out";
+  fs::create_directories(books);
+  fs::create_directories(out);
+  // A report of megabytes: the PDF goes to the disk a megabyte at a time, long before its end.
+  books::write_generated_master(6000, books.string());
+  write_text(out / "report.pdf", "earlier");
+  const pid_t pid = start_in(
+      books,
+      {bin("spread12"), "--screen", "none", "--printer", "pdf:" + (out / "report.pdf").string()},
+      "\r\rAB\r86\r3\r7\r\r1\rA\rY\r\r");
+  ASSERT_GT(pid, 0);
+  // The run's open file in `out` that holds bytes: the PDF being written.
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  const auto writing_pdf = [&] {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator(fds, error)) {
+      std::error_code gone;
+      const std::string target = fs::read_symlink(fd.path(), gone).string();
+      struct stat st {};
+      if (!gone && target.rfind(out.string() + "/", 0) == 0 &&
+          ::stat(fd.path().c_str(), &st) == 0 && st.st_size > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!writing_pdf() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(pid, SIGKILL);
+  const Output result = finish_in(books, pid);
+  ASSERT_EQ(result.status, 1000 + SIGKILL) << "the run ended before the kill: " << result.errors;
+  EXPECT_EQ(other_files(out, {"report.pdf"}), std::vector<std::string>{});
+  EXPECT_EQ(read_file(out / "report.pdf"), "earlier");
+}
+
+// The PDF run reads the font file itself: no font cache is written anywhere, not even where the
+// machine's font configuration asks for one (here a configuration of the test's own).
+TEST_F(PdfRunTest, APdfRunWritesNoFontCache) {
+  fs::create_directories(dir_ / "home");
+  fs::create_directories(dir_ / "cache");
+  write_text(dir_ / "fonts.conf",
+             "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>/usr/share/fonts</dir>\n"
+             "<cachedir>" +
+                 (dir_ / "fc").string() + "</cachedir>\n</fontconfig>\n");
+  const std::vector<std::string> env = {"HOME=" + (dir_ / "home").string(),
+                                        "XDG_CACHE_HOME=" + (dir_ / "cache").string(),
+                                        "XDG_CONFIG_HOME=" + (dir_ / "home" / ".config").string(),
+                                        "XDG_DATA_HOME",
+                                        "FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string(),
+                                        "FONTCONFIG_PATH"};
+  const Output out =
+      run_in(dir_, {bin("spread12"), "--screen", "none", "--printer", "pdf:report.pdf"},
+             std::string(kStartup) + kReportKeys, env);
+  EXPECT_EQ(out.status, kExitNormal) << out.errors;
+  EXPECT_EQ(read_file(dir_ / "report.pdf").substr(0, 5), "%PDF-");
+  EXPECT_FALSE(fs::exists(dir_ / "fc"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "cache"));
+}
+
+// A font file of the user's own that cannot be loaded ends the run with the reason and the file,
+// not with advice to install the font; the earlier PDF stays.
+TEST_F(PdfRunTest, ABrokenFontEndsTheRunSayingSo) {
+  fs::create_directories(dir_ / "home" / ".fonts");
+  write_text(dir_ / "home" / ".fonts" / "DejaVuSansMono.ttf", "not a font at all");
+  write_text(dir_ / "report.pdf", "earlier");
+  const Output out = run_in(
+      dir_, {bin("spread12"), "--screen", "none", "--printer", "pdf:report.pdf"},
+      std::string(kStartup) + kReportKeys, {"HOME=" + (dir_ / "home").string(), "XDG_DATA_HOME"});
+  EXPECT_EQ(out.status, kExitHost);
+  EXPECT_NE(out.errors.find("the font DejaVu Sans Mono could not be loaded from " +
+                            (dir_ / "home" / ".fonts" / "DejaVuSansMono.ttf").string()),
+            std::string::npos)
+      << out.errors;
+  EXPECT_EQ(out.errors.find("install"), std::string::npos) << out.errors;
+  EXPECT_EQ(read_file(dir_ / "report.pdf"), "earlier");
+  for (const std::string& name : other_files(dir_, {})) {
+    EXPECT_NE(name.rfind(".report.pdf", 0), 0u) << "left behind: " << name;
+  }
+}
+
+// ---- whole runs, read back with poppler-utils -------------------------------------------------
 
 // True when poppler-utils answer; `dir` holds the scratch files of the check.
 bool have_poppler(const fs::path& dir) {
@@ -308,8 +647,6 @@ class PdfReportTest : public TempDirTest {
   }
 };
 
-// Start-up answers of the demo books: the two pauses, system AB, year 86, date 12/31/86.
-constexpr const char* kStartup = "\r\rAB\r86\r12\r31\r\r";
 constexpr const char* kSummaryTitle = "Summary of all";
 
 // Full size on the 14 7/8 x 11 inch wide-carriage form; condensed type, with the demo books'

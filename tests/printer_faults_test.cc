@@ -10,11 +10,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -257,6 +259,99 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PrinterFaultTest, ::testing::ValuesIn(faults
                          [](const ::testing::TestParamInfo<PrinterFault>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- a file-size limit (ulimit -f) ------------------------------------------------------------
+
+// The limit the runs below get: far less than the report.
+constexpr rlim_t kFileSizeLimit = 100000;
+
+// spread12 as start_spread12 starts it, under the file-size limit `limit`, set in the child
+// before the program starts as a shell's ulimit -f would.
+pid_t start_spread12_limited(const fs::path& books, const std::string& printer,
+                             const fs::path& errors, rlim_t limit) {
+  const fs::path keys = books.parent_path() / "keys";
+  std::ofstream(keys, std::ios::binary) << kReportKeys;
+  std::vector<std::string> args = {std::string(TV_BINARY_DIR) + "/bin/spread12", "--screen", "none",
+                                   "--printer", printer};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // The child: only calls that are safe between fork and exec.
+  const rlimit file_size{limit, limit};
+  const int in = ::open(keys.c_str(), O_RDONLY);
+  const int out = ::open("/dev/null", O_WRONLY);
+  const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 ||
+      ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+      ::chdir(books.c_str()) != 0 || ::setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
+    ::_exit(127);
+  }
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+class FileSizeLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = test::make_scratch_dir("tv-file-size");
+    books::write_generated_master(kAccounts, (root_ / "books").string());
+    books_before_ = files_in(root_ / "books");
+  }
+  void TearDown() override {
+    EXPECT_EQ(files_in(root_ / "books"), books_before_);
+    fs::remove_all(root_);
+  }
+
+  fs::path root_;
+  std::map<std::string, std::string> books_before_;
+};
+
+// The limit cuts the printer file at the limit's byte, exactly as far as the report had come;
+// the run ends with the host's message instead of dying of SIGXFSZ. No line after the cut: the
+// file can take no more bytes, not even the interrupted mark.
+TEST_F(FileSizeLimitTest, APrinterFileStopsAtTheLimitAndTheRunSaysWhy) {
+  const fs::path books = root_ / "books";
+  const fs::path errors = root_ / "stderr";
+  EXPECT_EQ(exit_status(start_spread12(books, (root_ / "whole.prn").string(), errors)), 0);
+  const std::string whole = read_file(root_ / "whole.prn");
+  ASSERT_GT(whole.size(), 10 * kFileSizeLimit);
+
+  const fs::path printer = root_ / "PRINTER.PRN";
+  EXPECT_EQ(exit_status(start_spread12_limited(books, printer.string(), errors, kFileSizeLimit)),
+            3);
+  const std::string error_text = read_file(errors);
+  EXPECT_NE(error_text.find("cannot write to the printer " + printer.string() + ": " +
+                            std::strerror(EFBIG)),
+            std::string::npos)
+      << error_text;
+  const std::string printed = read_file(printer);
+  EXPECT_EQ(printed.size(), kFileSizeLimit);
+  EXPECT_TRUE(printed == whole.substr(0, kFileSizeLimit)) << "not the report's first bytes";
+}
+
+// A PDF over the limit leaves the earlier PDF and no temporary file beside it.
+TEST_F(FileSizeLimitTest, APdfOverTheLimitKeepsTheEarlierPdfAndLeavesNoTemporaryFile) {
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const fs::path pdf = out / "report.pdf";
+  std::ofstream(pdf, std::ios::binary) << "earlier";
+  const fs::path errors = root_ / "stderr";
+  EXPECT_EQ(exit_status(start_spread12_limited(root_ / "books", "pdf:" + pdf.string(), errors,
+                                               kFileSizeLimit)),
+            3);
+  const std::string error_text = read_file(errors);
+  EXPECT_NE(error_text.find("cannot write the PDF " + pdf.string() + ": " + std::strerror(EFBIG)),
+            std::string::npos)
+      << error_text;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(read_file(pdf), "earlier");
+}
 
 }  // namespace
 }  // namespace tv

@@ -36,6 +36,9 @@ void install_interrupt_handlers() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  // A file-size limit (ulimit -f) reached by the printer file or the PDF shows as EFBIG on
+  // write and ends the run with its message, instead of killing it in the middle of a line.
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool interrupted() {

@@ -11,7 +11,8 @@ namespace tv {
 // it and throw HostError, so the normal way out closes the files, flushes the printer and
 // restores the terminal. The handlers are installed without SA_RESTART, so a program waiting
 // for a key or a line wakes up too. SIGPIPE is ignored (a printer command that stops reading
-// shows as EPIPE on write).
+// shows as EPIPE on write), and so is SIGXFSZ (a file grown to the file-size limit shows as
+// EFBIG on write).
 void install_interrupt_handlers();
 
 // True once one of those signals arrived.

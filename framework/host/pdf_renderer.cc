@@ -2,9 +2,14 @@
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "framework/error.h"
 
@@ -14,7 +19,12 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kWideFormWidth = 14.875;  // inches: the wide-carriage fanfold
 constexpr double kNarrowFormWidth = 8.5;
-constexpr const char* kFontName = "DejaVu Sans Mono";
+// The font's file under every system's font folders.
+constexpr const char* kFontFile = "DejaVuSansMono.ttf";
+constexpr const char* kInstallFont =
+    "no monospaced font for the PDF printer: install DejaVu Sans Mono (Debian package "
+    "fonts-dejavu-core)";
+constexpr const char* kFontNotLoaded = "the font DejaVu Sans Mono could not be loaded";
 // Where a character's baseline lies below the top of its line, in character heights: the
 // printer's head strikes the character from the line's top down.
 constexpr double kBaselineDrop = 0.76;
@@ -43,35 +53,94 @@ Sheet sheet_of(PdfPaper paper) {
   return {0, 0};
 }
 
-// The monospaced font through fontconfig; HostError when the machine has none.
-cairo_font_face_t* find_font() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontName));
-  if (pattern == nullptr) throw HostError("cannot look up the font " + std::string(kFontName));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  int spacing = 0;
-  if (match == nullptr || FcPatternGetInteger(match, FC_SPACING, 0, &spacing) != FcResultMatch ||
-      spacing != FC_MONO) {
-    if (match != nullptr) FcPatternDestroy(match);
-    throw HostError("no monospaced font for the PDF printer: install " + std::string(kFontName) +
-                    " (Debian package fonts-dejavu-core)");
+// The first font file in `folders` and their subfolders; nothing when there is none.
+std::optional<std::string> find_font_file(const std::vector<std::string>& folders) {
+  namespace fs = std::filesystem;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied,
+                                           error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+      std::error_code not_regular;
+      if (entry->path().filename() == kFontFile && entry->is_regular_file(not_regular)) {
+        return entry->path().string();
+      }
+    }
   }
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
-  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+  return std::nullopt;
+}
+
+[[noreturn]] void fail_to_load(const std::string& file, const std::string& why) {
+  throw HostError(std::string(kFontNotLoaded) + " from " + file + ": " + why);
+}
+
+std::string freetype_error(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return text != nullptr ? text : "FreeType error " + std::to_string(error);
+}
+
+// The FreeType face behind the cairo face, released with it: cairo may hold the face (in the
+// PDF's font subsets) after the renderer has let it go.
+struct OpenFont {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~OpenFont() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+const cairo_user_data_key_t kOpenFontKey{};
+
+void release_font(void* font) {
+  delete static_cast<OpenFont*>(font);
+}
+
+// The monospaced font, opened from its file.
+cairo_font_face_t* load_font(const std::vector<std::string>& folders) {
+  const std::optional<std::string> file = find_font_file(folders);
+  if (!file) throw HostError(kInstallFont);
+  auto font = std::make_unique<OpenFont>();
+  if (const FT_Error error = FT_Init_FreeType(&font->library)) {
+    fail_to_load(*file, freetype_error(error));
+  }
+  if (const FT_Error error = FT_New_Face(font->library, file->c_str(), 0, &font->face)) {
+    fail_to_load(*file, freetype_error(error));
+  }
+  if (!FT_IS_FIXED_WIDTH(font->face)) fail_to_load(*file, "not a monospaced font");
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(font->face, 0);
+  cairo_status_t status = cairo_font_face_status(face);
+  if (status == CAIRO_STATUS_SUCCESS) {
+    status = cairo_font_face_set_user_data(face, &kOpenFontKey, font.get(), release_font);
+  }
+  if (status != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face);
-    throw HostError("cannot load the font " + std::string(kFontName));
+    fail_to_load(*file, cairo_status_to_string(status));
   }
+  font.release();  // now the cairo face's
   return face;
 }
 
 }  // namespace
 
-PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look) : out_(out), look_(look) {
-  face_ = find_font();
+std::vector<std::string> pdf_font_folders() {
+  std::vector<std::string> folders;
+  const char* const home = std::getenv("HOME");
+  const char* const data_home = std::getenv("XDG_DATA_HOME");
+  const bool have_home = home != nullptr && home[0] != '\0';
+  if (data_home != nullptr && data_home[0] == '/') {
+    folders.push_back(std::string(data_home) + "/fonts");
+  } else if (have_home) {
+    folders.push_back(std::string(home) + "/.local/share/fonts");
+  }
+  if (have_home) folders.push_back(std::string(home) + "/.fonts");
+  folders.push_back("/usr/local/share/fonts");
+  folders.push_back("/usr/share/fonts");
+  return folders;
+}
+
+PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look, const std::vector<std::string>& font_folders)
+    : out_(out), look_(look) {
+  face_ = load_font(font_folders);
   cairo_matrix_t unit;
   cairo_matrix_init_identity(&unit);
   // Metrics as the font gives them, not rounded to whole units: the advance sets the size.
@@ -86,7 +155,7 @@ PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look) : out_(out), look_(look) {
     cairo_font_options_destroy(options);
     cairo_scaled_font_destroy(unit_font_);
     cairo_font_face_destroy(face_);
-    throw HostError("cannot load the font " + std::string(kFontName));
+    throw HostError(kFontNotLoaded);
   }
   surface_ = cairo_pdf_surface_create_for_stream(write_pdf, this, kNarrowFormWidth * kPointsPerInch,
                                                  11 * kPointsPerInch);

@@ -12,12 +12,22 @@
 
 namespace tv {
 
+// Throws HostError when `path`, the FILE of a "pdf:FILE" printer target, exists and is not a
+// regular file or a symbolic link to one: a folder, a device such as /dev/null, a FIFO. The PDF
+// takes FILE's place, so such a name would be replaced by a regular file. A missing FILE (or a
+// link to nothing yet) is no fault. Called before the first question, and again where the PDF
+// is opened and where it takes FILE's place.
+void refuse_pdf_target(const std::string& path);
+
 // The "pdf:FILE" printer: the report's bytes, exactly as any other target receives them, go
 // through the emulated forms printer onto PDF pages. A PDF cannot be appended to: the run's PDF
-// replaces FILE. It is written to a temporary file beside FILE, opened at the first byte, and
-// renamed into place by finish(); discard(), or a sink destroyed without finish(), removes it and
-// leaves an earlier FILE as it was. A run that prints nothing writes nothing. Every failure
-// (the font, the folder, the disk) throws HostError with a clear message.
+// replaces FILE. It is written to a temporary file in FILE's folder, opened at the first byte:
+// a file without a name, which vanishes with the process however the process ends, given a
+// name only when finish() puts it in FILE's place (a named ".FILE.XXXXXX" where the folder's
+// file system cannot make files without names). discard(), or a sink destroyed without
+// finish(), drops it and leaves an earlier FILE as it was. A run that prints nothing writes
+// nothing. Every failure (the target, the font, the folder, the disk) throws HostError with a
+// clear message.
 class PdfSink : public ByteSink {
  public:
   PdfSink(std::string path, PdfLook look);
@@ -36,12 +46,11 @@ class PdfSink : public ByteSink {
   class TempFile;
 
   void open();
-  // Removes the temporary file and everything that writes to it.
+  // Drops the temporary file and everything that writes to it.
   void drop();
 
   const std::string path_;
   const PdfLook look_;
-  std::string temp_path_;
   std::unique_ptr<TempFile> file_;
   std::unique_ptr<PdfRenderer> renderer_;
   std::unique_ptr<FormsPrinter> printer_;

@@ -219,6 +219,9 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   // Before the first byte is written anywhere.
   try {
     refuse_books_targets(output_targets(settings, nullptr, nullptr), settings.drives);
+    if (settings.printer.starts_with(kPdfTargetPrefix)) {
+      refuse_pdf_target(settings.printer.substr(kPdfTargetPrefix.size()));
+    }
   } catch (const HostError& e) {
     report_host_failure(name, e.what());
     return kExitHost;
