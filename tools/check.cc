@@ -73,9 +73,9 @@ std::string shown_name(const std::vector<std::string>& names, std::string_view n
   return std::string(name);
 }
 
-void not_found(CheckReport& report, std::string_view what) {
+void not_found(CheckReport& report, std::string_view what, Severity severity = Severity::kError) {
   report.mark_not_found();
-  report.add(0, Severity::kError, "not found: " + std::string(what));
+  report.add(0, severity, "not found: " + std::string(what));
 }
 
 // The parameter record; returns whether the password gate is on.
@@ -90,13 +90,21 @@ bool check_parameters(RecordFiles& files, const std::vector<std::string>& names,
   report.set_records(files.record_capacity(ledger::kParameterFileNumber));
   RecordReader r(ledger::kParameterFields.data(), ledger::kParameterFields.size());
   const ReadOutcome outcome = r.read(files, ledger::kParameterFileNumber, 1);
-  files.close(ledger::kParameterFileNumber);
   if (outcome != ReadOutcome::kRead) {
+    files.close(ledger::kParameterFileNumber);
     report.add(1, Severity::kError,
                trap_words(outcome, "spread12, spread3 and transprt", kStepReadParameters));
     return false;
   }
   if (auto misread = r.misread_number()) report.add(1, Severity::kWarning, *misread);
+  if (const int64_t records = files.record_capacity(ledger::kParameterFileNumber); records > 1) {
+    report.add(2, Severity::kWarning,
+               "the file holds " + std::to_string(records) + " records of " +
+                   std::to_string(ledger::kParameterRecordLength) +
+                   " bytes, the programs read one: record 1 runs on, or the "
+                   "file is not the parameter record");
+  }
+  files.close(ledger::kParameterFileNumber);
   return r.text(ledger::kParamPasswordGateOff) != kGateOff;
 }
 
@@ -152,8 +160,8 @@ void check_month_gaps(const std::vector<std::pair<MonthFile, std::string>>& file
                                       set.year_text, set.system_id, "1");
     report.begin_file(name);
     not_found(report,
-              "transprt's listing of this month finds no file 1, while the months "
-              "around it have theirs");
+              "transprt finds no file 1 for this month, while the months around it have theirs",
+              Severity::kWarning);
   }
 }
 

@@ -71,6 +71,11 @@ bool check_header(RecordFiles& files, MasterScan& scan, CheckReport& report) {
   return true;
 }
 
+bool has_control_byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 std::string key_words(const RecordReader& r) {
   return "company " + shown_text(r.text(ledger::kAcctCompanyNo)) + ", center " +
          shown_text(r.text(ledger::kAcctCenter)) + ", account " +
@@ -90,6 +95,13 @@ void check_account(const RecordReader& r, int64_t record, const ControlFacts& co
     report.add(record, Severity::kWarning,
                "the key of " + key_words(r) +
                    " sorts after the end record's: the reports never print this account");
+  }
+  for (size_t i = 0; i < ledger::kAccountFieldCount; ++i) {
+    if (ledger::kAccountFields[i] != Field::Kind::kString || !has_control_byte(r.text(i))) continue;
+    report.add(record, Severity::kWarning,
+               "field " + std::to_string(i + 1) + " holds control bytes, " + shown_text(r.text(i)) +
+                   ": the reports print them as they stand, and the printer takes them as codes");
+    break;
   }
   const std::string& flag = r.text(ledger::kAcctDrCrFlag);
   if (flag != kDebitFlag && flag != kCreditFlag) {
@@ -126,7 +138,10 @@ void check_records(RecordFiles& files, const ControlFacts& control, MasterScan& 
       report.add(record, Severity::kError,
                  trap_words(outcome, kSpreadsheets, ledger::kStepBuildRead));
       scan.stopped = true;
-      continue;
+      if (outcome == ReadOutcome::kShortRecord) continue;
+      // Every later record's fields would run on to the same end: reading them shows nothing.
+      report.note("records after " + std::to_string(record) + " not read");
+      return;
     }
     if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
     const std::string& description = r.text(ledger::kAcctDescription);
@@ -140,6 +155,13 @@ void check_records(RecordFiles& files, const ControlFacts& control, MasterScan& 
   }
 }
 
+// "record 5 stands" or "records 5 to 9 stand".
+std::string records_stand(int64_t first, int64_t last) {
+  return first == last
+             ? "record " + std::to_string(first) + " stands"
+             : "records " + std::to_string(first) + " to " + std::to_string(last) + " stand";
+}
+
 std::string range(int64_t first, int64_t last) {
   return first == last ? "record " + std::to_string(first)
                        : "records " + std::to_string(first) + " to " + std::to_string(last);
@@ -151,8 +173,8 @@ void check_chart_end(const MasterScan& scan, CheckReport& report) {
   if (scan.end_record != 0) {
     if (scan.unread_first != 0) {
       report.add(scan.unread_first, Severity::kWarning,
-                 range(scan.unread_first, scan.unread_last) +
-                     " stand after the end record: the reports never read them");
+                 records_stand(scan.unread_first, scan.unread_last) +
+                     " after the end record: no report reads past it");
     }
     if (scan.table_size > scan.end_record - 1) {
       report.add(1, Severity::kWarning,

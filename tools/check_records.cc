@@ -101,7 +101,7 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
   if (last == std::string_view::npos) return std::nullopt;
   text = text.substr(0, last + 1);
   const NumberShape s = shape_of(text);
-  const std::string read_as = value.bare_text();
+  const std::string read_as = value.field_text();
   if (s.end < text.size()) {
     return "holds text " + shown_text(text) + " where a number belongs: the reports read " +
            read_as;
