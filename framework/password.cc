@@ -19,7 +19,6 @@ using ledger::kPasswordFileNumber;
 // gate-or-pause step, and each of its parts inside the gate: all of them are nested steps.
 constexpr int kStepOpenPasswords = 400;
 constexpr int kStepGateOutcome = 401;
-constexpr int kStepReadPasswords = 410;
 constexpr int kStepCheckPassword = 420;
 constexpr int kStepConfirmExisting = 430;
 constexpr int kStepExistingConfirmed = 431;
@@ -28,7 +27,7 @@ constexpr int kStepWritePassword = 440;
 constexpr int kStepSystemId = 450;
 constexpr int kStepClosePasswords = 451;
 
-constexpr int kMaxUsers = 100;
+constexpr int kMaxUsers = kMostPasswordRecords;
 constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
 

@@ -9,6 +9,12 @@
 
 namespace tv {
 
+// The step the trap reports when a password record cannot be read (named by the books
+// tool's check too).
+inline constexpr int kStepReadPasswords = 410;
+// The gate reads the password file's first records only: a user after them never gets in.
+inline constexpr int kMostPasswordRecords = 100;
+
 // The password gate: goes on with run.system_id confirmed, or ends the job abnormally.
 [[nodiscard]] JobEnd password_gate(Run& run);
 

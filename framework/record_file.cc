@@ -282,6 +282,7 @@ class FieldScanner {
   }
 
   static void convert(const Field& field, std::string_view text) {
+    if (std::string* kept = field.string_target(); kept != nullptr) kept->assign(text);
     if (Number* target = field.number_target(); target != nullptr) {
       *target =
           field.kind() == Field::Kind::kInteger ? Number::parse_integer(text) : Number::parse(text);

@@ -22,10 +22,17 @@ class Field {
   static Field str(std::string& s) { return Field(Kind::kString, &s, nullptr); }
   static Field num(Number& n) { return Field(Kind::kNumber, nullptr, &n); }
   static Field integer(Number& n) { return Field(Kind::kInteger, nullptr, &n); }
+  // A number that also keeps the field's text as the conversion saw it (leading spaces
+  // skipped, at most 50 characters): for the books tool's check, which says what a report
+  // makes of text that is not a number.
+  static Field num_with_text(Number& n, std::string& text) {
+    return Field(Kind::kNumber, &text, &n);
+  }
   static Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
   static Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
 
   Kind kind() const { return kind_; }
+  // A string field's destination, or a number's kept text (num_with_text).
   std::string* string_target() const { return s_; }
   Number* number_target() const { return n_; }
 

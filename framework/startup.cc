@@ -21,7 +21,6 @@ using ledger::kControlFileNumber;
 // Steps of the start-up for the trap's line number.
 constexpr int kStepClearScreen = 100;
 constexpr int kStepOpenParameters = 110;
-constexpr int kStepReadParameters = 111;
 constexpr int kStepCloseParameters = 112;
 constexpr int kStepTitleBox = 120;
 constexpr int kStepGateOrPause = 130;
@@ -31,7 +30,6 @@ constexpr int kStepHighestDrive = 200;
 constexpr int kStepSystemId = 210;
 constexpr int kStepSystemYear = 220;
 constexpr int kStepOpenControl = 230;
-constexpr int kStepReadControl = 240;
 constexpr int kStepPrinterCodes = 241;
 constexpr int kStepFieldLook = 250;
 constexpr int kStepSessionDateScreen = 300;

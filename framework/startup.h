@@ -9,6 +9,11 @@
 
 namespace tv {
 
+// The steps the trap reports when the parameter record or the Control record cannot be read
+// (the books tool's check names them too).
+inline constexpr int kStepReadParameters = 111;
+inline constexpr int kStepReadControl = 240;
+
 // The highest-drive question as spread12 and transprt word it.
 inline constexpr std::string_view kHighestDrivePrompt =
     "Enter the highest disk drive in your system, A thru H ";

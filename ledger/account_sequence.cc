@@ -49,7 +49,6 @@ constexpr int64_t kEntriesProbedForEqualKeys = int64_t{1} << 16;
 constexpr uint32_t kStepsBetweenSignalChecks = 4096;
 
 // Steps of the ledger for the trap's line number.
-constexpr int kStepBuildRead = 1110;
 constexpr int kStepSort = 1120;
 constexpr int kStepSortedRead = 1130;
 

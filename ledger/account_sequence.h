@@ -12,6 +12,10 @@
 
 namespace tv::ledger {
 
+// The step the trap reports when an account record cannot be read while the key table is
+// built, the first read of every record (named by the books tool's check too).
+inline constexpr int kStepBuildRead = 1110;
+
 // The account_key of a record: company part (2), center part (7), account part (6); fifteen
 // Z for the end record.
 std::string account_key(const AccountRecord& account);

@@ -17,8 +17,6 @@ namespace {
 
 // Steps of the ledger for the trap's line number.
 constexpr int kStepOpenMaster = 1010;
-constexpr int kStepReadHeader = 1020;
-constexpr int kStepLoadCompanies = 1030;
 
 }  // namespace
 

@@ -13,6 +13,11 @@
 
 namespace tv::ledger {
 
+// The steps the trap reports when the Master header or the company table cannot be read
+// (named by the books tool's check too).
+inline constexpr int kStepReadHeader = 1020;
+inline constexpr int kStepLoadCompanies = 1030;
+
 // One account record of the Master file, the fields the reports use (all 61 are read).
 struct AccountRecord {
   std::string account_no;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
+#include "tools/check.h"
 #include "transprt/main_line.h"
 #include "transprt/profile.h"
 
@@ -591,6 +593,65 @@ TEST_P(DamagedBooks, EndsAsExpectedAndChangesNoFile) {
   EXPECT_GE(outcome.flushes, 1);
   if (c.fault != TestPrinter::Fault::kNone) {
     EXPECT_EQ(outcome.printer.size(), kPrinterFaultAfter);
+  }
+}
+
+// The books as sound_books() holds them, with the password gate on or off.
+bool is_sound(const Books& books) {
+  Books sound = sound_books();
+  Books rest = books;
+  const std::string parameter_name(books::kParameterFileName);
+  const std::string parameters_now = rest[parameter_name];
+  rest.erase(parameter_name);
+  sound.erase(parameter_name);
+  return rest == sound && (parameters_now == books::parameter_file(parameters(true)) ||
+                           parameters_now == books::parameter_file(parameters(false)));
+}
+
+// The trap's step and code in a run's output ("Error RE has occurred in line no.  1110"), or
+// nothing when the run did not end there.
+std::optional<std::pair<std::string, std::string>> trap_of(const std::string& output) {
+  const std::string head = "Error ";
+  const std::string middle = " has occurred in line no. ";
+  const size_t at = output.find(head);
+  if (at == std::string::npos || output.compare(at + head.size() + 2, middle.size(), middle) != 0) {
+    return std::nullopt;
+  }
+  size_t digits = at + head.size() + 2 + middle.size();
+  while (digits < output.size() && output[digits] == ' ') ++digits;
+  size_t end = digits;
+  while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
+  return std::pair(output.substr(at + head.size(), 2), output.substr(digits, end - digits));
+}
+
+// The check on the same damaged books: where the run ends at the trap, an error naming the
+// trap's step and code; where the books are sound, nothing at all; any other damage, at least
+// one finding.
+TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
+  const DamageCase& c = GetParam();
+  Books books = sound_books();
+  c.damage(books);
+  MemoryFileSystem files;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : books) {
+    files.put(name, bytes);
+    names.push_back(name);
+  }
+  const books::CheckReport report = books::check_books(files, names, {});
+  const std::string text = books::check_text(report);
+
+  if (c.status == kExitTrap) {
+    const Outcome outcome =
+        run_case(c.program, books, c.keys.empty() ? report_keys(c.program) : c.keys);
+    const auto trap = trap_of(outcome.screens + outcome.printer);
+    ASSERT_TRUE(trap.has_value()) << outcome.screens;
+    EXPECT_NE(text.find("step " + trap->second + ", with error " + trap->first), std::string::npos)
+        << text;
+    EXPECT_GT(report.errors(), 0);
+  } else if (is_sound(books)) {
+    EXPECT_EQ(report.errors() + report.warnings(), 0) << text;
+  } else {
+    EXPECT_GT(report.errors() + report.warnings(), 0) << text;
   }
 }
 

@@ -4,11 +4,14 @@ and the books tool's usage when it is started wrongly.
 
 usage: help_and_man_test.py help-matches-man BIN_DIR MAN_DIR
        help_and_man_test.py tvbooks-usage BIN_DIR
+       help_and_man_test.py tvbooks-check BIN_DIR
 Exit status 0 passed, 1 failed."""
+import json
 import pathlib
 import re
 import subprocess
 import sys
+import tempfile
 
 PROGRAMS = ["spread12", "spread3", "transprt", "tvbooks"]
 OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
@@ -68,13 +71,57 @@ def help_matches_man(bin_dir, man_dir):
 
 def tvbooks_usage(bin_dir):
     for args in [[], ["frobnicate"], ["demo"], ["dump", "FILE"], ["master", "ten", "DIR"],
-                 ["-x"]]:
+                 ["-x"], ["check", "--year", "8"], ["check", ".", "--frobnicate"],
+                 ["dump", "FILE", "29", "--force"]]:
         shown = run(bin_dir / "tvbooks", *args)
         what = "tvbooks " + " ".join(args)
         check(shown.returncode == 2, f"{what}: status {shown.returncode}, not 2")
         check(shown.stderr.startswith("tvbooks: "), f"{what}: no reason on stderr")
-        check("usage: tvbooks dump FILE LENGTH" in shown.stderr, f"{what}: no usage on stderr")
+        check("usage: tvbooks check [DIR]" in shown.stderr and "tvbooks dump FILE LENGTH" in shown.stderr,
+              f"{what}: no usage on stderr")
         check(shown.stdout == "", f"{what}: wrote to stdout")
+
+
+def tvbooks_check(bin_dir):
+    """tvbooks check on the demo books and on a cut Master file, as text and as JSON; demo
+    refusing to replace books, and --force replacing them."""
+    tvbooks = bin_dir / "tvbooks"
+    with tempfile.TemporaryDirectory() as temp:
+        books = pathlib.Path(temp) / "books"
+        check(run(tvbooks, "demo", str(books)).returncode == 0, "demo: not written")
+        sound = run(tvbooks, "check", str(books))
+        check(sound.returncode == 0, f"check on the demo: status {sound.returncode}")
+        check(sound.stdout.endswith("total: 6 files, 0 errors, 0 warnings\n"),
+              f"check on the demo: {sound.stdout}")
+        shown = json.loads(run(tvbooks, "check", str(books), "--json").stdout)
+        check(shown["errors"] == 0 and shown["findings"] == [] and len(shown["files"]) == 6,
+              f"check --json on the demo: {shown}")
+
+        master = books / "GLMS86AB"
+        before = {f.name: f.read_bytes() for f in books.iterdir()}
+        master.write_bytes(before["GLMS86AB"][:576 * 3 + 100])  # record 4 cut short
+        cut = run(tvbooks, "check", str(books), "--system", "ab", "--year", "86", "--json")
+        check(cut.returncode == 1, f"check on a cut Master: status {cut.returncode}")
+        found = json.loads(cut.stdout)
+        first = found["findings"][0] if found["findings"] else {}
+        check(first.get("file") == "GLMS86AB" and first.get("record") == 4 and
+              first.get("severity") == "error" and "step 1110, with error EF" in first["message"],
+              f"check --json on a cut Master: {found['findings']}")
+
+        refused = run(tvbooks, "demo", str(books))
+        check(refused.returncode == 2, f"demo over books: status {refused.returncode}")
+        check("SOFFSET already exists" in refused.stderr, f"demo over books: {refused.stderr}")
+        check(master.read_bytes() == before["GLMS86AB"][:576 * 3 + 100],
+              "demo over books changed the Master file")
+        for args in [["master", "5", str(books)], ["transactions", "5", str(books), "jan86ab1"]]:
+            shown = run(tvbooks, *args)
+            check(shown.returncode == 2 and "already exists" in shown.stderr,
+                  f"tvbooks {' '.join(args)} over books: status {shown.returncode}")
+        check(run(tvbooks, "demo", str(books), "--force").returncode == 0, "demo --force failed")
+        after = {f.name: f.read_bytes() for f in books.iterdir()}
+        check(after == before, f"demo --force: the folder holds {sorted(after)}")
+        missing = run(tvbooks, "check", str(pathlib.Path(temp) / "none"))
+        check(missing.returncode == 2, f"check on a missing folder: status {missing.returncode}")
 
 
 def main(argv):
@@ -82,6 +129,8 @@ def main(argv):
         help_matches_man(pathlib.Path(argv[2]), pathlib.Path(argv[3]))
     elif len(argv) == 3 and argv[1] == "tvbooks-usage":
         tvbooks_usage(pathlib.Path(argv[2]))
+    elif len(argv) == 3 and argv[1] == "tvbooks-check":
+        tvbooks_check(pathlib.Path(argv[2]))
     else:
         sys.exit(__doc__)
     for failure in failures:

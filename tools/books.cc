@@ -29,69 +29,6 @@ std::string record_of(const ledger::FieldKinds<N>& kinds, const std::vector<Valu
   return format_record(values, record_length);
 }
 
-// Generated files are built in memory up to this many bytes and then written in one piece.
-constexpr size_t kChunkBytes = size_t{8} << 20;
-
-std::string join_path(const std::string& dir, std::string_view name) {
-  return (std::filesystem::path(dir) / std::filesystem::path(std::string(name))).string();
-}
-
-// A file being written in large chunks; removed again when the writing fails, so that a
-// half-written file is never left looking like books.
-class ChunkedFile {
- public:
-  ChunkedFile(const std::string& dir, std::string_view name) : path_(join_path(dir, name)) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) throw WriteError("cannot create directory " + dir + ": " + ec.message());
-    file_.reset(std::fopen(path_.c_str(), "wb"));
-    if (!file_) throw WriteError("cannot create " + path_ + ": " + std::strerror(errno));
-    buffer_.reserve(kChunkBytes + 4096);
-  }
-  ChunkedFile(const ChunkedFile&) = delete;
-  ChunkedFile& operator=(const ChunkedFile&) = delete;
-  ~ChunkedFile() {
-    if (file_) {
-      file_.reset();
-      std::remove(path_.c_str());
-    }
-  }
-
-  void append(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= kChunkBytes) flush();
-  }
-
-  // Writes what is left and closes the file; throws WriteError (and removes the file) on
-  // failure.
-  void finish() {
-    flush();
-    std::FILE* f = file_.release();
-    if (std::fclose(f) != 0) {
-      const std::string reason = std::strerror(errno);
-      std::remove(path_.c_str());
-      throw WriteError("cannot write " + path_ + ": " + reason);
-    }
-  }
-
- private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
-  void flush() {
-    if (buffer_.empty()) return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) {
-      throw WriteError("cannot write " + path_ + ": " + std::strerror(errno));
-    }
-    buffer_.clear();
-  }
-
-  const std::string path_;
-  std::unique_ptr<std::FILE, Closer> file_;
-  std::string buffer_;
-};
-
 // A small deterministic mixer: the same (seed, index, salt) always gives the same value, so
 // each generated record stands on its own.
 uint64_t mix(uint64_t seed, uint64_t index, uint64_t salt) {
@@ -359,7 +296,7 @@ std::string transaction_file(const TransactionFile& file) {
 // ---- Writing ----
 
 void write_file(const std::string& dir, std::string_view name, std::string_view bytes) {
-  ChunkedFile file(dir, name);
+  BooksFileWriter file(dir, name);
   file.append(bytes);
   file.finish();
 }
@@ -367,6 +304,9 @@ void write_file(const std::string& dir, std::string_view name, std::string_view 
 // ---- Demo books ----
 
 namespace {
+
+// The months whose transaction files the demo holds (January and February).
+constexpr std::array<int, 2> kDemoMonths = {1, 2};
 
 struct DemoCompany {
   std::string_view number;
@@ -529,7 +469,18 @@ TransactionFile demo_transactions(int calendar_month) {
   return file;
 }
 
-void write_demo(const std::string& dir) {
+std::vector<std::string> demo_file_names() {
+  std::vector<std::string> names = {std::string(kParameterFileName), std::string(kPasswordFileName),
+                                    control_file_name(kDemoYearText, kDemoSystemId),
+                                    master_file_name(kDemoYearText, kDemoSystemId)};
+  for (int month : kDemoMonths) {
+    names.push_back(transaction_file_name(month, kDemoYearText, kDemoSystemId, 1));
+  }
+  return names;
+}
+
+void write_demo(const std::string& dir, Existing existing) {
+  refuse_existing(dir, demo_file_names(), existing);
   Parameters parameters;
   parameters.parameter_text_2 = "TALLYVANE";
   parameters.highest_drive = "C";
@@ -538,7 +489,7 @@ void write_demo(const std::string& dir) {
   write_file(dir, kPasswordFileName, password_file(demo_users()));
   write_file(dir, control_file_name(kDemoYearText, kDemoSystemId), control_file(demo_control()));
   write_file(dir, master_file_name(kDemoYearText, kDemoSystemId), master_file(demo_master()));
-  for (int month : {1, 2}) {
+  for (int month : kDemoMonths) {
     write_file(dir, transaction_file_name(month, kDemoYearText, kDemoSystemId, 1),
                transaction_file(demo_transactions(month)));
   }
@@ -620,7 +571,11 @@ Account generated_account(int64_t index, uint64_t seed) {
   return a;
 }
 
-void write_generated_master(int64_t n, const std::string& dir, uint64_t seed) {
+void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Existing existing) {
+  refuse_existing(dir,
+                  {std::string(kParameterFileName), control_file_name(kDemoYearText, kDemoSystemId),
+                   master_file_name(kDemoYearText, kDemoSystemId)},
+                  existing);
   Parameters parameters;
   parameters.highest_drive = "C";
   parameters.password_gate_off = "YES";
@@ -628,7 +583,7 @@ void write_generated_master(int64_t n, const std::string& dir, uint64_t seed) {
   write_file(dir, control_file_name(kDemoYearText, kDemoSystemId),
              control_file(generated_control()));
 
-  ChunkedFile file(dir, master_file_name(kDemoYearText, kDemoSystemId));
+  BooksFileWriter file(dir, master_file_name(kDemoYearText, kDemoSystemId));
   file.append(master_header(Number::from_int(std::max<int64_t>(n, 0) + 1)));
   std::vector<Value> values;
   values.reserve(ledger::kAccountFieldCount);
@@ -662,8 +617,9 @@ Transaction generated_transaction(int64_t index, uint64_t seed) {
 }
 
 void write_generated_transactions(int64_t n, const std::string& dir, std::string_view name,
-                                  uint64_t seed) {
-  ChunkedFile file(dir, name);
+                                  uint64_t seed, Existing existing) {
+  refuse_existing(dir, {std::string(name)}, existing);
+  BooksFileWriter file(dir, name);
   TransactionHeader header;
   header.texts = {std::string(name), "TRANSACTIONS", std::string(kDemoSystemId),
                   std::string(kDemoYearText)};

@@ -22,6 +22,7 @@
 #include "framework/host/settings.h"
 #include "framework/number.h"
 #include "ledger/books_format.h"
+#include "tools/books_files.h"
 
 namespace tv::books {
 
@@ -196,14 +197,9 @@ std::string transaction_file(const TransactionFile& file);
 
 // ---- Writing books ----
 
-// Failure to create or write a file; the message names the path and the reason.
-class WriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // Writes `bytes` as the file `name` in `dir` (created with its parents when missing),
-// replacing any file of that name. Throws WriteError.
+// replacing any file of that name (written beside it, then renamed into place). Throws
+// WriteError.
 void write_file(const std::string& dir, std::string_view name, std::string_view bytes);
 
 // The demo books' users (clear passwords): ALICE "OPEN1" and BOB "LEDG2" on system AB,
@@ -215,9 +211,12 @@ MasterFile demo_master();
 // number 1. A month outside 1 to 12 throws std::out_of_range.
 TransactionFile demo_transactions(int calendar_month);
 
+// The files write_demo() writes.
+std::vector<std::string> demo_file_names();
 // Writes a small realistic set of books into `dir`: SOFFSET (gate off, highest drive C),
-// TLYPASS (demo_users), GCTL86AB, GLMS86AB, JAN86AB1 and FEB86AB1. Throws WriteError.
-void write_demo(const std::string& dir);
+// TLYPASS (demo_users), GCTL86AB, GLMS86AB, JAN86AB1 and FEB86AB1. With Existing::kRefuse,
+// throws BooksExist before writing anything when one of them is there. Throws WriteError.
+void write_demo(const std::string& dir, Existing existing = Existing::kReplace);
 
 // The account record `index` (0-based) of a generated chart: deterministic for (index, seed),
 // independent of the others; a handful of companies, hundreds of centers, amounts with cents.
@@ -227,16 +226,19 @@ ControlFile generated_control();
 
 // Writes GLMS86AB with `n` generated accounts and an end record (header record_count n + 1),
 // its GCTL86AB and a SOFFSET with the gate off into `dir`. Streams in large chunks, so a
-// million accounts (576 MB) take a few seconds and little memory. Throws WriteError.
-void write_generated_master(int64_t n, const std::string& dir, uint64_t seed = 1);
+// million accounts (576 MB) take a few seconds and little memory. With Existing::kRefuse,
+// throws BooksExist before writing anything when one of the three is there. Throws WriteError.
+void write_generated_master(int64_t n, const std::string& dir, uint64_t seed = 1,
+                            Existing existing = Existing::kReplace);
 
 // The transaction record `index` (0-based) of a generated file, deterministic for (index, seed).
 Transaction generated_transaction(int64_t index, uint64_t seed = 1);
 
 // Writes the transaction file `name` with a header, `n` generated transactions and an end
-// record into `dir` (streamed like the Master file). Throws WriteError.
+// record into `dir` (streamed like the Master file). With Existing::kRefuse, throws
+// BooksExist when the file is there. Throws WriteError.
 void write_generated_transactions(int64_t n, const std::string& dir, std::string_view name,
-                                  uint64_t seed = 1);
+                                  uint64_t seed = 1, Existing existing = Existing::kReplace);
 
 }  // namespace tv::books
 

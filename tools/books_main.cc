@@ -1,7 +1,9 @@
-// tvbooks: writes demo and generated books, and dumps a record file to check its condition.
-// A host-side tool: it uses the host's files directly.
+// tvbooks: writes demo and generated books, checks a folder's books, and dumps a record file to
+// see its condition. A host-side tool: it uses the host's files directly.
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -12,51 +14,77 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
 #include "framework/host/pdf_sink.h"
+#include "framework/host/settings.h"
 #include "tools/books.h"
+#include "tools/check.h"
 #include "tools/dump.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tvbooks dump FILE LENGTH [FIRST [LAST]]\n"
-    "       tvbooks demo DIR\n"
-    "       tvbooks master N DIR\n"
-    "       tvbooks transactions N DIR NAME\n"
+    "usage: tvbooks check [DIR] [--system ID] [--year YY] [--json]\n"
+    "       tvbooks dump FILE LENGTH [FIRST [LAST]]\n"
+    "       tvbooks demo DIR [--force]\n"
+    "       tvbooks master N DIR [--force]\n"
+    "       tvbooks transactions N DIR NAME [--force]\n"
     "       tvbooks pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "       tvbooks --help\n";
 
 constexpr std::string_view kHelp =
     "\n"
+    "  check [DIR] [--system ID] [--year YY] [--json]\n"
+    "      Examines the books in DIR (default: the current folder) before month-end:\n"
+    "      SOFFSET, TLYPASS, and for every system and year found (or the ones named)\n"
+    "      the Control, Master and transaction files, every record read as the reports\n"
+    "      read it. Each fault is one line FILE:RECORD: error|warning: what, and what a\n"
+    "      report would do with it; then a summary line a file and a total. --json\n"
+    "      writes the same as one JSON document. Only reads: nothing is written or\n"
+    "      locked. Exit status 0 no errors (warnings allowed), 1 errors found, 2 bad\n"
+    "      usage or a folder that cannot be read.\n"
     "  dump FILE LENGTH [FIRST [LAST]]\n"
     "      Shows the records of FILE, taken as records of LENGTH bytes (SOFFSET 100,\n"
     "      TLYPASS 29, GCTL 95, GLMS 576, transaction files 87), field by field, and marks\n"
     "      with \"!\" every fault: records that end early, a missing or misplaced CR LF,\n"
     "      Ctrl-Z, NUL and binary bytes, unclosed quotes. FIRST and LAST limit the dump\n"
     "      to those record numbers.\n"
-    "  demo DIR\n"
+    "  demo DIR [--force]\n"
     "      Writes a small set of books for system AB, year 86 into DIR: SOFFSET (password\n"
     "      gate off, highest drive C), TLYPASS, GCTL86AB, GLMS86AB, JAN86AB1, FEB86AB1.\n"
-    "  master N DIR\n"
+    "  master N DIR [--force]\n"
     "      Writes GLMS86AB with N generated accounts and an end record, its GCTL86AB and\n"
     "      SOFFSET into DIR.\n"
-    "  transactions N DIR NAME\n"
+    "  transactions N DIR NAME [--force]\n"
     "      Writes the transaction file NAME (up to 8 letters and digits, e.g. JAN86AB1)\n"
     "      with N generated transactions and an end record into DIR.\n"
+    "      demo, master and transactions never replace books: when a file they would\n"
+    "      write is in DIR (in any case of letters) they write nothing and name it, exit\n"
+    "      status 2. --force replaces the files, each written whole and renamed into\n"
+    "      place.\n"
     "  pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "      Lays the printer file IN.PRN (every report appended to it) out as the printer\n"
     "      would have printed it, as a PDF that replaces OUT.pdf. PAPER is fanfold (the\n"
     "      default), letter, a4 or legal; --greenbar draws the bands of computer paper.\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage.\n";
+    "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage or books\n"
+    "that would be replaced (check: see above).\n";
 
 constexpr int kExitDone = 0;
 constexpr int kExitIo = 1;
 constexpr int kExitUsage = 2;
+// tvbooks check: errors found in the books.
+constexpr int kExitBooksErrors = 1;
+constexpr std::string_view kForce = "--force";
+// The generated books are the same every time.
+constexpr uint64_t kGeneratedSeed = 1;
+// The settings file the programs read in the books' folder (for the password addend).
+constexpr std::string_view kSettingsFile = "tallyvane.cfg";
 
 constexpr int64_t kMaxCount = 1'000'000'000;
 constexpr int64_t kMaxRecordLength = 1'000'000;
@@ -197,31 +225,142 @@ int run_pdf(const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-int run_command(const std::vector<std::string>& args) {
+// The books' folder as the current drive: names are looked up as the programs look them up
+// (exactly, then without regard to case), every file opened read-only.
+class FolderFileSystem : public tv::FileSystem {
+ public:
+  explicit FolderFileSystem(const std::string& dir) : host_(drives_of(dir)) {}
+  std::unique_ptr<tv::RandomAccessFile> open(std::string_view dos_name) override {
+    return host_.open("A:" + std::string(dos_name));
+  }
+
+ private:
+  static std::array<std::string, 8> drives_of(const std::string& dir) {
+    std::array<std::string, 8> drives{};
+    drives[0] = dir;
+    return drives;
+  }
+  tv::HostFileSystem host_;
+};
+
+struct CheckArgs {
+  std::string dir = ".";
+  tv::books::CheckOptions options;
+  bool json = false;
+};
+
+CheckArgs check_args(const std::vector<std::string>& args) {
+  CheckArgs parsed;
+  bool dir_given = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool has_value = i + 1 < args.size();
+    if (arg == "--json") {
+      parsed.json = true;
+    } else if (arg == "--system" && has_value) {
+      parsed.options.system_id = args[++i];
+      if (parsed.options.system_id->size() != 2) throw UsageError{"ID must be 2 characters"};
+    } else if (arg == "--year" && has_value) {
+      parsed.options.year_text = args[++i];
+      const std::string& y = *parsed.options.year_text;
+      if (y.size() != 2 || !std::isdigit(static_cast<unsigned char>(y[0])) ||
+          !std::isdigit(static_cast<unsigned char>(y[1]))) {
+        throw UsageError{"YY must be 2 digits, not \"" + y + "\""};
+      }
+    } else if (!arg.empty() && arg[0] != '-' && !dir_given) {
+      parsed.dir = arg;
+      dir_given = true;
+    } else {
+      throw UsageError{"check takes [DIR] [--system ID] [--year YY] [--json], not \"" + arg + "\""};
+    }
+  }
+  return parsed;
+}
+
+// The folder's file names; a folder that cannot be read is a usage error (exit status 2).
+std::vector<std::string> folder_names(const std::string& dir) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  std::filesystem::directory_iterator it(dir, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  if (ec) throw UsageError{"cannot read the folder " + dir + ": " + ec.message()};
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The password addend of the settings file in the books' folder, as the programs run there
+// take it.
+int password_addend(const std::string& dir) {
+  tv::HostSettings settings;
+  const std::filesystem::path path = std::filesystem::path(dir) / kSettingsFile;
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return settings.password_addend;
+  std::string text;
+  char chunk[4096];
+  while (const size_t got = std::fread(chunk, 1, sizeof chunk, file.get())) text.append(chunk, got);
+  tv::apply_settings_text(text, path.string(), settings);
+  return settings.password_addend;
+}
+
+int run_check(const std::vector<std::string>& args) {
+  CheckArgs parsed = check_args(args);
+  const std::vector<std::string> names = folder_names(parsed.dir);
+  try {
+    parsed.options.password_addend = password_addend(parsed.dir);
+  } catch (const tv::HostError& e) {
+    throw UsageError{e.what()};
+  }
+  FolderFileSystem files(parsed.dir);
+  const tv::books::CheckReport report = tv::books::check_books(files, names, parsed.options);
+  write_out(parsed.json ? tv::books::check_json(report) : tv::books::check_text(report));
+  return report.errors() > 0 ? kExitBooksErrors : kExitDone;
+}
+
+// The arguments without a trailing --force, and whether it was given.
+std::pair<std::vector<std::string>, tv::books::Existing> without_force(
+    std::vector<std::string> args) {
+  auto existing = tv::books::Existing::kRefuse;
+  if (const auto at = std::find(args.begin(), args.end(), kForce); at != args.end()) {
+    args.erase(at);
+    existing = tv::books::Existing::kReplace;
+  }
+  return {std::move(args), existing};
+}
+
+int run_command(const std::vector<std::string>& all_args) {
+  const auto [args, existing] = without_force(all_args);
+  if (args.empty()) throw UsageError{"no command given"};
   const std::string& command = args[0];
+  if (command != "demo" && command != "master" && command != "transactions" &&
+      args.size() != all_args.size()) {
+    throw UsageError{"--force belongs to demo, master and transactions"};
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     write_out(kUsage);
     write_out(kHelp);
     return kExitDone;
   }
+  if (command == "check") return run_check(args);
   if (command == "dump") return run_dump(args);
   if (command == "pdf") return run_pdf(args);
   if (command == "demo") {
     if (args.size() != 2) throw UsageError{"demo takes DIR"};
-    tv::books::write_demo(args[1]);
+    tv::books::write_demo(args[1], existing);
     return kExitDone;
   }
   if (command == "master") {
     if (args.size() != 3) throw UsageError{"master takes N DIR"};
     const int64_t n = parse_count(args[1], "N", 0, kMaxCount);
-    tv::books::write_generated_master(n, args[2]);
+    tv::books::write_generated_master(n, args[2], kGeneratedSeed, existing);
     return kExitDone;
   }
   if (command == "transactions") {
     if (args.size() != 4) throw UsageError{"transactions takes N DIR NAME"};
     const int64_t n = parse_count(args[1], "N", 0, kMaxCount);
     check_file_name(args[3]);
-    tv::books::write_generated_transactions(n, args[2], args[3]);
+    tv::books::write_generated_transactions(n, args[2], args[3], kGeneratedSeed, existing);
     return kExitDone;
   }
   throw UsageError{"unknown command \"" + command + "\""};
@@ -241,6 +380,9 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "tvbooks: %s\n%.*s", e.message.c_str(), static_cast<int>(kUsage.size()),
                  kUsage.data());
+    return kExitUsage;
+  } catch (const tv::books::BooksExist& e) {
+    std::fprintf(stderr, "tvbooks: %s\n", e.what());
     return kExitUsage;
   } catch (const IoError& e) {
     std::fprintf(stderr, "tvbooks: %s\n", e.message.c_str());

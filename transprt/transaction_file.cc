@@ -21,8 +21,6 @@ constexpr int kNoteWordsColumn = 31;
 
 // Steps of the transaction file reader.
 constexpr int kStepReadingNote = 4400;
-constexpr int kStepReadHeader = 4410;
-constexpr int kStepReadRecord = 4420;
 
 }  // namespace
 

@@ -12,6 +12,11 @@
 
 namespace tv::transprt {
 
+// The steps the trap reports when the header or a transaction record cannot be read (named
+// by the books tool's check too).
+inline constexpr int kStepReadHeader = 4410;
+inline constexpr int kStepReadRecord = 4420;
+
 using ledger::kTransactionFileNumber;
 using ledger::kTransactionRecordLength;
 

@@ -1,0 +1,226 @@
+// tvbooks check on books damaged one way at a time (the damages the whole-run catalogue of
+// damaged_books_test does not hold): each fixture must give its line, at its file and record,
+// with its severity, and the check's exit status follows the errors.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/doubles.h"
+#include "tools/books.h"
+#include "tools/check.h"
+
+namespace tv {
+namespace {
+
+using books::num;
+
+books::Account account(std::string account_no, std::string center, std::string company) {
+  books::Account a;
+  a.account_no = std::move(account_no);
+  a.description = "Account " + a.account_no;
+  a.center = std::move(center);
+  a.company_no = std::move(company);
+  for (size_t m = 0; m < 12; ++m) a.plan[m] = Number::from_int(100);
+  return a;
+}
+
+books::Transaction transaction(std::string account_no, std::string center, std::string company) {
+  books::Transaction t;
+  t.entry_type = "A";
+  t.account_no = std::move(account_no);
+  t.amount = num("12.50");
+  t.description = "Posting";
+  t.center = std::move(center);
+  t.company_no = std::move(company);
+  t.drcr_code = "D";
+  return t;
+}
+
+// Sound books: system AB, year 86, two companies, a month's transactions.
+struct Fixture {
+  books::Parameters parameters;
+  std::vector<books::PasswordUser> users = {{"OPEN1", "ALICE", "AB"}, {"LEDG2", "BOB", "AB"}};
+  books::ControlFile control;
+  books::MasterFile master;
+  std::map<std::string, books::TransactionFile> months;
+
+  Fixture() {
+    parameters.password_gate_off = "YES";
+    control.system_id = "AB";
+    control.companies = {{"01", "First"}, {"02", "Second"}};
+    master.accounts = {account("5120", "0000100", "01"), account("5130", "0000100", "01"),
+                       account("4100", "0000200", "02"), books::end_account()};
+    books::TransactionFile jan;
+    jan.records = {transaction("51200100", "0000100", "01"),
+                   transaction("41000200", "0000200", "02"), books::end_transaction()};
+    months["JAN86AB1"] = jan;
+  }
+};
+
+using Files = std::map<std::string, std::string>;
+
+Files files_of(const Fixture& f) {
+  Files files = {{"SOFFSET", books::parameter_file(f.parameters)},
+                 {"TLYPASS", books::password_file(f.users)},
+                 {"GCTL86AB", books::control_file(f.control)},
+                 {"GLMS86AB", books::master_file(f.master)}};
+  for (const auto& [name, month] : f.months) files[name] = books::transaction_file(month);
+  return files;
+}
+
+// The first account's first plan amount (100) written as `text`, the record kept at its length.
+void widen_first_plan(std::string& master, std::string_view text) {
+  const size_t at = master.find(",100,", books::kMasterRecordLength) + 1;
+  master.replace(at, 3, text);
+  const size_t line_end = master.find("\r\n", at);
+  master.erase(line_end - (text.size() - 3), text.size() - 3);
+}
+
+books::CheckReport check(const Files& files) {
+  MemoryFileSystem fs;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) {
+    fs.put(name, bytes);
+    names.push_back(name);
+  }
+  return books::check_books(fs, names, {});
+}
+
+TEST(Check, SoundBooksAndTheDemoReportNothing) {
+  EXPECT_EQ(books::check_text(check(files_of(Fixture()))),
+            "SOFFSET: 1 record, 0 errors, 0 warnings\n"
+            "TLYPASS: 2 records, 0 errors, 0 warnings\n"
+            "GCTL86AB: 4 records, 0 errors, 0 warnings\n"
+            "GLMS86AB: 5 records, 0 errors, 0 warnings\n"
+            "JAN86AB1: 4 records, 0 errors, 0 warnings\n"
+            "total: 5 files, 0 errors, 0 warnings\n");
+}
+
+struct Case {
+  const char* name;
+  std::function<void(Fixture&, Files&)> damage;
+  std::string line;  // the start of the finding's line: FILE:RECORD: severity: words
+};
+
+std::vector<Case> cases() {
+  const auto fixture = [](std::function<void(Fixture&)> change) {
+    return [change](Fixture& f, Files& files) {
+      change(f);
+      files = files_of(f);
+    };
+  };
+  const auto bytes = [](std::function<void(Files&)> change) {
+    return [change](Fixture&, Files& files) { change(files); };
+  };
+  return {
+      {"EqualKeys", fixture([](Fixture& f) { f.master.accounts[1].account_no = "5120"; }),
+       "GLMS86AB:3: warning: the same key as record 2: both accounts print, in the order"},
+      {"CompanyWithoutTableEntry",
+       fixture([](Fixture& f) { f.master.accounts[2].company_no = "09"; }),
+       "GLMS86AB:4: warning: company \"09\" (1 account) has no entry"},
+      {"DebitCreditFlag", fixture([](Fixture& f) { f.master.accounts[0].drcr_flag = "X"; }),
+       "GLMS86AB:2: warning: debit/credit flag \"X\" is neither D nor C"},
+      {"KeyAfterTheEndRecord", fixture([](Fixture& f) { f.master.accounts[0].company_no = "zz"; }),
+       "GLMS86AB:2: warning: the key of company \"zz\""},
+      {"RecordsAfterTheEndRecord",
+       fixture([](Fixture& f) { f.master.accounts.push_back(account("6000", "0000100", "01")); }),
+       "GLMS86AB:6: warning: record 6 stands after the end record"},
+      {"HeaderCountShortOfTheEndRecord",
+       fixture([](Fixture& f) { f.master.record_count = num("2"); }),
+       "GLMS86AB:1: error: the header counts 2 records and none of records 2 to 3 is the end "
+       "record: the reports leave out records 4 to 5"},
+      {"TextInANumericField",
+       bytes([](Files& files) { files["GLMS86AB"].replace(576 + 7, 3, "1x0"); }),
+       "GLMS86AB:2: warning: field 2 holds text \"1x0\" where a number belongs: the reports read "
+       "1"},
+      {"NumberOfMoreThan14Digits",
+       bytes([](Files& files) { widen_first_plan(files["GLMS86AB"], "12345678901234567"); }),
+       "GLMS86AB:2: warning: field 2 holds \"12345678901234567\", more than the 14 digits a "
+       "number keeps: the reports read 1.2345678901235E+16"},
+      {"NumberBeyondWhatANumberHolds",
+       bytes([](Files& files) { widen_first_plan(files["GLMS86AB"], "9E70"); }),
+       "GLMS86AB:2: warning: field 2 holds \"9E70\", more than a number can hold"},
+      {"CompanyCountShort", fixture([](Fixture& f) { f.control.company_count = num("1"); }),
+       "GCTL86AB:1: warning: the company count 1 does not match the 2 companies"},
+      {"PrinterCodeOutsideAByte", fixture([](Fixture& f) { f.control.normal_codes[0] = "300"; }),
+       "GCTL86AB:1: warning: field 11, printer code \"300\", lies outside 0 to 255: spread12 "
+       "sends it as 255"},
+      {"CondensedCodesOverrunTheForm", fixture([](Fixture& f) {
+         f.control.condensed_codes = {"27", "15", "0", "0"};
+       }),
+       "GCTL86AB:1: warning: the condensed codes 27,15,0,0 leave the printer at 6 lines an inch"},
+      {"CenterNoMasterAccountHas",
+       fixture([](Fixture& f) { f.months["JAN86AB1"].records[0].center = "0000900"; }),
+       "JAN86AB1:2: warning: no Master account has company \"01\", center \"0000900\""},
+      {"AccountNoMasterAccountHas",
+       fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].account_no = "99990200"; }),
+       "JAN86AB1:3: warning: account \"99990200\" begins with no Master account number"},
+      {"EntryType", fixture([](Fixture& f) { f.months["JAN86AB1"].records[0].entry_type = "Q"; }),
+       "JAN86AB1:2: warning: entry type \"Q\" is neither E nor A"},
+      {"DrCrCode", fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].drcr_code = "K"; }),
+       "JAN86AB1:3: warning: Dr/Cr code \"K\" is neither D nor C"},
+      {"MonthWithoutFile1",
+       fixture([](Fixture& f) { f.months["MAR86AB1"] = f.months["JAN86AB1"]; }),
+       "FEB86AB1: warning: not found: transprt finds no file 1 for this month"},
+      // (With the addend 77 small letters from a to k are stored as control codes.)
+      {"PasswordNoKeystrokeMakes", fixture([](Fixture& f) { f.users[1].clear_password = "abcde"; }),
+       "TLYPASS:2: warning: user \"BOB\": the stored password holds a small letter"},
+      {"PasswordOfFourCharacters", fixture([](Fixture& f) { f.users[0].clear_password = "ABCD"; }),
+       "TLYPASS:1: warning: user \"ALICE\": the stored password is 4 characters long, not 5"},
+      {"TwoUsersOnePassword", fixture([](Fixture& f) { f.users[1].clear_password = "OPEN1"; }),
+       "TLYPASS:2: warning: user \"BOB\" has the same password as record 1"},
+      {"PasswordHoldingALineFeed",
+       [](Fixture& f, Files& files) {
+         f.parameters.password_gate_off = "";
+         files = files_of(f);
+         files["TLYPASS"][3] = '\n';
+       },
+       "TLYPASS:1: error: a line feed among the fields (a short record): spread12, spread3 and "
+       "transprt stop at the error trap, step 410, with error RE"},
+      {"MasterMissing", bytes([](Files& files) { files.erase("GLMS86AB"); }),
+       "GLMS86AB: error: not found: spread12 and spread3 end the job"},
+      {"ControlMissing", bytes([](Files& files) { files.erase("GCTL86AB"); }),
+       "GCTL86AB: error: not found: spread12, spread3 and transprt end the job"},
+  };
+}
+
+class CheckFinds : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CheckFinds, ItsLineAtItsRecord) {
+  Fixture fixture;
+  Files files = files_of(fixture);
+  GetParam().damage(fixture, files);
+  const books::CheckReport report = check(files);
+  const std::string text = books::check_text(report);
+  EXPECT_NE(("\n" + text).find("\n" + GetParam().line), std::string::npos) << text;
+  // Exit status 1 exactly when an error is found.
+  const bool error = GetParam().line.find(": error: ") != std::string::npos;
+  EXPECT_EQ(report.errors() > 0, error) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, CheckFinds, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Check, BlankRecordsAreNotedNotFound) {
+  Fixture fixture;
+  fixture.master.accounts.insert(fixture.master.accounts.begin() + 1, books::blank_account());
+  const books::CheckReport report = check(files_of(fixture));
+  EXPECT_EQ(report.errors() + report.warnings(), 0);
+  EXPECT_NE(books::check_text(report).find(
+                "GLMS86AB: 6 records, 0 errors, 0 warnings; 1 blank record (deleted accounts"),
+            std::string::npos);
+}
+
+TEST(Check, JsonStringEscapesWhatJsonMust) {
+  EXPECT_EQ(books::json_string(std::string("a\"b\\c\n\x1A\xC4", 8)),
+            "\"a\\\"b\\\\c\\n\\u001a\\u00c4\"");
+}
+
+}  // namespace
+}  // namespace tv

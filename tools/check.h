@@ -1,0 +1,46 @@
+#ifndef TALLYVANE_TOOLS_CHECK_H_
+#define TALLYVANE_TOOLS_CHECK_H_
+
+// `tvbooks check`: examines a folder's books before month-end, every file a report reads, and
+// says what a report would do with each fault found. It only reads: every file is opened
+// read-only through the programs' own file system and reader, never written or locked.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/host/file_system.h"
+#include "framework/host/settings.h"
+#include "tools/check_report.h"
+
+namespace tv::books {
+
+// One system's books of one year: the Control file, the Master file and the months'
+// transaction files named with them.
+struct BooksSet {
+  std::string year_text;  // two digits
+  std::string system_id;  // two characters, upper case
+  auto operator<=>(const BooksSet&) const = default;
+};
+
+// The sets that a folder's file names `names` hold: the year and system ID of every Control,
+// Master or transaction file name, without regard to case, in order, each once.
+std::vector<BooksSet> books_sets_in(const std::vector<std::string>& names);
+
+struct CheckOptions {
+  std::optional<std::string> system_id;  // only this system (any case)
+  std::optional<std::string> year_text;  // only this year
+  int password_addend = kDefaultPasswordAddend;
+};
+
+// Checks the books in `files` (bare names looked up as the programs look them up): the
+// parameter record, the password file, then for every set in `names` (the folder's file names,
+// also the names the findings show) that the options leave in: the Control file, the Master
+// file and the transaction files, and the files a report of the set would look for and not
+// find. Never throws for anything the books hold; a host failure throws HostError.
+CheckReport check_books(FileSystem& files, const std::vector<std::string>& names,
+                        const CheckOptions& options);
+
+}  // namespace tv::books
+
+#endif  // TALLYVANE_TOOLS_CHECK_H_

@@ -1,0 +1,185 @@
+// The Control file's part of tools/check_ledger.h: record 1 and the company table.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "framework/startup.h"
+#include "ledger/books_format.h"
+#include "ledger/master_file.h"
+#include "spread12/page_layout.h"
+#include "tools/check_ledger.h"
+#include "tools/check_records.h"
+
+namespace tv::books {
+namespace {
+
+using ledger::kControlFileNumber;
+
+constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
+constexpr std::string_view kSpreadsheets = "spread12 and spread3";
+
+// A printer's line spacing in 1/216 inch, as the codes the reports send set it.
+constexpr int kSixthOfAnInch = 36;
+constexpr int kFormLength = 11 * 216;  // an 11-inch continuous form
+constexpr int kEsc = 27;
+
+// The code a printer code text is sent as (the number rounded), before it is kept within a
+// byte; the start-up sends below 0 as 0 and above 255 as 255.
+Number printer_code_value(const std::string& text) {
+  return Number::parse(text).round_to(0);
+}
+
+int printer_byte(const std::string& text) {
+  const Number code = printer_code_value(text);
+  if (code.is_negative()) return 0;
+  if (code > Number::from_int(255)) return 255;
+  return static_cast<int>(code.to_whole());
+}
+
+// The line spacing the condensed codes leave the printer at (ESC 0, ESC 1, ESC 2, ESC 3 n,
+// ESC A n), from the printer's 1/6 inch.
+int condensed_spacing(const std::array<int, 4>& codes) {
+  int spacing = kSixthOfAnInch;
+  for (size_t i = 0; i + 1 < codes.size(); ++i) {
+    if (codes[i] != kEsc) continue;
+    const int command = codes[i + 1];
+    const int argument = i + 2 < codes.size() ? codes[i + 2] : 0;
+    if (command == '0') spacing = 27;
+    if (command == '1') spacing = 21;
+    if (command == '2') spacing = kSixthOfAnInch;
+    if (command == '3' && argument > 0) spacing = argument;
+    if (command == 'A' && argument > 0) spacing = 3 * argument;
+  }
+  return spacing;
+}
+
+std::string code_list(const std::array<int, 4>& codes) {
+  std::string out;
+  for (size_t i = 0; i < codes.size(); ++i) out += (i ? "," : "") + std::to_string(codes[i]);
+  return out;
+}
+
+void check_printer_codes(const RecordReader& record, CheckReport& report) {
+  std::array<int, 4> condensed{};
+  for (size_t i = 0; i < 8; ++i) {
+    const std::string& text = record.text(ledger::kCtlCondensedFirst + i);
+    const Number code = printer_code_value(text);
+    if (code.is_negative() || code > Number::from_int(255)) {
+      report.add(1, Severity::kWarning,
+                 "field " + std::to_string(ledger::kCtlCondensedFirst + i + 1) + ", printer code " +
+                     shown_text(text) + ", lies outside 0 to 255: spread12 sends it as " +
+                     std::to_string(printer_byte(text)));
+    }
+    if (i < condensed.size()) condensed[i] = printer_byte(text);
+  }
+  const int spacing = condensed_spacing(condensed);
+  const int page = spread12::kCondensedPageLines * spacing;
+  if (page > kFormLength) {
+    report.add(1, Severity::kWarning,
+               "the condensed codes " + code_list(condensed) + " leave the printer at " +
+                   std::to_string(216 / spacing) + " lines an inch: spread12's condensed page of " +
+                   std::to_string(spread12::kCondensedPageLines) +
+                   " lines runs over the 11-inch form (27,15,27,48 also sets 1/8-inch lines)");
+  }
+}
+
+void check_control_values(const RecordReader& record, CheckReport& report) {
+  if (auto misread = record.misread_number()) report.add(1, Severity::kWarning, *misread);
+  const Number style = record.number(ledger::kCtlLineStyle).round_to(0);
+  if (style < Number::from_int(1) || style > Number::from_int(5)) {
+    report.add(1, Severity::kWarning,
+               "line style " + style.bare_text() +
+                   " lies outside 1 to 5: the input fields are drawn with dots, as style 1");
+  }
+  const Number month = record.number(ledger::kCtlFirstMonth);
+  if (month < Number::from_int(1) || month > Number::from_int(12) || !(month.int_part() == month)) {
+    report.add(1, Severity::kWarning,
+               "first fiscal month " + month.bare_text() +
+                   " lies outside 1 to 12: the reports' month headings wrap round the calendar");
+  }
+  check_printer_codes(record, report);
+}
+
+// Record 1; false when a report stops on it.
+bool check_control_record(RecordFiles& files, CheckReport& report, Number& company_count,
+                          int& first_month) {
+  RecordReader record(ledger::kControlFields.data(), ledger::kControlFields.size());
+  const ReadOutcome outcome = record.read(files, kControlFileNumber, 1);
+  if (outcome != ReadOutcome::kRead) {
+    RecordReader short_record(ledger::kControlFields.data(), ledger::kControlFieldsShort);
+    const bool transprt_too = short_record.read(files, kControlFileNumber, 1) != ReadOutcome::kRead;
+    report.add(1, Severity::kError,
+               trap_words(outcome, transprt_too ? kAllPrograms : kSpreadsheets, kStepReadControl));
+    return false;
+  }
+  company_count = record.number(ledger::kCtlCompanyCount);
+  const Number month = record.number(ledger::kCtlFirstMonth);
+  if (month >= Number::from_int(1) && month <= Number::from_int(12)) {
+    first_month = static_cast<int>(month.int_part().to_whole());
+  }
+  check_control_values(record, report);
+  return true;
+}
+
+// The entries the lookup compares, as the company table's load counts them.
+size_t searched_entries(const Number& count, size_t entries) {
+  if (count.is_negative() || count.is_zero()) return 0;
+  if (count >= Number::from_int(static_cast<int64_t>(entries))) return entries;
+  return static_cast<size_t>(std::max<int64_t>(0, count.int_part().to_whole()));
+}
+
+void check_company_count(const Number& count, size_t entries, CheckReport& report) {
+  if (count == Number::from_int(static_cast<int64_t>(entries))) return;
+  const size_t searched = searched_entries(count, entries);
+  std::string message = "the company count " + count.bare_text() + " does not match the " +
+                        std::to_string(entries) + " companies in the table";
+  if (searched < entries) {
+    message += ": the reports look up only the first " + std::to_string(searched) +
+               ", and print no company name for the accounts of the others";
+  } else {
+    message += ": the reports look up the " + std::to_string(entries) + " there are";
+  }
+  report.add(1, Severity::kWarning, message);
+}
+
+}  // namespace
+
+ControlFacts check_control(RecordFiles& files, CheckReport& report) {
+  ControlFacts facts;
+  report.set_records(files.record_capacity(kControlFileNumber));
+  Number company_count;
+  if (!check_control_record(files, report, company_count, facts.first_month)) return facts;
+  RecordReader company(ledger::kCompanyFields.data(), ledger::kCompanyFields.size());
+  std::vector<std::string> numbers;
+  bool stopped = false;
+  bool found_end = false;
+  int64_t r = 2;
+  for (;; ++r) {
+    const ReadOutcome outcome = company.read(files, kControlFileNumber, r);
+    if (outcome == ReadOutcome::kEndOfFile) break;
+    if (outcome == ReadOutcome::kShortRecord) {
+      report.add(r, Severity::kError,
+                 trap_words(outcome, kSpreadsheets, ledger::kStepLoadCompanies));
+      stopped = true;
+      continue;
+    }
+    found_end = company.text(1) == ledger::kEndMark;
+    if (found_end) break;
+    if (!company.text(1).empty()) numbers.push_back(company.text(0));
+  }
+  if (!found_end) {
+    report.add(r, Severity::kWarning,
+               "the company table has no end record (company name " +
+                   std::string(ledger::kEndMark) +
+                   "): the reports end the table at the end of the file");
+  }
+  check_company_count(company_count, numbers.size(), report);
+  numbers.resize(searched_entries(company_count, numbers.size()));
+  facts.searched_companies = std::move(numbers);
+  facts.table_read = !stopped;
+  return facts;
+}
+
+}  // namespace tv::books

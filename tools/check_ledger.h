@@ -1,0 +1,67 @@
+#ifndef TALLYVANE_TOOLS_CHECK_LEDGER_H_
+#define TALLYVANE_TOOLS_CHECK_LEDGER_H_
+
+// The check of a system's Control file and Master file, read as spread12 and spread3 read
+// them: record 1 and the company table of the Control file, then the Master header and every
+// account record, with what the reports make of each fault.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/record_file.h"
+#include "tools/check_report.h"
+
+namespace tv::books {
+
+// What the Control file tells the rest of the check.
+struct ControlFacts {
+  // The company numbers the reports' lookup compares: the table's first company_count entries.
+  std::vector<std::string> searched_companies;
+  bool table_read = false;  // the company table could be read: the Master's companies are checked
+  int first_month = 1;      // the fiscal year's first month, 1 to 12 (else 1)
+};
+
+// Checks the Control file open as ledger::kControlFileNumber in `files`; findings go to the
+// report's current file.
+ControlFacts check_control(RecordFiles& files, CheckReport& report);
+
+// The accounts of a Master file, for the check of the transaction files.
+class MasterIndex {
+ public:
+  // Keys of accounts, each with its record number, in any order (see seal()).
+  void add(std::string_view key, int64_t record, std::string_view account_no);
+  // Sorts what was added; returns the groups of records with equal keys, each in record order.
+  std::vector<std::vector<int64_t>> seal();
+
+  bool empty() const { return entries_.empty(); }
+  // True when an account of company `company_no` and center `center` is in the Master file,
+  // compared as the key table compares them (a center 100 is the center 0000100).
+  bool has_center(std::string_view company_no, std::string_view center) const;
+  // True when a Master account number stands at the start of `account_number` (the posting
+  // run adds the center's digits after it) or is equal to it.
+  bool has_account(std::string_view account_number) const;
+
+ private:
+  static constexpr size_t kKeyBytes = 15;
+  static constexpr size_t kAccountBytes = 8;
+  struct Entry {
+    std::array<char, kKeyBytes> key{};
+    uint8_t length = 0;
+    uint32_t record = 0;
+    std::string_view view() const { return {key.data(), length}; }
+  };
+  std::vector<Entry> entries_;
+  std::vector<std::array<char, kAccountBytes>> accounts_;
+};
+
+// Checks the Master file open as ledger::kMasterFileNumber against the Control file's facts;
+// findings go to the report's current file. Returns the accounts found (empty when the file
+// could not be read far enough).
+MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckReport& report);
+
+}  // namespace tv::books
+
+#endif  // TALLYVANE_TOOLS_CHECK_LEDGER_H_

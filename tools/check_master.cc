@@ -1,0 +1,294 @@
+// The Master file's part of tools/check_ledger.h: the header, every account record the reports
+// read, the keys and the companies.
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/account_sequence.h"
+#include "ledger/books_format.h"
+#include "ledger/master_file.h"
+#include "tools/check_ledger.h"
+#include "tools/check_records.h"
+
+namespace tv::books {
+namespace {
+
+using ledger::kMasterFileNumber;
+
+constexpr std::string_view kSpreadsheets = "spread12 and spread3";
+constexpr std::string_view kDebitFlag = "D";
+constexpr std::string_view kCreditFlag = "C";
+constexpr std::string_view kEndOfFileMark = "\x1A";
+// More entries than any file can hold: the key table's size for a count beyond it.
+constexpr int64_t kMostEntries = 1'000'000'000'000'000'000;
+
+// What the pass over the account records found that the findings at its end need.
+struct MasterScan {
+  int64_t table_size = 0;  // n: the records 2 to n + 1 the reports may read
+  int64_t capacity = 0;    // records in the file, a last partial one included
+  int64_t end_record = 0;  // the end record's number, 0 when the reports meet none
+  int64_t blank = 0;
+  int64_t unread_first = 0;  // records the reports never read: after the end record, or
+  int64_t unread_last = 0;   // beyond the header's count
+  bool stopped = false;      // a record the reports read stops them at the trap
+  struct Company {
+    int64_t first = 0;
+    int64_t accounts = 0;
+  };
+  std::map<std::string, Company> unknown_companies;
+};
+
+// The key table's size for a header's record_count, as the reports take it.
+int64_t table_size(const Number& count) {
+  if (count.is_negative() || count.is_zero()) return 0;
+  if (count >= Number::from_int(kMostEntries)) return kMostEntries;
+  return std::max<int64_t>(count.to_whole(), 0);
+}
+
+// Record 1; false when the reports stop on it.
+bool check_header(RecordFiles& files, MasterScan& scan, CheckReport& report) {
+  RecordReader header(ledger::kMasterHeaderFields.data(), ledger::kMasterHeaderFields.size());
+  const ReadOutcome outcome = header.read(files, kMasterFileNumber, 1);
+  if (outcome != ReadOutcome::kRead) {
+    report.add(1, Severity::kError, trap_words(outcome, kSpreadsheets, ledger::kStepReadHeader));
+    return false;
+  }
+  const Number& count = header.number(0);
+  scan.table_size = table_size(count);
+  if (auto misread = header.misread_number()) {
+    report.add(1, Severity::kWarning,
+               *misread + "; the reports read " + std::to_string(scan.table_size) + " records");
+  } else if (!(count.int_part() == count) && !count.is_negative()) {
+    report.add(1, Severity::kWarning,
+               "the record count " + count.bare_text() +
+                   " is not a whole number: the reports read " + std::to_string(scan.table_size) +
+                   " records");
+  }
+  return true;
+}
+
+bool has_control_byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+std::string key_words(const RecordReader& r) {
+  return "company " + shown_text(r.text(ledger::kAcctCompanyNo)) + ", center " +
+         shown_text(r.text(ledger::kAcctCenter)) + ", account " +
+         shown_text(r.text(ledger::kAcctAccountNo));
+}
+
+void check_account(const RecordReader& r, int64_t record, const ControlFacts& control,
+                   MasterScan& scan, MasterIndex& index, CheckReport& report) {
+  ledger::AccountRecord account;
+  account.account_no = r.text(ledger::kAcctAccountNo);
+  account.center = r.text(ledger::kAcctCenter);
+  account.company_no = r.text(ledger::kAcctCompanyNo);
+  account.description = r.text(ledger::kAcctDescription);
+  const std::string key = ledger::account_key(account);
+  index.add(key, record, account.account_no);
+  if (ledger::key_less(ledger::kEndKey, key)) {
+    report.add(record, Severity::kWarning,
+               "the key of " + key_words(r) +
+                   " sorts after the end record's: the reports never print this account");
+  }
+  for (size_t i = 0; i < ledger::kAccountFieldCount; ++i) {
+    if (ledger::kAccountFields[i] != Field::Kind::kString || !has_control_byte(r.text(i))) continue;
+    report.add(record, Severity::kWarning,
+               "field " + std::to_string(i + 1) + " holds control bytes, " + shown_text(r.text(i)) +
+                   ": the reports print them as they stand, and the printer takes them as codes");
+    break;
+  }
+  const std::string& flag = r.text(ledger::kAcctDrCrFlag);
+  if (flag != kDebitFlag && flag != kCreditFlag) {
+    report.add(record, Severity::kWarning,
+               "debit/credit flag " + shown_text(flag) +
+                   " is neither D nor C: the reports take the account as a debit account");
+  }
+  const auto& searched = control.searched_companies;
+  if (control.table_read &&
+      std::find(searched.begin(), searched.end(), account.company_no) == searched.end()) {
+    MasterScan::Company& company = scan.unknown_companies[account.company_no];
+    if (company.accounts++ == 0) company.first = record;
+  }
+}
+
+void note_unread(MasterScan& scan, int64_t record) {
+  if (scan.unread_first == 0) scan.unread_first = record;
+  scan.unread_last = record;
+}
+
+void check_records(RecordFiles& files, const ControlFacts& control, MasterScan& scan,
+                   MasterIndex& index, CheckReport& report) {
+  RecordReader r(ledger::kAccountFields.data(), ledger::kAccountFields.size());
+  for (int64_t record = 2; record <= scan.capacity; ++record) {
+    if (scan.end_record != 0 || record - 1 > scan.table_size) {
+      // The DOS end-of-file mark after the last record is no record.
+      const bool mark =
+          record == scan.capacity && files.raw_record(kMasterFileNumber, record) == kEndOfFileMark;
+      if (!mark) note_unread(scan, record);
+      continue;
+    }
+    const ReadOutcome outcome = r.read(files, kMasterFileNumber, record);
+    if (outcome != ReadOutcome::kRead) {
+      report.add(record, Severity::kError,
+                 trap_words(outcome, kSpreadsheets, ledger::kStepBuildRead));
+      scan.stopped = true;
+      if (outcome == ReadOutcome::kShortRecord) continue;
+      // Every later record's fields would run on to the same end: reading them shows nothing.
+      report.note("records after " + std::to_string(record) + " not read");
+      return;
+    }
+    if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
+    const std::string& description = r.text(ledger::kAcctDescription);
+    if (description == ledger::kEndMark) {
+      scan.end_record = record;
+    } else if (description.empty()) {
+      ++scan.blank;
+    } else {
+      check_account(r, record, control, scan, index, report);
+    }
+  }
+}
+
+// "record 5 stands" or "records 5 to 9 stand".
+std::string records_stand(int64_t first, int64_t last) {
+  return first == last
+             ? "record " + std::to_string(first) + " stands"
+             : "records " + std::to_string(first) + " to " + std::to_string(last) + " stand";
+}
+
+std::string range(int64_t first, int64_t last) {
+  return first == last ? "record " + std::to_string(first)
+                       : "records " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The header's count against the records, and the end record.
+void check_chart_end(const MasterScan& scan, CheckReport& report) {
+  const std::string counted = "the header counts " + std::to_string(scan.table_size) + " records";
+  if (scan.end_record != 0) {
+    if (scan.unread_first != 0) {
+      report.add(scan.unread_first, Severity::kWarning,
+                 records_stand(scan.unread_first, scan.unread_last) +
+                     " after the end record: no report reads past it");
+    }
+    if (scan.table_size > scan.end_record - 1) {
+      report.add(1, Severity::kWarning,
+                 counted + ", the chart ends at its end record, record " +
+                     std::to_string(scan.end_record) + ": the reports stop there");
+    }
+  } else if (scan.unread_first != 0) {
+    report.add(1, Severity::kError,
+               counted + " and none of records 2 to " + std::to_string(scan.table_size + 1) +
+                   " is the end record: the reports leave out " +
+                   range(scan.unread_first, scan.unread_last));
+  } else if (scan.table_size > scan.capacity - 1 && !scan.stopped) {
+    report.add(1, Severity::kError,
+               counted + ", the file holds " + std::to_string(scan.capacity - 1) +
+                   " and no end record: " + kSpreadsheets.data() +
+                   " read past its end and stop at the error trap, step " +
+                   std::to_string(ledger::kStepBuildRead) + ", with error EF");
+  } else if (!scan.stopped) {
+    report.add(1, Severity::kWarning,
+               "no end record among the records the header counts: the reports print the "
+               "accounts read, then a note that the end record is missing");
+  }
+}
+
+void check_keys_and_companies(const MasterScan& scan, MasterIndex& index, CheckReport& report) {
+  for (const std::vector<int64_t>& group : index.seal()) {
+    for (size_t i = 1; i < group.size(); ++i) {
+      report.add(group[i], Severity::kWarning,
+                 "the same key as record " + std::to_string(group[0]) +
+                     ": both accounts print, in the order the reports' sort leaves them");
+    }
+  }
+  for (const auto& [number, company] : scan.unknown_companies) {
+    report.add(company.first, Severity::kWarning,
+               "company " + shown_text(number) + " (" + std::to_string(company.accounts) +
+                   (company.accounts == 1 ? " account" : " accounts") +
+                   ") has no entry in the Control file's company table: the reports print no "
+                   "company name for it");
+  }
+  if (scan.blank > 0) {
+    report.note(std::to_string(scan.blank) +
+                (scan.blank == 1 ? " blank record" : " blank records") +
+                " (deleted accounts: the reports pass them over)");
+  }
+}
+
+}  // namespace
+
+MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckReport& report) {
+  MasterIndex index;
+  MasterScan scan;
+  scan.capacity = files.record_capacity(kMasterFileNumber);
+  report.set_records(scan.capacity);
+  if (!check_header(files, scan, report)) return index;
+  check_records(files, control, scan, index, report);
+  check_chart_end(scan, report);
+  check_keys_and_companies(scan, index, report);
+  return index;
+}
+
+// ---- MasterIndex ----
+
+void MasterIndex::add(std::string_view key, int64_t record, std::string_view account_no) {
+  Entry entry;
+  entry.length = static_cast<uint8_t>(std::min(key.size(), kKeyBytes));
+  std::memcpy(entry.key.data(), key.data(), entry.length);
+  entry.record = static_cast<uint32_t>(record);
+  entries_.push_back(entry);
+  std::array<char, kAccountBytes> account{};
+  std::memcpy(account.data(), account_no.data(), std::min(account_no.size(), kAccountBytes));
+  accounts_.push_back(account);
+}
+
+std::vector<std::vector<int64_t>> MasterIndex::seal() {
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    if (a.view() != b.view()) return ledger::key_less(a.view(), b.view());
+    return a.record < b.record;
+  });
+  std::sort(accounts_.begin(), accounts_.end());
+  accounts_.erase(std::unique(accounts_.begin(), accounts_.end()), accounts_.end());
+  std::vector<std::vector<int64_t>> groups;
+  for (size_t i = 0; i < entries_.size();) {
+    size_t j = i + 1;
+    while (j < entries_.size() && entries_[j].view() == entries_[i].view()) ++j;
+    if (j - i > 1) {
+      groups.emplace_back();
+      for (size_t k = i; k < j; ++k) groups.back().push_back(entries_[k].record);
+    }
+    i = j;
+  }
+  return groups;
+}
+
+bool MasterIndex::has_center(std::string_view company_no, std::string_view center) const {
+  ledger::AccountRecord probe;
+  probe.company_no = std::string(company_no);
+  probe.center = std::string(center);
+  std::string key = ledger::account_key(probe);
+  const size_t prefix = key.size() - 6;  // the account part is always six characters
+  key.replace(prefix, 6, 6, '\0');       // the lowest account part of that company and center
+  const auto at = std::lower_bound(
+      entries_.begin(), entries_.end(), key,
+      [](const Entry& e, const std::string& k) { return ledger::key_less(e.view(), k); });
+  return at != entries_.end() && at->length == key.size() &&
+         std::memcmp(at->key.data(), key.data(), prefix) == 0;
+}
+
+bool MasterIndex::has_account(std::string_view account_number) const {
+  for (size_t n = 1; n <= std::min(account_number.size(), kAccountBytes); ++n) {
+    std::array<char, kAccountBytes> probe{};
+    std::memcpy(probe.data(), account_number.data(), n);
+    if (std::binary_search(accounts_.begin(), accounts_.end(), probe)) return true;
+  }
+  return false;
+}
+
+}  // namespace tv::books

@@ -1,0 +1,155 @@
+#include "tools/check_records.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "framework/error.h"
+
+namespace tv::books {
+namespace {
+
+constexpr size_t kShownCharacters = 40;
+// A number's magnitude from 10^this on is more than the system's numbers hold.
+constexpr int kLargestPower = 63;
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The shape of a numeric field's text: where the conversion stops, and its digits.
+struct NumberShape {
+  size_t end = 0;              // the conversion stops here
+  int significant_digits = 0;  // from the first non-zero digit to the last
+  int leading_power = 0;       // the power of ten of the first non-zero digit
+  bool has_digits = false;
+};
+
+NumberShape shape_of(std::string_view t) {
+  NumberShape s;
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  std::string digits;  // the mantissa's digits, the point left out
+  int before_point = 0;
+  bool after_point = false;
+  for (; i < t.size() && (is_digit(t[i]) || (t[i] == '.' && !after_point)); ++i) {
+    if (t[i] == '.') {
+      after_point = true;
+      continue;
+    }
+    digits += t[i];
+    if (!after_point) ++before_point;
+  }
+  s.end = i;
+  s.has_digits = !digits.empty();
+  int exponent = 0;
+  if (s.has_digits && i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    size_t j = i + 1;
+    const bool negative = j < t.size() && t[j] == '-';
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    size_t k = j;
+    while (k < t.size() && k < j + 2 && is_digit(t[k])) exponent = exponent * 10 + (t[k++] - '0');
+    if (k > j) {
+      s.end = k;
+      if (negative) exponent = -exponent;
+    } else {
+      exponent = 0;
+    }
+  }
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return s;  // zero
+  const size_t last = digits.find_last_not_of('0');
+  s.significant_digits = static_cast<int>(last - first + 1);
+  s.leading_power = before_point - static_cast<int>(first) - 1 + exponent;
+  return s;
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const Field::Kind* kinds, size_t count)
+    : kinds_(kinds, kinds + count), texts_(count), numbers_(count) {
+  fields_.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    fields_.push_back(kinds_[i] == Field::Kind::kString
+                          ? Field::str(texts_[i])
+                          : Field::num_with_text(numbers_[i], texts_[i]));
+  }
+}
+
+ReadOutcome RecordReader::read(RecordFiles& files, int n, int64_t r) {
+  try {
+    if (!files.read_or_end(n, r, fields_.data(), fields_.size())) return ReadOutcome::kEndOfFile;
+  } catch (const RunError& e) {
+    if (e.code() != "RE") throw;
+    return ReadOutcome::kShortRecord;
+  }
+  return ReadOutcome::kRead;
+}
+
+std::optional<std::string> RecordReader::misread_number() const {
+  for (size_t i = 0; i < kinds_.size(); ++i) {
+    if (kinds_[i] == Field::Kind::kString) continue;
+    if (auto problem = number_text_problem(texts_[i], numbers_[i])) {
+      return "field " + std::to_string(i + 1) + " " + *problem;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> number_text_problem(std::string_view text, const Number& value) {
+  const size_t last = text.find_last_not_of(' ');
+  if (last == std::string_view::npos) return std::nullopt;
+  text = text.substr(0, last + 1);
+  const NumberShape s = shape_of(text);
+  const std::string read_as = value.field_text();
+  if (s.end < text.size()) {
+    return "holds text " + shown_text(text) + " where a number belongs: the reports read " +
+           read_as;
+  }
+  if (s.significant_digits > 0 && s.leading_power >= kLargestPower) {
+    return "holds " + shown_text(text) +
+           ", more than a number can hold: the reports read the largest number, " + read_as;
+  }
+  if (s.significant_digits > Number::kDigits) {
+    return "holds " + shown_text(text) + ", more than the 14 digits a number keeps: the reports " +
+           "read " + read_as;
+  }
+  return std::nullopt;
+}
+
+std::string shown_text(std::string_view text) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::string out = "\"";
+  const size_t n = std::min(text.size(), kShownCharacters);
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == 0x1A) {
+      out += "^Z";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += "\"";
+  if (text.size() > n) out += " (" + std::to_string(text.size()) + " characters)";
+  return out;
+}
+
+std::string trap_words(ReadOutcome outcome, std::string_view programs, int step) {
+  const bool short_record = outcome == ReadOutcome::kShortRecord;
+  return std::string(short_record ? "a line feed among the fields (a short record)"
+                                  : "the file ends, or a Ctrl-Z stands, before its last field") +
+         ": " + std::string(programs) + " stop at the error trap, step " + std::to_string(step) +
+         ", with error " + (short_record ? "RE" : "EF");
+}
+
+}  // namespace tv::books

@@ -1,0 +1,141 @@
+#include "tools/check_report.h"
+
+#include <string>
+#include <utility>
+
+namespace tv::books {
+namespace {
+
+std::string_view severity_word(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+std::string count_of(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string summary_line(const FileSummary& file) {
+  if (!file.found) return file.file + ": not found\n";
+  std::string line = file.file + ": " + count_of(file.records, "record", "records") + ", " +
+                     count_of(file.errors, "error", "errors") + ", " +
+                     count_of(file.warnings, "warning", "warnings");
+  for (const std::string& note : file.notes) line += "; " + note;
+  const int64_t shown = file.errors + file.warnings;
+  if (shown > CheckReport::kShownFindings) {
+    line += " (the first " + std::to_string(CheckReport::kShownFindings) + " shown)";
+  }
+  return line + "\n";
+}
+
+}  // namespace
+
+void CheckReport::begin_file(std::string_view file) {
+  FileSummary summary;
+  summary.file = std::string(file);
+  files_.push_back(std::move(summary));
+}
+
+void CheckReport::mark_not_found() {
+  files_.back().found = false;
+}
+
+void CheckReport::set_records(int64_t records) {
+  files_.back().records = records;
+}
+
+void CheckReport::add(int64_t record, Severity severity, std::string message) {
+  FileSummary& file = files_.back();
+  const int64_t before = file.errors + file.warnings;
+  (severity == Severity::kError ? file.errors : file.warnings) += 1;
+  if (before >= kShownFindings) return;
+  findings_.push_back(Finding{file.file, record, severity, std::move(message)});
+}
+
+void CheckReport::note(std::string text) {
+  files_.back().notes.push_back(std::move(text));
+}
+
+int64_t CheckReport::errors() const {
+  int64_t n = 0;
+  for (const FileSummary& file : files_) n += file.errors;
+  return n;
+}
+
+int64_t CheckReport::warnings() const {
+  int64_t n = 0;
+  for (const FileSummary& file : files_) n += file.warnings;
+  return n;
+}
+
+std::string check_text(const CheckReport& report) {
+  std::string out;
+  for (const Finding& f : report.findings()) {
+    out += f.file;
+    if (f.record > 0) out += ":" + std::to_string(f.record);
+    out += ": " + std::string(severity_word(f.severity)) + ": " + f.message + "\n";
+  }
+  for (const FileSummary& file : report.files()) out += summary_line(file);
+  out += "total: " + count_of(static_cast<int64_t>(report.files().size()), "file", "files") + ", " +
+         count_of(report.errors(), "error", "errors") + ", " +
+         count_of(report.warnings(), "warning", "warnings") + "\n";
+  return out;
+}
+
+std::string json_string(std::string_view text) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (code < 0x20 || code >= 0x7F) {
+      // A byte of the PC character set stands for the code point of the same number.
+      out += "\\u00";
+      out += kHex[code >> 4];
+      out += kHex[code & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string check_json(const CheckReport& report) {
+  std::string out = "{\"files\": [";
+  bool first = true;
+  for (const FileSummary& file : report.files()) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += "{\"file\": " + json_string(file.file) +
+           ", \"found\": " + (file.found ? "true" : "false") +
+           ", \"records\": " + std::to_string(file.records) +
+           ", \"errors\": " + std::to_string(file.errors) +
+           ", \"warnings\": " + std::to_string(file.warnings) + ", \"notes\": [";
+    for (size_t i = 0; i < file.notes.size(); ++i) {
+      out += (i == 0 ? "" : ", ") + json_string(file.notes[i]);
+    }
+    out += "]}";
+  }
+  out += "],\n\"findings\": [";
+  first = true;
+  for (const Finding& f : report.findings()) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    out += "{\"file\": " + json_string(f.file) +
+           ", \"record\": " + (f.record > 0 ? std::to_string(f.record) : std::string("null")) +
+           ", \"severity\": " + json_string(severity_word(f.severity)) +
+           ", \"message\": " + json_string(f.message) + "}";
+  }
+  out += "],\n\"errors\": " + std::to_string(report.errors()) +
+         ", \"warnings\": " + std::to_string(report.warnings()) + "}\n";
+  return out;
+}
+
+}  // namespace tv::books

@@ -1,0 +1,72 @@
+#ifndef TALLYVANE_TOOLS_CHECK_REPORT_H_
+#define TALLYVANE_TOOLS_CHECK_REPORT_H_
+
+// What `tvbooks check` found in a set of books: one finding a damaged or doubtful record, in
+// the form compilers use ("FILE:RECORD: error: ..."), a summary a file and a total, as text
+// for the operator or as one JSON document for other tools.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::books {
+
+// An error: a report would stop at the error trap on it, or cannot run for want of a file. A
+// warning: the reports run, but print something the books' keeper would not expect.
+enum class Severity { kError, kWarning };
+
+struct Finding {
+  std::string file;    // the file's name as found in the folder
+  int64_t record = 0;  // 1-based record number; 0 for the file as a whole
+  Severity severity = Severity::kWarning;
+  std::string message;  // what is wrong, and what a report does with it
+};
+
+// One file examined (or looked for and not found).
+struct FileSummary {
+  std::string file;
+  bool found = true;
+  int64_t records = 0;  // records examined, a last partial one included
+  int64_t errors = 0;
+  int64_t warnings = 0;
+  std::vector<std::string> notes;  // what is sound but worth a word (blank records, ...)
+};
+
+// The findings of a check, file by file in the order the files were examined. A file's
+// findings beyond kShownFindings are counted in its summary but not kept, so that a file of
+// garbage does not bury the rest.
+class CheckReport {
+ public:
+  static constexpr int64_t kShownFindings = 200;
+
+  // Starts the summary of the next file; later findings and notes go to it.
+  void begin_file(std::string_view file);
+  // A file looked for and not found: its summary says so (the finding itself is added apart).
+  void mark_not_found();
+  void set_records(int64_t records);
+  void add(int64_t record, Severity severity, std::string message);
+  void note(std::string text);
+
+  const std::vector<Finding>& findings() const { return findings_; }
+  const std::vector<FileSummary>& files() const { return files_; }
+  int64_t errors() const;
+  int64_t warnings() const;
+
+ private:
+  std::vector<Finding> findings_;
+  std::vector<FileSummary> files_;
+};
+
+// The findings one a line, then a summary line a file and the total line.
+std::string check_text(const CheckReport& report);
+// The same as one JSON document: {"files": [...], "findings": [...], "errors": E,
+// "warnings": W}.
+std::string check_json(const CheckReport& report);
+// `text` as a JSON string, quotes included: every byte below 0x20, the quote and the
+// backslash escaped; bytes that are not UTF-8 (the books hold PC characters) as \u00XX.
+std::string json_string(std::string_view text);
+
+}  // namespace tv::books
+
+#endif  // TALLYVANE_TOOLS_CHECK_REPORT_H_

@@ -1,0 +1,149 @@
+// The transaction file's part of tools/check_files.h.
+
+#include <string>
+
+#include "ledger/books_format.h"
+#include "tools/check_files.h"
+#include "tools/check_records.h"
+#include "transprt/listing.h"
+#include "transprt/transaction_file.h"
+
+namespace tv::books {
+namespace {
+
+using ledger::kTransactionFileNumber;
+
+constexpr std::string_view kTransprt = "transprt";
+constexpr std::string_view kEncumbrance = "E";
+constexpr std::string_view kActual = "A";
+constexpr std::string_view kDebit = "D";
+constexpr std::string_view kCredit = "C";
+constexpr std::string_view kEndOfFileMark = "\x1A";
+
+struct ListingScan {
+  int64_t capacity = 0;
+  bool ended = false;  // the listing ends: at the end record, or at a Ctrl-Z
+  int64_t unread_first = 0;
+  int64_t unread_last = 0;
+};
+
+void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
+  const std::string& type = r.text(ledger::kTrnEntryType);
+  if (type != kEncumbrance && type != kActual) {
+    report.add(record, Severity::kWarning,
+               "entry type " + shown_text(type) +
+                   " is neither E nor A: transprt counts the amount as an actual credit");
+  }
+  const std::string& code = r.text(ledger::kTrnDrCrCode);
+  if (code != kDebit && code != kCredit) {
+    report.add(record, Severity::kWarning,
+               "Dr/Cr code " + shown_text(code) +
+                   " is neither D nor C: transprt counts the amount as an actual credit");
+  }
+}
+
+void check_against_master(const RecordReader& r, int64_t record, const MasterIndex& master,
+                          CheckReport& report) {
+  if (master.empty()) return;
+  const std::string& company = r.text(ledger::kTrnCompanyNo);
+  const std::string& center = r.text(ledger::kTrnCenter);
+  if (!master.has_center(company, center)) {
+    report.add(record, Severity::kWarning,
+               "no Master account has company " + shown_text(company) + ", center " +
+                   shown_text(center) +
+                   ": transprt lists it, the spreadsheets know no such center");
+  }
+  const std::string& account = r.text(ledger::kTrnAccountNo);
+  if (!master.has_account(account)) {
+    report.add(record, Severity::kWarning,
+               "account " + shown_text(account) +
+                   " begins with no Master account number: transprt lists it, the "
+                   "spreadsheets know no such account");
+  }
+}
+
+// One record the listing reads.
+void check_record(RecordFiles& files, RecordReader& r, int64_t record, const MasterIndex& master,
+                  ListingScan& scan, CheckReport& report) {
+  const ReadOutcome outcome = r.read(files, kTransactionFileNumber, record);
+  if (outcome == ReadOutcome::kShortRecord) {
+    report.add(record, Severity::kError,
+               trap_words(outcome, kTransprt, transprt::kStepReadRecord) +
+                   " (on the printer, after the lines before it)");
+    return;
+  }
+  if (outcome == ReadOutcome::kEndOfFile) {
+    scan.ended = true;
+    if (record == scan.capacity &&
+        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
+      return;
+    }
+    report.add(record, Severity::kWarning,
+               "the file ends, or a Ctrl-Z stands, inside this record: transprt's listing ends "
+               "here with \"" +
+                   std::string(transprt::kNoEndRecordNote) + "\"");
+    return;
+  }
+  if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
+  if (r.text(ledger::kTrnDescription) == ledger::kEndMark) {
+    scan.ended = true;
+    return;
+  }
+  if (r.text(ledger::kTrnCompanyNo).empty()) return;  // a record the listing passes over
+  check_codes(r, record, report);
+  check_against_master(r, record, master, report);
+}
+
+// Record 1; false when the listing stops or ends on it.
+bool check_header(RecordFiles& files, const ListingScan& scan, CheckReport& report) {
+  RecordReader header(ledger::kTransactionHeaderFields.data(),
+                      ledger::kTransactionHeaderFields.size());
+  const ReadOutcome outcome = header.read(files, kTransactionFileNumber, 1);
+  if (outcome == ReadOutcome::kShortRecord) {
+    report.add(1, Severity::kError, trap_words(outcome, kTransprt, transprt::kStepReadHeader));
+    return false;
+  }
+  if (outcome == ReadOutcome::kEndOfFile) {
+    report.add(scan.capacity == 0 ? 0 : 1, Severity::kWarning,
+               std::string(scan.capacity == 0 ? "the file is empty" : "the header record is cut") +
+                   ": transprt prints \"" + std::string(transprt::kNoHeaderRecordNote) + "\"");
+    return false;
+  }
+  if (auto misread = header.misread_number()) report.add(1, Severity::kWarning, *misread);
+  return true;
+}
+
+}  // namespace
+
+void check_transaction_file(RecordFiles& files, const MasterIndex& master, CheckReport& report) {
+  ListingScan scan;
+  scan.capacity = files.record_capacity(kTransactionFileNumber);
+  report.set_records(scan.capacity);
+  if (!check_header(files, scan, report)) return;
+  RecordReader r(ledger::kTransactionFields.data(), ledger::kTransactionFields.size());
+  for (int64_t record = 2; record <= scan.capacity; ++record) {
+    if (!scan.ended) {
+      check_record(files, r, record, master, scan, report);
+      continue;
+    }
+    if (record == scan.capacity &&
+        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
+      continue;
+    }
+    if (scan.unread_first == 0) scan.unread_first = record;
+    scan.unread_last = record;
+  }
+  if (scan.unread_first != 0) {
+    report.add(scan.unread_first, Severity::kWarning,
+               "records " + std::to_string(scan.unread_first) + " to " +
+                   std::to_string(scan.unread_last) +
+                   " stand after the listing's end: transprt never reads them");
+  }
+  if (!scan.ended) {
+    report.add(0, Severity::kWarning,
+               "no end record: transprt's listing ends with \"" +
+                   std::string(transprt::kNoEndRecordNote) + "\"");
+  }
+}
+
+}  // namespace tv::books
