@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ledger/books_format.h"
 #include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "tools/check.h"
@@ -57,7 +59,10 @@ struct Fixture {
     books::TransactionFile jan;
     jan.records = {transaction("51200100", "0000100", "01"),
                    transaction("41000200", "0000200", "02"), books::end_transaction()};
-    months["JAN86AB1"] = jan;
+    // Every month's file 1, as transprt's menu offers all twelve.
+    for (const std::string_view month : ledger::kMonthAbbreviations) {
+      months[std::string(month) + "86AB1"] = jan;
+    }
   }
 };
 
@@ -97,7 +102,18 @@ TEST(Check, SoundBooksAndTheDemoReportNothing) {
             "GCTL86AB: 4 records, 0 errors, 0 warnings\n"
             "GLMS86AB: 5 records, 0 errors, 0 warnings\n"
             "JAN86AB1: 4 records, 0 errors, 0 warnings\n"
-            "total: 5 files, 0 errors, 0 warnings\n");
+            "FEB86AB1: 4 records, 0 errors, 0 warnings\n"
+            "MAR86AB1: 4 records, 0 errors, 0 warnings\n"
+            "APR86AB1: 4 records, 0 errors, 0 warnings\n"
+            "MAY86AB1: 4 records, 0 errors, 0 warnings\n"
+            "JUN86AB1: 4 records, 0 errors, 0 warnings\n"
+            "JUL86AB1: 4 records, 0 errors, 0 warnings\n"
+            "AUG86AB1: 4 records, 0 errors, 0 warnings\n"
+            "SEP86AB1: 4 records, 0 errors, 0 warnings\n"
+            "OCT86AB1: 4 records, 0 errors, 0 warnings\n"
+            "NOV86AB1: 4 records, 0 errors, 0 warnings\n"
+            "DEC86AB1: 4 records, 0 errors, 0 warnings\n"
+            "total: 16 files, 0 errors, 0 warnings\n");
 }
 
 struct Case {
@@ -163,9 +179,8 @@ std::vector<Case> cases() {
        "JAN86AB1:2: warning: entry type \"Q\" is neither E nor A"},
       {"DrCrCode", fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].drcr_code = "K"; }),
        "JAN86AB1:3: warning: Dr/Cr code \"K\" is neither D nor C"},
-      {"MonthWithoutFile1",
-       fixture([](Fixture& f) { f.months["MAR86AB1"] = f.months["JAN86AB1"]; }),
-       "FEB86AB1: warning: not found: transprt finds no file 1 for this month"},
+      {"MonthWithoutFile1", fixture([](Fixture& f) { f.months.erase("FEB86AB1"); }),
+       "FEB86AB1: warning: not found: transprt ends the job when this month is chosen"},
       // (With the addend 77 small letters from a to k are stored as control codes.)
       {"PasswordNoKeystrokeMakes", fixture([](Fixture& f) { f.users[1].clear_password = "abcde"; }),
        "TLYPASS:2: warning: user \"BOB\": the stored password holds a small letter"},

@@ -91,10 +91,10 @@ def tvbooks_check(bin_dir):
         check(run(tvbooks, "demo", str(books)).returncode == 0, "demo: not written")
         sound = run(tvbooks, "check", str(books))
         check(sound.returncode == 0, f"check on the demo: status {sound.returncode}")
-        check(sound.stdout.endswith("total: 6 files, 0 errors, 0 warnings\n"),
+        check(sound.stdout.endswith("total: 16 files, 0 errors, 0 warnings\n"),
               f"check on the demo: {sound.stdout}")
         shown = json.loads(run(tvbooks, "check", str(books), "--json").stdout)
-        check(shown["errors"] == 0 and shown["findings"] == [] and len(shown["files"]) == 6,
+        check(shown["errors"] == 0 and shown["findings"] == [] and len(shown["files"]) == 16,
               f"check --json on the demo: {shown}")
 
         master = books / "GLMS86AB"

@@ -41,8 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The demo books' files and the folder a case puts them in.
-const std::vector<std::string> kBooksNames = {"SOFFSET",  "TLYPASS",  "GCTL86AB",
-                                              "GLMS86AB", "JAN86AB1", "FEB86AB1"};
+const std::vector<std::string> kBooksNames = books::demo_file_names();
 constexpr const char* kDriveC = "drive_c";
 
 // spread12 on the demo books, gate off: the description pause, system ID AB, year 86, the
@@ -319,8 +318,11 @@ std::vector<HostFault> host_faults() {
                    Descriptors::kKeysOnStandardInput,
                    false,
                    "Enter your new password",
+                   // Written in place, as the other run's change writes its record.
                    [their_file](const fs::path& dir) {
-                     books::write_file(dir.string(), books::kPasswordFileName, their_file);
+                     std::fstream file(dir / books::kPasswordFileName,
+                                       std::ios::in | std::ios::out | std::ios::binary);
+                     file << their_file;
                    },
                    std::string(kNewPasswordAndReport)});
 

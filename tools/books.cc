@@ -305,8 +305,9 @@ void write_file(const std::string& dir, std::string_view name, std::string_view 
 
 namespace {
 
-// The months whose transaction files the demo holds (January and February).
-constexpr std::array<int, 2> kDemoMonths = {1, 2};
+// The months whose transaction files the demo holds: all twelve, so that every choice of
+// transprt's month menu finds its file 1.
+constexpr std::array<int, 12> kDemoMonths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 struct DemoCompany {
   std::string_view number;

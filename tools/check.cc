@@ -138,30 +138,22 @@ std::vector<std::pair<MonthFile, std::string>> month_files(const std::vector<std
   return files;
 }
 
-// The months between the first and the last month found whose file 1 is missing, and the
-// months with later files but no file 1: transprt finds no file 1 there.
-void check_month_gaps(const std::vector<std::pair<MonthFile, std::string>>& files,
-                      const BooksSet& set, int first_month, CheckReport& report) {
-  if (files.empty()) return;
-  std::array<bool, 12> any{};
+// Every month of the year whose file 1 is missing: transprt's menu offers all twelve and ends
+// the job on a month whose file it does not find.
+void check_month_files(const std::vector<std::pair<MonthFile, std::string>>& files,
+                       const BooksSet& set, int first_month, CheckReport& report) {
   std::array<bool, 12> first_file{};
   for (const auto& [file, name] : files) {
-    const int position = (file.month - first_month + 12) % 12;
-    any[static_cast<size_t>(position)] = true;
-    if (file.file_number == 1) first_file[static_cast<size_t>(position)] = true;
+    if (file.file_number == 1) first_file[static_cast<size_t>(file.month - 1)] = true;
   }
-  const int last = static_cast<int>(std::find(any.rbegin(), any.rend(), true).base() - any.begin());
-  const int first = static_cast<int>(std::find(any.begin(), any.end(), true) - any.begin());
-  for (int position = first; position < last; ++position) {
-    if (first_file[static_cast<size_t>(position)]) continue;
+  for (int position = 0; position < 12; ++position) {
     const int month = (first_month - 1 + position) % 12 + 1;
+    if (first_file[static_cast<size_t>(month - 1)]) continue;
     const std::string name =
         ledger::transaction_file_name(ledger::kMonthAbbreviations[static_cast<size_t>(month - 1)],
                                       set.year_text, set.system_id, "1");
     report.begin_file(name);
-    not_found(report,
-              "transprt finds no file 1 for this month, while the months around it have theirs",
-              Severity::kWarning);
+    not_found(report, "transprt ends the job when this month is chosen", Severity::kWarning);
   }
 }
 
@@ -198,7 +190,7 @@ void check_set(RecordFiles& files, const std::vector<std::string>& names, const 
     check_transaction_file(files, index, report);
     files.close(ledger::kTransactionFileNumber);
   }
-  check_month_gaps(months, set, facts.first_month, report);
+  check_month_files(months, set, facts.first_month, report);
 }
 
 }  // namespace
