@@ -6,6 +6,7 @@
 
 #include "framework/error.h"
 #include "framework/error_trap.h"
+#include "framework/host/file_system.h"
 #include "framework/input.h"
 #include "framework/opener.h"
 #include "ledger/books_format.h"
@@ -137,14 +138,28 @@ const PasswordRecord& matched_record(const Gate& gate) {
   return gate.table[static_cast<size_t>(gate.matched - 1)];
 }
 
+constexpr std::string_view kPasswordFileReplaced =
+    "the password file was replaced; your password is unchanged";
+constexpr std::string_view kPasswordNotWritten =
+    "the password file could not be written, the password is unchanged: ";
+
 // Stores the new password in record M of the file, and in the table once it is written.
 // Another run may have changed the record since the table was read: while the file is locked
 // the record is read again, the existing password is checked against it as it now stands, and
 // it is written from it; an existing password no longer there ends the job as an unconfirmed
-// one does.
+// one does. The record is read and written through the one descriptor that holds the lock, on
+// the file the table came from: a password file that another program replaced meanwhile (by a
+// rename or a link) is left alone.
 JobEnd write_new_password(Run& run, Gate& gate) {
   const StepMarker step(run, kStepWritePassword);
-  const std::unique_ptr<FileLock> held = run.files.lock(kPasswordFileNumber);
+  std::unique_ptr<FileLock> held;
+  try {
+    held = run.files.lock(kPasswordFileNumber);
+  } catch (const FileReplaced&) {
+    throw HostError(std::string(kPasswordFileReplaced));
+  } catch (const HostError& e) {
+    throw HostError(std::string(kPasswordNotWritten) + e.what());
+  }
   PasswordRecord on_disk;
   if (!read_password_record(run, gate.matched, on_disk) ||
       !matches(on_disk, gate.existing, run.settings.password_addend)) {
@@ -156,9 +171,7 @@ JobEnd write_new_password(Run& run, Gate& gate) {
                     {std::string_view(scrambled), std::string_view(on_disk.user_name),
                      std::string_view(on_disk.password_system_id)});
   } catch (const HostError& e) {
-    throw HostError(std::string("the password file could not be written, the password is "
-                                "unchanged: ") +
-                    e.what());
+    throw HostError(std::string(kPasswordNotWritten) + e.what());
   }
   on_disk.scrambled_password = std::move(scrambled);
   gate.table[static_cast<size_t>(gate.matched - 1)] = std::move(on_disk);

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "framework/error.h"
 #include "tests/support/doubles.h"
@@ -147,21 +149,28 @@ TEST_F(HostFileSystemTest, WriteAtReplacesOneRecordInPlace) {
   auto file = files.open("TLYPASS");
   ASSERT_NE(file, nullptr);
   std::string error;
+  EXPECT_FALSE(file->write_at(6, "XYZW\r\n", &error)) << "a change is made only under the lock";
+  EXPECT_NE(error.find("not locked"), std::string::npos) << error;
+  const auto held = file->lock_exclusive();
   EXPECT_TRUE(file->write_at(6, "XYZW\r\n", &error)) << error;
   EXPECT_EQ(file_bytes(root_ / "cur" / "tlypass"), "AAAA\r\nXYZW\r\nCCCC\r\n");
   EXPECT_EQ(read_all(*file), "AAAA\r\nXYZW\r\nCCCC\r\n");  // the open file sees it too
 }
 
-TEST_F(HostFileSystemTest, WriteAtOnAReadOnlyFileFailsWithAReason) {
+TEST_F(HostFileSystemTest, AChangeOfAReadOnlyFileFailsWithAReason) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
   put_file(root_ / "cur" / "TLYPASS", "AAAA\r\n");
   ::chmod((root_ / "cur" / "TLYPASS").c_str(), 0444);
   HostFileSystem files = make();
   auto file = files.open("TLYPASS");
   ASSERT_NE(file, nullptr);
-  std::string error;
-  EXPECT_FALSE(file->write_at(0, "BBBB\r\n", &error));
-  EXPECT_NE(error.find("TLYPASS"), std::string::npos) << error;
+  try {
+    const auto held = file->lock_exclusive();
+    ADD_FAILURE() << "a read-only file was opened for writing";
+  } catch (const HostError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open ./TLYPASS for writing"), std::string::npos)
+        << e.what();
+  }
   EXPECT_EQ(file_bytes(root_ / "cur" / "TLYPASS"), "AAAA\r\n");
 }
 
@@ -181,6 +190,7 @@ TEST_F(HostFileSystemTest, AShortWriteLeavesNoTornRecord) {
         limit.rlim_cur = 50;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
+        const auto held = file->lock_exclusive();
         const bool ok = file->write_at(45, std::string(29, 'N'), &error);
         std::_Exit(ok ? 11 : (file_bytes(path) == before ? 0 : 12));
       },
@@ -303,6 +313,96 @@ TEST_F(HostFileSystemTest, TheLockOfAFileKeepsOtherRunsWaitingUntilItIsDropped) 
   }
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
+}
+
+// Another program puts something else under the password file's name after the run read it:
+// the change must not reach what the name now leads to.
+TEST_F(HostFileSystemTest, AChangeIsRefusedWhenTheNameNoLongerLeadsToTheFileRead) {
+  const struct {
+    const char* about;
+    void (*replace)(const fs::path& c);
+  } cases[] = {
+      {"another file renamed into its place",
+       [](const fs::path& c) {
+         put_file(c / "TLYPASS.NEW", "theirs");
+         fs::rename(c / "TLYPASS.NEW", c / "TLYPASS");
+       }},
+      {"a link to a file outside the books",
+       [](const fs::path& c) {
+         fs::remove(c / "TLYPASS");
+         fs::create_symlink(c.parent_path() / "outside", c / "TLYPASS");
+       }},
+      {"deleted", [](const fs::path& c) { fs::remove(c / "TLYPASS"); }},
+      {"a FIFO in its place",
+       [](const fs::path& c) {
+         fs::remove(c / "TLYPASS");
+         ASSERT_EQ(::mkfifo((c / "TLYPASS").c_str(), 0600), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    fs::remove(root_ / "c" / "TLYPASS");
+    put_file(root_ / "c" / "TLYPASS", "ours");
+    put_file(root_ / "outside", "outside");
+    HostFileSystem files = make();
+    const auto file = files.open("C:TLYPASS");
+    ASSERT_NE(file, nullptr);
+    c.replace(root_ / "c");
+    const std::string theirs = fs::is_regular_file(root_ / "c" / "TLYPASS")
+                                   ? file_bytes(root_ / "c" / "TLYPASS")
+                                   : "<not a file>";
+    EXPECT_THROW(file->lock_exclusive(), FileReplaced);
+    std::string error;
+    EXPECT_FALSE(file->write_at(0, "XXXX", &error));
+    EXPECT_EQ(fs::is_regular_file(root_ / "c" / "TLYPASS") ? file_bytes(root_ / "c" / "TLYPASS")
+                                                           : "<not a file>",
+              theirs);
+    EXPECT_EQ(file_bytes(root_ / "outside"), "outside");
+    EXPECT_EQ(read_all(*file), "ours");  // still the file that was read
+  }
+}
+
+// The lock waits on another run's; meanwhile another program renames a file into the name.
+TEST_F(HostFileSystemTest, AChangeIsRefusedWhenTheFileIsReplacedWhileItWaitsForTheLock) {
+  put_file(root_ / "c" / "TLYPASS", "ours");
+  HostFileSystem files = make();
+  const auto file = files.open("C:TLYPASS");
+  ASSERT_NE(file, nullptr);
+  const int other = ::open((root_ / "c" / "TLYPASS").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(other, &st), 0);
+  bool replaced = false;
+  std::thread waiter([&] {
+    try {
+      const auto held = file->lock_exclusive();
+    } catch (const FileReplaced&) {
+      replaced = true;
+    }
+  });
+  // The kernel lists a lock request that waits with "->" before it (bounded, never a timing
+  // test: the look ends as soon as the request is there).
+  const std::string waiting_on = ":" + std::to_string(st.st_ino) + " ";
+  bool waits = false;
+  for (int i = 0; i < 2000 && !waits; ++i) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("->") != std::string::npos && line.find(waiting_on) != std::string::npos) {
+        waits = true;
+      }
+    }
+    if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waits);
+  put_file(root_ / "c" / "TLYPASS.NEW", "theirs");
+  fs::rename(root_ / "c" / "TLYPASS.NEW", root_ / "c" / "TLYPASS");
+  ::close(other);
+  waiter.join();
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(file_bytes(root_ / "c" / "TLYPASS"), "theirs");
+  std::string error;
+  EXPECT_FALSE(file->write_at(0, "XXXX", &error));
 }
 
 TEST(MemoryFileSystemTest, FindsExactThenCaseInsensitiveAndCanRefuseWrites) {

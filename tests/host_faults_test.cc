@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -78,7 +79,12 @@ Books books_in(const fs::path& dir) {
   return books;
 }
 
-enum class Descriptors { kKeysOnStandardInput, kStandardInputClosed, kAllThreeClosed };
+enum class Descriptors {
+  kKeysOnStandardInput,
+  kStandardInputClosed,
+  kAllThreeClosed,
+  kStandardOutputClosed,  // keys on standard input
+};
 
 struct HostFault {
   const char* name;  // the fault, as a test name
@@ -132,7 +138,11 @@ Started start(const HostFault& c, const fs::path& dir) {
     ::dup2(keys[0], STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    if (c.descriptors != Descriptors::kKeysOnStandardInput) ::close(STDIN_FILENO);
+    if (c.descriptors == Descriptors::kStandardInputClosed ||
+        c.descriptors == Descriptors::kAllThreeClosed) {
+      ::close(STDIN_FILENO);
+    }
+    if (c.descriptors == Descriptors::kStandardOutputClosed) ::close(STDOUT_FILENO);
     if (c.descriptors == Descriptors::kAllThreeClosed) {
       ::close(STDOUT_FILENO);
       ::close(STDERR_FILENO);
@@ -375,6 +385,58 @@ std::vector<HostFault> host_faults() {
                    true,
                    Descriptors::kKeysOnStandardInput,
                    true});
+
+  // ---- The password file replaced while the new password is asked for; the printer on a
+  // standard output that was closed ----
+  // Another books' password file renamed into place: its first record is CAROL's, which the
+  // change of ALICE's record 1 would overwrite.
+  std::vector<books::PasswordUser> others = books::demo_users();
+  std::reverse(others.begin(), others.end());
+  const std::string others_file = books::password_file(others);
+  const std::string replaced = "the password file was replaced; your password is unchanged";
+  cases.push_back({"PasswordFileRenamedIntoPlaceMeanwhileIsLeftAlone",
+                   "spread12",
+                   {"--screen", "shots"},
+                   gate_on,
+                   std::string(kRenewToNewPassword),
+                   kExitHost,
+                   replaced,
+                   false,
+                   Descriptors::kKeysOnStandardInput,
+                   false,
+                   "Enter your new password",
+                   [write, others_file](const fs::path& dir) {
+                     write(dir / "TLYPASS.NEW", others_file);
+                     fs::rename(dir / "TLYPASS.NEW", dir / "TLYPASS");
+                   },
+                   std::string(kNewPasswordAndReport)});
+  // Compared through the link: the file outside the books must keep its bytes.
+  cases.push_back({"PasswordFileReplacedByALinkMeanwhileWritesNothingThere",
+                   "spread12",
+                   {"--screen", "shots"},
+                   gate_on,
+                   std::string(kRenewToNewPassword),
+                   kExitHost,
+                   replaced,
+                   false,
+                   Descriptors::kKeysOnStandardInput,
+                   false,
+                   "Enter your new password",
+                   [write](const fs::path& dir) {
+                     write(dir / "outside.txt", "a file outside the books, kept as it is\n");
+                     fs::remove(dir / "TLYPASS");
+                     fs::create_symlink("outside.txt", dir / "TLYPASS");
+                   },
+                   std::string(kNewPasswordAndReport)});
+  cases.push_back({"PrinterOnStandardOutputThatWasClosed",
+                   "spread12",
+                   {"--printer", "-", "--screen", "none"},
+                   [](const fs::path&) {},
+                   report,
+                   kExitHost,
+                   "standard output is closed",
+                   false,
+                   Descriptors::kStandardOutputClosed});
   return cases;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "framework/error.h"
@@ -215,6 +216,24 @@ TEST(PasswordChange, IsCheckedAndWrittenUnderTheLockAgainstTheRecordAsItStandsTh
     if (c.ours_written) users[0].clear_password = "OURS1";
     EXPECT_EQ(*books.get("TLYPASS"), books::password_file(users));
   }
+}
+
+TEST(PasswordChange, APasswordFileReplacedBeforeTheLockIsLeftAloneAndTheRunStops) {
+  MemoryFileSystem books = demo_password_books();
+  const std::string ours = *books.get("TLYPASS");
+  // Another books' password file, renamed into place: CAROL's record comes first.
+  std::vector<books::PasswordUser> users = books::demo_users();
+  std::reverse(users.begin(), users.end());
+  const std::string theirs = books::password_file(users);
+  books.on_lock([&] { books.replace("TLYPASS", theirs); });
+  ::testing::internal::CaptureStderr();
+  const ProgramResult result =
+      run_program_for_test(spread12::profile(), gate_and_list, books, "RENEWOPEN1OURS1ab\n");
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.status, kExitHost);
+  EXPECT_EQ(errors, "spread12: the password file was replaced; your password is unchanged\n");
+  EXPECT_EQ(*books.get("TLYPASS"), theirs);
+  EXPECT_EQ(result.printer, "");
 }
 
 TEST(PasswordChange, BypassLeavesTheFileAndStillAsksForTheSystemId) {

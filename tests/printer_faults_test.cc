@@ -69,6 +69,8 @@ enum class Act {
   kReleaseWhenWaiting,         // the test holds the printer file until the run waits for it
   kSigtermWhenWaiting,         // the same, but the run gets SIGTERM while it waits
   kSigtermMidReportFromAFifo,  // the test reads the printer from a FIFO and cuts it off
+  kRenameWhenWaiting,          // the test renames the file it holds, then lets it go
+  kDeleteWhenWaiting,          // the test deletes the file it holds, then lets it go
 };
 
 struct PrinterFault {
@@ -96,6 +98,10 @@ std::vector<PrinterFault> faults() {
        Act::kSigtermWhenCommandStarted, 3, kInterrupted, ""},
       {"PrinterFileInUseIsWaitedForAndThenPrinted", "{dir}/PRINTER.PRN", Act::kReleaseWhenWaiting,
        0, "Waiting for the printer file, in use by another report", "End of job\r\n"},
+      {"PrinterFileRenamedWhileWaitedForIsPrintedUnderItsName", "{dir}/PRINTER.PRN",
+       Act::kRenameWhenWaiting, 0, "Waiting for the printer file", "End of job\r\n"},
+      {"PrinterFileDeletedWhileWaitedForIsPrintedUnderItsName", "{dir}/PRINTER.PRN",
+       Act::kDeleteWhenWaiting, 0, "Waiting for the printer file", "End of job\r\n"},
       {"SignalWhileWaitingForThePrinterFile", "{dir}/PRINTER.PRN", Act::kSigtermWhenWaiting, 3,
        kInterrupted, ""},
       {"SignalMidReportMarksThePrinterFile", "{dir}/fifo", Act::kSigtermMidReportFromAFifo, 3,
@@ -196,7 +202,10 @@ TEST_P(PrinterFaultTest, EndsAsItShouldAndLeavesTheBooksAlone) {
   const fs::path errors = root_ / "stderr";
   const fs::path held = root_ / "PRINTER.PRN";
   int held_fd = -1;
-  if (c.act == Act::kReleaseWhenWaiting || c.act == Act::kSigtermWhenWaiting) {
+  const fs::path renamed = root_ / "PRINTER.OLD";
+  const bool holds = c.act == Act::kReleaseWhenWaiting || c.act == Act::kSigtermWhenWaiting ||
+                     c.act == Act::kRenameWhenWaiting || c.act == Act::kDeleteWhenWaiting;
+  if (holds) {
     held_fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
   }
@@ -218,11 +227,15 @@ TEST_P(PrinterFaultTest, EndsAsItShouldAndLeavesTheBooksAlone) {
       break;
     case Act::kReleaseWhenWaiting:
     case Act::kSigtermWhenWaiting:
+    case Act::kRenameWhenWaiting:
+    case Act::kDeleteWhenWaiting:
       EXPECT_TRUE(wait_until([&] {
         return read_file(errors).find("Waiting for the printer file") != std::string::npos;
       }));
       EXPECT_EQ(read_file(held), "");  // not a byte while the other report holds the file
       if (c.act == Act::kSigtermWhenWaiting) ::kill(pid, SIGTERM);
+      if (c.act == Act::kRenameWhenWaiting) fs::rename(held, renamed);
+      if (c.act == Act::kDeleteWhenWaiting) fs::remove(held);
       ::close(held_fd);
       break;
     case Act::kSigtermMidReportFromAFifo:
@@ -237,6 +250,9 @@ TEST_P(PrinterFaultTest, EndsAsItShouldAndLeavesTheBooksAlone) {
   EXPECT_NE(error_text.find(c.stderr_part), std::string::npos) << error_text;
 
   if (c.act != Act::kSigtermMidReportFromAFifo && fs::exists(held)) printed = read_file(held);
+  if (c.act == Act::kRenameWhenWaiting) {
+    EXPECT_EQ(read_file(renamed), "") << "the renamed file got the report";
+  }
   if (c.printed_end.empty()) {
     EXPECT_EQ(printed, "");
   } else {

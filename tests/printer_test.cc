@@ -209,6 +209,42 @@ TEST_F(PrinterTest, APrinterFileInUseIsWaitedForWithANotice) {
   EXPECT_EQ(read("shared.prn"), "whole report\r\n");
 }
 
+// Another program moves the held file aside while the report waits for it (a log rotation, a
+// clean-up): the report goes to the file that bears the name when the lock is taken.
+TEST_F(PrinterTest, APrinterFileReplacedWhileWaitedForIsOpenedAgainByItsName) {
+  const struct {
+    const char* about;
+    void (*replace)(const fs::path& dir);
+    std::string printed;  // in shared.prn afterwards
+  } cases[] = {
+      {"renamed", [](const fs::path& dir) { fs::rename(dir / "shared.prn", dir / "old.prn"); },
+       "whole report\r\n"},
+      {"deleted", [](const fs::path& dir) { fs::remove(dir / "shared.prn"); }, "whole report\r\n"},
+      {"another file renamed into its place",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "next.prn", std::ios::binary) << "earlier report\r\n";
+         fs::rename(dir / "next.prn", dir / "shared.prn");
+       },
+       "earlier report\r\nwhole report\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    fs::remove(root_ / "shared.prn");
+    fs::remove(root_ / "old.prn");
+    HeldPrinterFile other(path("shared.prn"));
+    PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+      if (text.empty()) return;
+      c.replace(root_);
+      other.release();
+    });
+    printer.write("whole report\r\n");
+    printer.close();
+    EXPECT_EQ(read("shared.prn"), c.printed);
+    EXPECT_EQ(fs::exists(root_ / "old.prn") ? read("old.prn") : "<none>",
+              std::string(c.about) == "renamed" ? "" : "<none>");
+  }
+}
+
 TEST_F(PrinterTest, ASignalWhileWaitingForThePrinterFileEndsTheWait) {
   HeldPrinterFile other(path("shared.prn"));
   install_interrupt_handlers();

@@ -134,16 +134,18 @@ struct Process {
   int keys_fd = -1;  // the write end of its standard input
 };
 
-// Starts the program in `dir` with standard input from a pipe and standard error to a file.
-Process start(const std::string& program, const std::vector<std::string>& args,
-              const fs::path& dir) {
+// Starts the program in `dir` with standard input from a pipe and standard error to a file;
+// standard output goes to the file "stdout", emptied first, or appended to `out_file` in `dir`.
+Process start(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
+              const std::string& out_file = "stdout") {
   int keys[2];
   EXPECT_EQ(::pipe2(keys, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, keys[0], STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / "stdout").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (dir / out_file).c_str(),
+                                   O_WRONLY | O_CREAT | (out_file == "stdout" ? O_TRUNC : O_APPEND),
+                                   0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -237,6 +239,84 @@ TEST_F(ProgramProcessTest, ASignalWhileWaitingEndsTheRunThroughTheNormalWayOut) 
     ::close(p.keys_fd);
     EXPECT_NE(err().find("interrupted by a signal"), std::string::npos) << err();
   }
+}
+
+// The screen snapshots never overwrite the reports already in the printer file, nor stand among
+// them, whatever name leads to it; the run is refused before a byte is written.
+TEST_F(ProgramProcessTest, AScreenTargetThatIsThePrinterFileIsRefused) {
+  const std::vector<std::string> books_names = {"SOFFSET",  "TLYPASS",  "GCTL86AB",
+                                                "GLMS86AB", "JAN86AB1", "FEB86AB1"};
+  const auto books_now = [&] {
+    std::vector<std::string> bytes;
+    for (const std::string& name : books_names) bytes.push_back(read_file(dir_ / name));
+    return bytes;
+  };
+  const std::string earlier = "last week's report\r\n\f";
+  const struct {
+    const char* about;
+    std::vector<std::string> args;
+    std::string out_file;  // standard output, appended to
+    void (*arrange)(const fs::path& dir);
+  } cases[] = {
+      {"the same name",
+       {"--printer", "out.prn", "--screen", "out.prn"},
+       "stdout",
+       [](const fs::path&) {}},
+      {"another path to it",
+       {"--printer", "out.prn", "--screen", "sub/../out.prn"},
+       "stdout",
+       [](const fs::path& dir) { fs::create_directory(dir / "sub"); }},
+      {"a hard link",
+       {"--printer", "out.prn", "--screen", "shots"},
+       "stdout",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "out.prn", dir / "shots"); }},
+      {"a symbolic link",
+       {"--printer", "shots", "--screen", "out.prn"},
+       "stdout",
+       [](const fs::path& dir) { fs::create_symlink("out.prn", dir / "shots"); }},
+      {"standard output appended to the printer file",
+       {"--printer", "out.prn"},
+       "out.prn",
+       [](const fs::path&) {}},
+      {"the printer on standard output appended to the screen file",
+       {"--printer", "-", "--screen", "out.prn"},
+       "out.prn",
+       [](const fs::path&) {}},
+      {"the file a PDF replaces",
+       {"--printer", "pdf:out.prn", "--screen", "out.prn"},
+       "stdout",
+       [](const fs::path&) {}},
+  };
+  ::signal(SIGPIPE, SIG_IGN);  // a refused run ends before it reads its keys
+  const std::string keys = "\r\rAB\r86\r3\r7\r\r1\rA\rY\r\r";
+  books::write_demo(dir_.string());
+  const std::vector<std::string> books_before = books_now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    std::error_code ignored;
+    for (const char* name : {"out.prn", "shots", "sub"}) fs::remove(dir_ / name, ignored);
+    std::ofstream(dir_ / "out.prn", std::ios::binary) << earlier;
+    c.arrange(dir_);
+    const Process p = start("spread12", c.args, dir_, c.out_file);
+    [[maybe_unused]] const ssize_t sent = ::write(p.keys_fd, keys.data(), keys.size());
+    ::close(p.keys_fd);
+    EXPECT_EQ(wait_status(p), kExitHost);
+    EXPECT_NE(err().find("is the same file as the printer target"), std::string::npos) << err();
+    EXPECT_EQ(read_file(dir_ / "out.prn"), earlier);
+    EXPECT_TRUE(books_now() == books_before) << "the books changed";
+  }
+
+  // A screen file of its own is emptied and written as before.
+  std::ofstream(dir_ / "shots", std::ios::binary) << std::string(5000, '\x01');
+  const Process p = start("spread12", {"--printer", "out.prn", "--screen", "shots"}, dir_);
+  EXPECT_EQ(::write(p.keys_fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  ::close(p.keys_fd);
+  EXPECT_EQ(wait_status(p), kExitNormal) << err();
+  const std::string shots = read_file(dir_ / "shots");
+  EXPECT_EQ(shots.find('\x01'), std::string::npos);
+  EXPECT_NE(shots.find("PROGRAM FUNCTION MENU"), std::string::npos);
+  EXPECT_EQ(read_file(dir_ / "out.prn").substr(0, earlier.size()), earlier);
+  EXPECT_TRUE(books_now() == books_before) << "the books changed";
 }
 
 }  // namespace

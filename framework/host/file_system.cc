@@ -86,32 +86,42 @@ class Descriptor {
   int fd_;
 };
 
-// The lock of one open descriptor, let go with it.
-class DescriptorLock : public FileLock {
+FileIdentity identity_of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// The lock of a change: the descriptor opened for writing, closed (and its lock let go with
+// it) when the lock is dropped.
+class WriterLock : public FileLock {
  public:
-  explicit DescriptorLock(int fd) : fd_(fd) {}
-  ~DescriptorLock() override { ::flock(fd_, LOCK_UN); }
-  DescriptorLock(const DescriptorLock&) = delete;
-  DescriptorLock& operator=(const DescriptorLock&) = delete;
+  explicit WriterLock(int& writer) : writer_(writer) {}
+  ~WriterLock() override { ::close(std::exchange(writer_, -1)); }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
 
  private:
-  const int fd_;
+  int& writer_;
 };
 
 class HostFile : public RandomAccessFile {
  public:
-  HostFile(int fd, std::string path, int64_t size) : fd_(fd), path_(std::move(path)), size_(size) {}
-  ~HostFile() override { ::close(fd_); }
+  HostFile(int fd, std::string path, int64_t size, FileIdentity identity)
+      : fd_(fd), path_(std::move(path)), identity_(identity), size_(size) {}
+  ~HostFile() override {
+    if (writer_ >= 0) ::close(writer_);
+    ::close(fd_);
+  }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
   int64_t size() const override { return size_; }
 
   size_t read_at(int64_t offset, char* buffer, size_t n) override {
+    // Under the lock the record is read through the descriptor that writes it.
+    const int in = writer_ >= 0 ? writer_ : fd_;
     size_t done = 0;
     while (done < n) {
-      const ssize_t got =
-          ::pread(fd_, buffer + done, n - done, offset + static_cast<int64_t>(done));
+      const ssize_t got = ::pread(in, buffer + done, n - done, offset + static_cast<int64_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
         throw HostError("cannot read " + path_ + ": " + errno_text());
@@ -122,64 +132,89 @@ class HostFile : public RandomAccessFile {
     return done;
   }
 
-  // The record goes down in one pwrite and is flushed to the disk before the call returns.
-  // When the write comes up short or cannot be flushed, the bytes that stood there before are
-  // put back, so no torn record stays behind.
+  // The record goes down in one pwrite, through the descriptor that holds the lock, and is
+  // flushed to the disk before the call returns. When the write comes up short or cannot be
+  // flushed, the bytes that stood there before are put back, so no torn record stays behind.
   bool write_at(int64_t offset, std::string_view bytes, std::string* error) override {
     const auto fail = [&](const std::string& why) {
       if (error != nullptr) *error = why;
       return false;
     };
-    const Descriptor out(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
-    if (out.get() < 0) return fail("cannot open " + path_ + " for writing: " + errno_text());
+    if (writer_ < 0) return fail(path_ + " is not locked for a change");
     std::string old(bytes.size(), '\0');
     old.resize(read_at(offset, old.data(), old.size()));
-    const ssize_t written = ::pwrite(out.get(), bytes.data(), bytes.size(), offset);
+    const ssize_t written = ::pwrite(writer_, bytes.data(), bytes.size(), offset);
     if (written != static_cast<ssize_t>(bytes.size())) {
       const std::string why = written < 0 ? errno_text() : "short write";
-      if (written > 0) restore(out.get(), offset, old, bytes.size());
+      if (written > 0) restore(offset, old, bytes.size());
       return fail("cannot write " + path_ + ": " + why);
     }
-    if (::fdatasync(out.get()) != 0) {
+    if (::fdatasync(writer_) != 0) {
       const std::string why = errno_text();
-      restore(out.get(), offset, old, bytes.size());
+      restore(offset, old, bytes.size());
       return fail("cannot flush " + path_ + ": " + why);
     }
     size_ = std::max(size_, offset + static_cast<int64_t>(bytes.size()));
     return true;
   }
 
-  // Another run holds the lock only while it checks and writes one record: waiting is short.
+  // The file is opened for writing by its name again, so the name is checked twice: before it
+  // is opened (a device or a FIFO put in its place is never opened) and once the lock is held
+  // (another program may have put a file there while this run waited). Another run holds the
+  // lock only while it checks and writes one record: waiting is short.
   std::unique_ptr<FileLock> lock_exclusive() override {
-    while (::flock(fd_, LOCK_EX) != 0) {
+    if (writer_ >= 0) throw HostError(path_ + " is locked already");
+    if (!name_leads_here()) throw replaced();
+    Descriptor out(::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (out.get() < 0) {
+      if (errno == ENOENT || errno == ENOTDIR) throw replaced();
+      throw HostError("cannot open " + path_ + " for writing: " + errno_text());
+    }
+    struct stat st {};
+    if (::fstat(out.get(), &st) != 0) throw HostError("cannot open " + path_ + ": " + errno_text());
+    if (identity_of(st) != identity_) throw replaced();
+    while (::flock(out.get(), LOCK_EX) != 0) {
       if (errno != EINTR) throw HostError("cannot lock " + path_ + ": " + errno_text());
       throw_if_interrupted();
     }
+    if (!name_leads_here()) throw replaced();
     // The file may have grown or shrunk while the lock was held elsewhere.
-    struct stat st {};
-    if (::fstat(fd_, &st) == 0) size_ = static_cast<int64_t>(st.st_size);
-    return std::make_unique<DescriptorLock>(fd_);
+    if (::fstat(out.get(), &st) == 0) size_ = static_cast<int64_t>(st.st_size);
+    writer_ = out.release();
+    return std::make_unique<WriterLock>(writer_);
   }
 
  private:
-  void restore(int out, int64_t offset, const std::string& old, size_t attempted) {
+  FileReplaced replaced() const {
+    return FileReplaced(path_ +
+                        " is no longer the file that was read: another program replaced it");
+  }
+
+  // True when the file's name still leads to the file this run opened; false when it leads to
+  // another file or to none.
+  bool name_leads_here() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) return identity_of(st) == identity_;
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return false;
+    throw HostError("cannot open " + path_ + ": " + errno_text());
+  }
+
+  void restore(int64_t offset, const std::string& old, size_t attempted) {
     if (!old.empty()) {
-      [[maybe_unused]] const ssize_t n = ::pwrite(out, old.data(), old.size(), offset);
+      [[maybe_unused]] const ssize_t n = ::pwrite(writer_, old.data(), old.size(), offset);
     }
     if (offset + static_cast<int64_t>(attempted) > size_) {
-      [[maybe_unused]] const int r = ::ftruncate(out, size_);
+      [[maybe_unused]] const int r = ::ftruncate(writer_, size_);
     }
-    ::fdatasync(out);
+    ::fdatasync(writer_);
   }
 
   const int fd_;
+  int writer_ = -1;  // opened for writing while the file is locked for a change
   const std::string path_;
+  const FileIdentity identity_;
   int64_t size_;
 };
-
-FileIdentity identity_of(const struct stat& st) {
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
 
 std::string last_name(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -287,7 +322,7 @@ std::unique_ptr<RandomAccessFile> open_regular(const std::string& path, FileIden
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   const int raw = fd.release();
-  return std::make_unique<HostFile>(raw, path, static_cast<int64_t>(st.st_size));
+  return std::make_unique<HostFile>(raw, path, static_cast<int64_t>(st.st_size), *identity);
 }
 
 // The names in `dir` that match `bare` without regard to case, in byte order. A folder that

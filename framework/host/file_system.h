@@ -29,8 +29,17 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
-// One open data file, read by offset. Files are opened read-only; write_at() is the one way a
-// program changes a data file (a password record).
+// The name of an open file leads to another file now, or to none: another program renamed a
+// file into its place, deleted it or put a link there. Whatever the run would write by that
+// name would land in the wrong file.
+class FileReplaced : public HostError {
+ public:
+  using HostError::HostError;
+};
+
+// One open data file, read by offset. Files are opened read-only; a change (a password record)
+// is written with write_at() under lock_exclusive(), through the one descriptor that holds the
+// lock.
 class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
@@ -39,11 +48,14 @@ class RandomAccessFile {
   // Throws HostError on an I/O error.
   virtual size_t read_at(int64_t offset, char* buffer, size_t n) = 0;
   // Writes `bytes` at `offset` in one piece and flushes them to the disk. Returns false, with
-  // a reason in *error, when the write could not be done; then the file is unchanged as far as
-  // the host can tell.
+  // a reason in *error, when the write could not be done (or, on the host's files, when the
+  // file is not locked for a change); then the file is unchanged as far as the host can tell.
   virtual bool write_at(int64_t offset, std::string_view bytes, std::string* error) = 0;
-  // Waits for and takes the exclusive lock of the file against every other run; throws
-  // HostError when the host cannot lock it.
+  // Opens the file for writing, waits for and takes its exclusive lock against every other
+  // run, and checks that the file's name still leads to the very file that was read: until the
+  // lock is dropped, read_at() and write_at() go through the descriptor that holds it. Throws
+  // FileReplaced when the name leads elsewhere (nothing is locked then), HostError when the
+  // host cannot open the file for writing or lock it. The lock must be dropped before the file.
   virtual std::unique_ptr<FileLock> lock_exclusive() = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ constexpr milliseconds kTerminateTime{2000};
 // How often a wait for a held printer file or for a command looks again.
 constexpr milliseconds kLockPoll{100};
 constexpr milliseconds kCommandPoll{10};
+// A printer file renamed away this many times in a row, each time the report got its lock, is
+// taken as a program that will not let it be: the run ends instead of going round for ever.
+constexpr int kMaxPrinterFileReopens = 100;
 
 std::string errno_text(int err) {
   return std::strerror(err);
@@ -180,20 +184,42 @@ void PrinterSink::open() {
 }
 
 int PrinterSink::open_file() {
-  // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
-  // that stops reading cannot hold the run past a signal.
-  const int fd =
-      ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
+  // Another program may rename or delete the printer file while this report waits for it: the
+  // report then goes to the file that now bears the name, opened and locked again.
+  for (int attempt = 1;; ++attempt) {
+    // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
+    // that stops reading cannot hold the run past a signal.
+    const int fd =
+        ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+      throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
+    }
+    try {
+      lock_file(fd);
+      if (names_the_file(fd)) return fd;
+    } catch (const HostError&) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    if (attempt == kMaxPrinterFileReopens) {
+      throw HostError("the printer file " + target_ +
+                      " keeps being replaced by another program: the report is not printed");
+    }
+  }
+}
+
+bool PrinterSink::names_the_file(int fd) const {
+  struct stat by_descriptor {};
+  struct stat by_name {};
+  if (::fstat(fd, &by_descriptor) != 0) {
     throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
   }
-  try {
-    lock_file(fd);
-  } catch (const HostError&) {
-    ::close(fd);
-    throw;
+  if (::stat(target_.c_str(), &by_name) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
   }
-  return fd;
+  return by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino;
 }
 
 void PrinterSink::lock_file(int fd) {

@@ -29,8 +29,10 @@ using PrinterNotice = std::function<void(std::string_view text)>;
 //
 // A printer file is held under an exclusive flock from the report's first byte to its last, so
 // two reports appended to one file never mix; a run that finds it held waits, showing
-// kWaitingForPrinterFile through `notice`. Waits for the file and for a command that is slow to
-// read end with HostError("interrupted by a signal") when a signal arrives.
+// kWaitingForPrinterFile through `notice`. A file renamed or deleted meanwhile gets none of the
+// report: it goes to the file that bears the target's name when the lock is taken. Waits for the
+// file and for a command that is slow to read end with HostError("interrupted by a signal") when a
+// signal arrives.
 class PrinterSink : public ByteSink {
  public:
   explicit PrinterSink(std::string target, PrinterNotice notice = {})
@@ -58,8 +60,13 @@ class PrinterSink : public ByteSink {
 
  private:
   void open();
+  // Opens and locks the printer file; once the lock is held, the file must still bear the
+  // target's name, or it is opened and locked again.
   int open_file();
   void lock_file(int fd);
+  // True when the target's name leads to the file open on `fd`; false when it leads to another
+  // file or to none.
+  bool names_the_file(int fd) const;
   // Sends all of `bytes` to the file or the command; 0, or the errno of the failure.
   int send(std::string_view bytes);
   // Gives the buffered bytes to the target; 0, or the errno of the failure.

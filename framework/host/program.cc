@@ -1,6 +1,7 @@
 #include "framework/host/program.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,18 +56,20 @@ int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
 // A descriptor 0, 1 or 2 left closed by whoever started the program would be taken by the
 // first file the run opens: the password file would be read as the keyboard, the printer file
 // written as the screen. /dev/null stands in for each, so input that is not there has ended.
-// False when even /dev/null cannot be opened.
-bool open_missing_standard_descriptors() {
+// Returns whether standard output was closed; nothing when even /dev/null cannot be opened.
+std::optional<bool> open_missing_standard_descriptors() {
+  bool output_closed = false;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) output_closed = true;
     const int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null_fd < 0) return false;
+    if (null_fd < 0) return std::nullopt;
     if (null_fd != fd) {
       ::dup2(null_fd, fd);
       ::close(null_fd);
     }
   }
-  return true;
+  return output_closed;
 }
 
 // The printer as the run sees it: once an output target has turned out to be a file of the
@@ -86,13 +90,50 @@ class GuardedPrinter : public ByteSink {
   const HostFileSystem& files_;
 };
 
-// Opens the script-mode snapshot target: -1 for "none".
-int open_screen_target(const std::string& target) {
+// The regular file open on `fd`, or on the file `path` leads to: only a regular file holds
+// earlier reports that another output could overwrite or mix into.
+std::optional<FileIdentity> regular_file(int fd, const std::string& path) {
+  struct stat st {};
+  const int got = fd >= 0 ? ::fstat(fd, &st) : path.empty() ? -1 : ::stat(path.c_str(), &st);
+  if (got != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// The snapshots would overwrite the earlier reports in the printer file, or stand among the
+// report's lines.
+void refuse_screen_on_printer(int screen_fd, const std::string& screen,
+                              const std::string& printer) {
+  const std::optional<FileIdentity> printer_file =
+      printer == "-" ? regular_file(STDOUT_FILENO, "")
+                     : regular_file(-1, printer_target_file(printer));
+  if (!printer_file || regular_file(screen_fd, "") != printer_file) return;
+  throw HostError("the screen target " + screen + " is the same file as the printer target " +
+                  printer + ": the screen snapshots would overwrite the reports; give another " +
+                  "screen target");
+}
+
+// Opens the script-mode snapshot target: -1 for "none". A file is emptied only once it is
+// known not to be the printer's.
+int open_screen_target(const std::string& target, const std::string& printer) {
   if (target == "none") return -1;
-  if (target == "-") return STDOUT_FILENO;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (target == "-") {
+    refuse_screen_on_printer(STDOUT_FILENO, target, printer);
+    return STDOUT_FILENO;
+  }
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     throw HostError("cannot open the screen file " + target + ": " + std::strerror(errno));
+  }
+  try {
+    refuse_screen_on_printer(fd, target, printer);
+  } catch (const HostError&) {
+    ::close(fd);
+    throw;
+  }
+  if (regular_file(fd, "") && ::ftruncate(fd, 0) != 0) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    throw HostError("cannot empty the screen file " + target + ": " + why);
   }
   return fd;
 }
@@ -196,7 +237,8 @@ std::vector<OutputTarget> output_targets(const HostSettings& settings, const Pri
   return targets;
 }
 
-int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
+int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line,
+                     bool output_closed) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const std::string name(profile.name);
   HostSettings settings;
@@ -218,6 +260,11 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
 
   // Before the first byte is written anywhere.
   try {
+    // Standard output left closed is /dev/null now: a report printed there would be lost.
+    // The screen snapshots may go there, as with --screen none.
+    if (output_closed && settings.printer == "-") {
+      throw HostError("the printer target - is standard output, and standard output is closed");
+    }
     refuse_books_targets(output_targets(settings, nullptr, nullptr), settings.drives);
     if (settings.printer.starts_with(kPdfTargetPrefix)) {
       refuse_pdf_target(settings.printer.substr(kPdfTargetPrefix.size()));
@@ -241,7 +288,7 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
       }
       terminal = make_curses_terminal();
     } else {
-      screen_fd = open_screen_target(settings.screen);
+      screen_fd = open_screen_target(settings.screen, settings.printer);
       terminal = std::make_unique<ScriptTerminal>(STDIN_FILENO, screen_fd);
     }
   } catch (const HostError& e) {
@@ -282,9 +329,10 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
 }  // namespace
 
 int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
-  if (!open_missing_standard_descriptors()) return kExitHost;
+  const std::optional<bool> output_closed = open_missing_standard_descriptors();
+  if (!output_closed) return kExitHost;
   try {
-    return run_with_options(profile, argc, argv, main_line);
+    return run_with_options(profile, argc, argv, main_line, *output_closed);
   } catch (const std::bad_alloc&) {
     // Whatever was open has been closed and the terminal given back on the way out here.
     report_host_failure(profile.name, kOutOfMemory);

@@ -15,15 +15,20 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 
 class MemoryFile : public RandomAccessFile {
  public:
-  MemoryFile(std::string& bytes, const bool& fail_writes, const std::function<void()>& on_lock)
-      : bytes_(bytes), fail_writes_(fail_writes), on_lock_(on_lock) {}
+  // `current` tells which file the name leads to now.
+  MemoryFile(std::shared_ptr<std::string> bytes, std::function<const std::string*()> current,
+             const bool& fail_writes, const std::function<void()>& on_lock)
+      : bytes_(std::move(bytes)),
+        current_(std::move(current)),
+        fail_writes_(fail_writes),
+        on_lock_(on_lock) {}
 
-  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+  int64_t size() const override { return static_cast<int64_t>(bytes_->size()); }
 
   size_t read_at(int64_t offset, char* buffer, size_t n) override {
     if (offset < 0 || offset >= size()) return 0;
-    const size_t count = std::min(n, bytes_.size() - static_cast<size_t>(offset));
-    std::memcpy(buffer, bytes_.data() + offset, count);
+    const size_t count = std::min(n, bytes_->size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_->data() + offset, count);
     return count;
   }
 
@@ -33,28 +38,43 @@ class MemoryFile : public RandomAccessFile {
       return false;
     }
     const auto at = static_cast<size_t>(offset);
-    if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
-    bytes_.replace(at, bytes.size(), bytes);
+    if (bytes_->size() < at + bytes.size()) bytes_->resize(at + bytes.size(), '\0');
+    bytes_->replace(at, bytes.size(), bytes);
     return true;
   }
 
   std::unique_ptr<FileLock> lock_exclusive() override {
     if (on_lock_) on_lock_();
+    if (current_() != bytes_.get()) throw FileReplaced("the file was replaced");
     return std::make_unique<FileLock>();
   }
 
  private:
-  std::string& bytes_;
+  const std::shared_ptr<std::string> bytes_;
+  const std::function<const std::string*()> current_;
   const bool& fail_writes_;
   const std::function<void()>& on_lock_;
 };
 
 }  // namespace
 
+void MemoryFileSystem::put(std::string name, std::string bytes) {
+  std::shared_ptr<std::string>& file = files_[std::move(name)];
+  if (file) {
+    *file = std::move(bytes);
+  } else {
+    file = std::make_shared<std::string>(std::move(bytes));
+  }
+}
+
+void MemoryFileSystem::replace(std::string name, std::string bytes) {
+  files_[std::move(name)] = std::make_shared<std::string>(std::move(bytes));
+}
+
 const std::string* MemoryFileSystem::get(std::string_view name) const {
-  if (const auto it = files_.find(name); it != files_.end()) return &it->second;
+  if (const auto it = files_.find(name); it != files_.end()) return it->second.get();
   for (const auto& [key, bytes] : files_) {
-    if (same_ignoring_case(key, name)) return &bytes;
+    if (same_ignoring_case(key, name)) return bytes.get();
   }
   return nullptr;
 }
@@ -71,8 +91,9 @@ std::unique_ptr<RandomAccessFile> MemoryFileSystem::open(std::string_view dos_na
                       [&](const auto& entry) { return same_ignoring_case(entry.first, dos_name); });
   }
   if (it == files_.end()) return nullptr;
-  // The map owns the bytes; a file open on them sees later writes like a real one.
-  return std::make_unique<MemoryFile>(it->second, fail_writes_, on_lock_);
+  // A file open on the bytes sees later writes like a real one.
+  return std::make_unique<MemoryFile>(
+      it->second, [this, name = it->first] { return get(name); }, fail_writes_, on_lock_);
 }
 
 void ScriptedKeys::before_input(const VirtualScreen& screen) {

@@ -26,7 +26,16 @@ using StringSink = BufferSink;
 // first, then case-insensitive): the file system of the tests.
 class MemoryFileSystem : public FileSystem {
  public:
-  void put(std::string name, std::string bytes) { files_[std::move(name)] = std::move(bytes); }
+  MemoryFileSystem() = default;
+  // A copy would share the files' bytes with the original.
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+  MemoryFileSystem(MemoryFileSystem&&) = default;
+  // Writes the file of `name` in place (creating it when missing): files open on it see it.
+  void put(std::string name, std::string bytes);
+  // Puts a new file under `name`, as another program that renames a file into its place does:
+  // files open on the old one keep reading it, and their lock_exclusive() throws FileReplaced.
+  void replace(std::string name, std::string bytes);
   const std::string* get(std::string_view name) const;
   std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) override;
   // Makes every later write_at fail (a disk that cannot be written at the moment).
@@ -37,7 +46,8 @@ class MemoryFileSystem : public FileSystem {
   void deny(std::string name) { denied_.push_back(std::move(name)); }
 
  private:
-  std::map<std::string, std::string, std::less<>> files_;
+  // Each name's file; a file open on it holds it too, so a replaced file lives on for it.
+  std::map<std::string, std::shared_ptr<std::string>, std::less<>> files_;
   bool fail_writes_ = false;
   std::function<void()> on_lock_;
   std::vector<std::string> denied_;
