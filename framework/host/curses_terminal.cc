@@ -237,7 +237,7 @@ class CursesTerminal : public Terminal {
     std::fflush(stdout);
   }
 
-  CellLook look(uint8_t pc) {
+  CellLook look_of(uint8_t pc) {
     CellLook look;
     if (pc == kAttrNormal) return look;
     const int fg = pc & 7;
@@ -296,7 +296,7 @@ class CursesTerminal : public Terminal {
     for (int r = 0; r < VirtualScreen::kRows; ++r) {
       for (int c = 0; c < VirtualScreen::kCols; ++c) {
         const Cell& cell = screen.cell(r, c);
-        const CellLook shown = look(cell.attr);
+        const CellLook shown = look_of(cell.attr);
         const wchar_t text[] = {static_cast<wchar_t>(glyphs_[static_cast<unsigned char>(cell.ch)]),
                                 L'\0'};
         setcchar(&row[c], text, shown.attrs, shown.pair, nullptr);
