@@ -15,6 +15,7 @@ import tempfile
 
 PROGRAMS = ["spread12", "spread3", "transprt", "tvbooks"]
 OPTION = re.compile(r"(?<![\w-])--[a-z][a-z-]*")
+SHORT_OPTION = re.compile(r"(?<![\w-])-[A-Za-z](?![\w-])")
 
 failures = []
 
@@ -40,6 +41,17 @@ def man_section(page, title):
     return match.group(1) if match else ""
 
 
+def help_short_options(text):
+    """The one-letter options that begin a line of the usage, e.g. "  -h, --help"."""
+    return set(re.findall(r"^\s+(-[A-Za-z])(?![\w-])", text, re.M))
+
+
+def man_short_options(page):
+    """The one-letter options in the tags of the OPTIONS section (the line after each .TP)."""
+    tags = re.findall(r"^\.TP\n(.*)$", man_section(page, "OPTIONS"), re.M)
+    return {option for tag in tags for option in SHORT_OPTION.findall(tag)}
+
+
 def man_statuses(page):
     return set(re.findall(r"^\.B (\d+)$", man_section(page, "EXIT STATUS"), re.M))
 
@@ -54,6 +66,9 @@ def help_matches_man(bin_dir, man_dir):
         check(help_options, f"{name} --help names no option")
         check(help_options == man_options,
               f"{name}: --help has {sorted(help_options)}, the man page {sorted(man_options)}")
+        check(help_short_options(shown.stdout) == man_short_options(page),
+              f"{name}: --help has short options {sorted(help_short_options(shown.stdout))}, "
+              f"the man page {sorted(man_short_options(page))}")
         statuses = help_statuses(shown.stdout)
         check(statuses, f"{name} --help lists no exit status")
         check(statuses == man_statuses(page),

@@ -110,7 +110,10 @@ TEST_F(SettingsTest, ASettingsOptionReplacesTheDefaultFile) {
 TEST_F(SettingsTest, HelpAndVersionNeedNothingElse) {
   write("tallyvane.cfg", "nonsense\n");
   EXPECT_TRUE(parse_settings({"--help"}).show_help);
+  EXPECT_TRUE(parse_settings({"-h"}).show_help);
   EXPECT_TRUE(parse_settings({"--version"}).show_version);
+  EXPECT_TRUE(parse_settings({"-V"}).show_version);
+  EXPECT_TRUE(parse_settings({"-V", "--"}).show_version);
   EXPECT_NE(usage_text("spread3").find("usage: spread3"), std::string::npos);
 }
 
@@ -130,6 +133,29 @@ TEST_F(SettingsTest, ThePdfPaperAndGreenbarAreReadFromTheFile) {
     EXPECT_TRUE(s.pdf_greenbar);
     EXPECT_EQ(s.printer, "pdf:out.pdf");
   }
+}
+
+TEST_F(SettingsTest, ThePdfPaperAndGreenbarOptionsOverrideTheFile) {
+  write("tallyvane.cfg", "pdf_paper = a4\npdf_greenbar = yes\n");
+  struct Case {
+    std::vector<std::string> args;
+    PdfPaper paper;
+    bool greenbar;
+  } const cases[] = {
+      {{}, PdfPaper::kA4, true},
+      {{"--pdf-paper", "letter"}, PdfPaper::kLetter, true},
+      {{"--pdf-paper=legal", "--pdf-greenbar=no"}, PdfPaper::kLegal, false},
+      {{"--pdf-greenbar=no", "--pdf-greenbar"}, PdfPaper::kA4, true},  // the last one counts
+      {{"--pdf-paper", "fanfold", "--pdf-greenbar=yes", "--"}, PdfPaper::kFanfold, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const HostSettings s = parse_settings(c.args);
+    EXPECT_EQ(s.pdf_paper, c.paper);
+    EXPECT_EQ(s.pdf_greenbar, c.greenbar);
+  }
+  write("tallyvane.cfg", "pdf_greenbar = no\n");
+  EXPECT_TRUE(parse_settings({"--pdf-greenbar"}).pdf_greenbar);
 }
 
 TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
@@ -184,6 +210,15 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--settings", "/dev/zero"}, "the settings file /dev/zero is not a regular file"},
       {{"--settings", "."}, "the settings file . is not a regular file"},
       {{"--drive", "c=/dev/null"}, "the directory /dev/null of drive C is not a directory"},
+      {{"--pdf-paper", "a5"}, "option --pdf-paper wants fanfold, letter, a4 or legal, not \"a5\""},
+      {{"--pdf-paper"}, "option --pdf-paper needs a value"},
+      {{"--pdf-greenbar=1"}, "option --pdf-greenbar wants yes or no, not \"1\""},
+      {{"--pdf-greenbar="}, "option --pdf-greenbar needs a value"},
+      {{"--pdf-greenbar", "no"}, "unexpected argument \"no\""},
+      // "--" ends the options; the programs take no operands, so nothing may follow it.
+      {{"--", "report"}, "unexpected argument \"report\""},
+      {{"--printer", "x.prn", "--", "--screen", "none"}, "unexpected argument \"--screen\""},
+      {{"-v"}, "unknown option -v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -2,7 +2,11 @@
 # Terminal-mode checks of spread12 in a real 80x25 terminal (tmux), on demo books, answering the
 # start-up questions the way an operator would:
 # - the function menu: " PROGRAM FUNCTION MENU " must stand at row 2, column 27, in reverse
-#   video (black on light grey, or the terminal's reverse attribute without colours);
+#   video (black on light grey, or the terminal's reverse attribute without colours); with
+#   NO_COLOR set (even empty) the title is in reverse video and the screen has no colour at all;
+# - a description written in the PC character set (code page 437) shows as its PC characters
+#   under a UTF-8 locale and as the nearest ASCII under the C locale; the script-mode screen
+#   keeps its bytes;
 # - made smaller than 80x25 the terminal shows a one-line notice, and the menu again once it
 #   is large enough;
 # - a printer file held by another report: the status line (row 25) says the run waits, and the
@@ -70,10 +74,8 @@ start_session() {
     "$1; echo \"exit status \$?\"; sleep 30"
 }
 
-# Answers the start-up questions up to the function menu.
-start_up() {
-  answer "Press \`return' to continue" ""
-  answer "Press return to continue" ""
+# Answers the system ID, the year and the session date.
+answer_system_and_date() {
   answer "Enter 2 char. system ID code" "AB"
   answer "Enter the system year, 2 digit YY" "86"
   answer "A session date is required now:" "3"
@@ -82,6 +84,13 @@ start_up() {
   tmux -L "$socket" send-keys -t tv Enter
   sleep 0.3
   tmux -L "$socket" send-keys -t tv Enter
+}
+
+# Answers the start-up questions of spread12 up to the function menu.
+start_up() {
+  answer "Press \`return' to continue" ""
+  answer "Press return to continue" ""
+  answer_system_and_date
   wait_for "PROGRAM FUNCTION MENU"
 }
 
@@ -105,43 +114,52 @@ expect_end() {
     fail "the last screen is gone from the terminal: no '$text' above the exit status"
 }
 
-spread12="'$bin_dir/spread12' --printer '$work/PRINTER.PRN'"
-start_session "cd '$work/books' && $spread12"
-start_up
-tmux -L "$socket" capture-pane -p -e -t tv >"$work/menu.ansi"
-python3 - "$work/menu.ansi" <<'PY' || fail "the menu title is not in reverse video at row 2, column 27"
+# The function menu's title, checked in a captured pane (tmux capture-pane -e).
+cat >"$work/menu_check.py" <<'PY'
+# usage: menu_check.py PANE.ansi colour|no-colour
+# The title at row 2, column 27, in reverse video; with "no-colour", no cell of the screen in a
+# colour.
 import re, sys
 
 title = " PROGRAM FUNCTION MENU "
-rows = open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")
-row = rows[1]  # screen row 2
-cells = []  # (character, reverse?, fg, bg)
-reverse, fg, bg = False, None, None
-i = 0
-while i < len(row):
-    m = re.match(r"\x1b\[([0-9;]*)m", row[i:])
-    if m:
-        params = [int(p) if p else 0 for p in m.group(1).split(";")]
-        for p in params:
-            if p == 0:
-                reverse, fg, bg = False, None, None
-            elif p == 7:
-                reverse = True
-            elif p == 27:
-                reverse = False
-            elif 30 <= p <= 37 or p == 39:
-                fg = None if p == 39 else p
-            elif 40 <= p <= 47 or p == 49:
-                bg = None if p == 49 else p
-        i += len(m.group(0))
-        continue
-    if row[i] == "\x1b":  # another escape sequence: skip it
-        m = re.match(r"\x1b\[[0-9;?]*[A-Za-z]", row[i:])
-        i += len(m.group(0)) if m else 1
-        continue
-    cells.append((row[i], reverse, fg, bg))
-    i += 1
 
+
+def cells_of(row):
+    """(character, reverse?, fg, bg) of each cell of a captured row."""
+    cells = []
+    reverse, fg, bg = False, None, None
+    i = 0
+    while i < len(row):
+        m = re.match(r"\x1b\[([0-9;]*)m", row[i:])
+        if m:
+            params = [int(p) if p else 0 for p in m.group(1).split(";")]
+            for p in params:
+                if p == 0:
+                    reverse, fg, bg = False, None, None
+                elif p == 7:
+                    reverse = True
+                elif p == 27:
+                    reverse = False
+                elif 30 <= p <= 37 or 90 <= p <= 97 or p == 39:
+                    fg = None if p == 39 else p
+                elif 40 <= p <= 47 or 100 <= p <= 107 or p == 49:
+                    bg = None if p == 49 else p
+                elif p in (38, 48):  # a colour by number: the rest of the list gives it
+                    fg, bg = (p, bg) if p == 38 else (fg, p)
+                    break
+            i += len(m.group(0))
+            continue
+        if row[i] == "\x1b":  # another escape sequence: skip it
+            m = re.match(r"\x1b\[[0-9;?]*[A-Za-z]", row[i:])
+            i += len(m.group(0)) if m else 1
+            continue
+        cells.append((row[i], reverse, fg, bg))
+        i += 1
+    return cells
+
+
+rows = open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")
+cells = cells_of(rows[1])  # screen row 2
 text = "".join(c[0] for c in cells)
 start = 26  # column 27
 if text[start:start + len(title)] != title:
@@ -152,7 +170,22 @@ for ch, rev, f, b in cells[start:start + len(title)]:
 ch, rev, f, b = cells[start - 1]
 if rev or b == 47:
     sys.exit("reverse video starts before column 27")
+if sys.argv[2] == "no-colour":
+    for number, row in enumerate(rows, 1):
+        for ch, rev, f, b in cells_of(row):
+            if f is not None or b is not None:
+                sys.exit("row %d: %r is drawn in a colour" % (number, ch))
+    for ch, rev, f, b in cells[start:start + len(title)]:
+        if not rev:
+            sys.exit("character %r of the title is not reverse video without colours" % ch)
 PY
+
+spread12="'$bin_dir/spread12' --printer '$work/PRINTER.PRN'"
+start_session "cd '$work/books' && $spread12"
+start_up
+tmux -L "$socket" capture-pane -p -e -t tv >"$work/menu.ansi"
+python3 "$work/menu_check.py" "$work/menu.ansi" colour ||
+  fail "the menu title is not in reverse video at row 2, column 27"
 
 # Too small, then large enough again.
 tmux -L "$socket" resize-window -t tv -x 60 -y 20
@@ -162,6 +195,14 @@ wait_for "PROGRAM FUNCTION MENU"
 
 answer "Enter your menu selection" "E"
 expect_end 0 "End of job"
+
+# NO_COLOR, even empty: the same menu without a colour, the title still in reverse video.
+start_session "cd '$work/books' && NO_COLOR= $spread12"
+start_up
+# -N: the title's last cell is a reversed space, which the capture would otherwise drop.
+tmux -L "$socket" capture-pane -p -e -N -t tv >"$work/menu-no-colour.ansi"
+python3 "$work/menu_check.py" "$work/menu-no-colour.ansi" no-colour ||
+  fail "with NO_COLOR set, the menu is not in reverse video without colours"
 
 # The printer file held by another report: a process that holds its lock until it is killed.
 python3 - "$work/PRINTER.PRN" "$work/held" <<'PY' &
@@ -206,11 +247,46 @@ start_up
 answer "Enter your menu selection" "1"
 expect_end 2 "Save the error type and line number"
 
+# A description written on the old machines in the PC character set: e acute, a control byte,
+# a box-drawing line and a grave.
+mkdir "$work/cp437"
+cp "$work/books/"* "$work/cp437/"
+python3 - "$work/cp437/GLMS86AB" <<'PY'
+import sys
+path = sys.argv[1]
+books = open(path, "rb").read()
+old, new = b'"Sales - Counter"', b'"Sal\x82s\x01\xc4 Co\x85nter"'
+assert len(old) == len(new) and old in books
+open(path, "wb").write(books.replace(old, new))
+PY
+spread3="'$bin_dir/spread3' --printer '$work/PRINTER3.PRN'"
+# spread3 shows the report on the screen; its first account is the one described.
+for case in "C.UTF-8|Salés ─ Coànter" "C|Sales - Coanter"; do
+  locale=${case%%|*} shown=${case#*|}
+  start_session "cd '$work/cp437' && LC_ALL=$locale $spread3"
+  answer "Press \`return' to continue" ""
+  answer_system_and_date
+  answer "Enter your menu selection" "1"
+  answer "Enter the month for beginning of report" "1"
+  answer "Do you want All balances or Plan only" "A"
+  answer "Do you want hard copy" "N"
+  wait_for "Account 4010"
+  tmux -L "$socket" capture-pane -p -t tv | grep -qxF -- "$shown" ||
+    fail "under LC_ALL=$locale the description does not read '$shown'"
+done
+# The script-mode screen keeps the description's bytes as they are.
+keys=$'\r'AB$'\r'86$'\r'3$'\r'7$'\r\r'1$'\r'1$'\r'A$'\r'N$'\r'
+(cd "$work/cp437" && printf '%s' "$keys" | "$bin_dir/spread3" --printer "$work/PRINTER3.PRN" \
+  >"$work/snapshots" 2>/dev/null) || true
+LC_ALL=C grep -qaF "$(printf 'Sal\202s\001\304 Co\205nter')" "$work/snapshots" ||
+  fail "the script-mode screen does not hold the description's own bytes"
+
 # A terminal that cannot place the cursor.
 start_session "cd '$work/books' && TERM=dumb $spread12"
 refusal="cannot place the cursor, which the screen needs; without a terminal"
 refusal+=" (standard input not a terminal) the program runs in script mode"
 expect_end 3 "$refusal"
 
-echo "PASS: terminal mode: menu title in reverse video, the small-terminal notice, the waiting" \
-  "notice, the last screen kept after the end, trap and missing file, TERM=dumb refused"
+echo "PASS: terminal mode: menu title in reverse video (also with NO_COLOR, without colours)," \
+  "the small-terminal notice, the waiting notice, the last screen kept after the end, trap and" \
+  "missing file, the PC characters under UTF-8 and C locales, TERM=dumb refused"

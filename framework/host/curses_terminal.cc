@@ -1,3 +1,5 @@
+// The screen is drawn as wide characters, so that the books' PC characters show as themselves.
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <poll.h>
 #include <time.h>
@@ -6,13 +8,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "framework/error.h"
+#include "framework/host/code_page_437.h"
 #include "framework/host/interrupt.h"
 #include "framework/host/terminal.h"
 
@@ -55,29 +61,49 @@ constexpr std::array<short, 8> kPcToCurses = {COLOR_BLACK,  COLOR_BLUE, COLOR_GR
                                               COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                               COLOR_YELLOW, COLOR_WHITE};
 
-// What the terminal shows for a byte of the screen: control bytes as spaces, bytes above ASCII
-// as '?'.
-char shown_char(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 0x20 && byte < 0x7f) return c;
-  return byte < 0x20 ? ' ' : '?';
+// NO_COLOR in the environment, whatever its value (an empty one too), asks for a screen
+// without colours.
+bool colours_refused() {
+  return std::getenv("NO_COLOR") != nullptr;
 }
 
-// The screen's rows as plain lines, trailing spaces and trailing blank rows dropped.
-std::string final_screen_text(const VirtualScreen& screen) {
+// Whether the terminal's character set (the locale's) has `c` as one column's character.
+bool locale_can_show(char32_t c) {
+  const auto wide = static_cast<wchar_t>(c);
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, wide, &state) != static_cast<size_t>(-1) && ::wcwidth(wide) == 1;
+}
+
+// The screen's rows as lines in the terminal's character set, trailing spaces and trailing
+// blank rows dropped.
+std::string final_screen_text(const VirtualScreen& screen, const Cp437Glyphs& glyphs) {
   std::string text;
   size_t kept = 0;  // the length up to the last row that is not blank
   for (int r = 0; r < VirtualScreen::kRows; ++r) {
-    std::string row = screen.row_text(r);
-    for (char& c : row) c = shown_char(c);
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += row;
+    int end = VirtualScreen::kCols;
+    while (end > 0 && glyphs[static_cast<unsigned char>(screen.cell(r, end - 1).ch)] == U' ') {
+      --end;
+    }
+    for (int c = 0; c < end; ++c) {
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      const char32_t glyph = glyphs[static_cast<unsigned char>(screen.cell(r, c).ch)];
+      const size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state);
+      if (length != static_cast<size_t>(-1)) text.append(bytes, length);
+    }
     text += '\n';
-    if (!row.empty()) kept = text.size();
+    if (end > 0) kept = text.size();
   }
   text.resize(kept);
   return text;
 }
+
+// How a PC attribute is drawn: the terminal's attributes and a colour pair (0 for none).
+struct CellLook {
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+};
 
 struct KeyCode {
   int curses;
@@ -94,6 +120,9 @@ constexpr KeyCode kExtendedKeys[] = {
 class CursesTerminal : public Terminal {
  public:
   CursesTerminal() {
+    // The locale's character set decides which of the PC characters the terminal can show.
+    std::setlocale(LC_CTYPE, "");
+    glyphs_ = cp437_glyphs(locale_can_show);
     term_ = newterm(nullptr, stdout, stdin);
     if (term_ == nullptr) {
       const char* term = std::getenv("TERM");
@@ -129,7 +158,7 @@ class CursesTerminal : public Terminal {
     intrflush(stdscr, FALSE);
     set_escdelay(kEscapeDelayMs);
     timeout(kKeyPollMs);
-    colours_ = has_colors() && start_color() == OK && COLOR_PAIRS > 64;
+    colours_ = !colours_refused() && has_colors() && start_color() == OK && COLOR_PAIRS > 64;
   }
   ~CursesTerminal() override { restore(); }
   CursesTerminal(const CursesTerminal&) = delete;
@@ -181,7 +210,7 @@ class CursesTerminal : public Terminal {
     restore();
     // The restore takes the screen away; the operator still needs its last words (a trap
     // report asks for its error type and line number).
-    const std::string text = final_screen_text(screen);
+    const std::string text = final_screen_text(screen, glyphs_);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   }
@@ -208,24 +237,24 @@ class CursesTerminal : public Terminal {
     std::fflush(stdout);
   }
 
-  chtype attribute(uint8_t pc) {
-    if (pc == kAttrNormal) return A_NORMAL;
+  CellLook look_of(uint8_t pc) {
+    CellLook look;
+    if (pc == kAttrNormal) return look;
     const int fg = pc & 7;
     const int bg = (pc >> 4) & 7;
-    chtype a = A_NORMAL;
     if (colours_) {
-      const short pair = static_cast<short>(1 + fg * 8 + bg);
-      if (!pair_ready_[pair]) {
-        init_pair(pair, kPcToCurses[fg], kPcToCurses[bg]);
-        pair_ready_[pair] = true;
+      look.pair = static_cast<short>(1 + fg * 8 + bg);
+      if (!pair_ready_[look.pair]) {
+        init_pair(look.pair, kPcToCurses[fg], kPcToCurses[bg]);
+        pair_ready_[look.pair] = true;
       }
-      a |= COLOR_PAIR(pair);
-    } else if (bg > fg) {
-      a |= A_REVERSE;
+    } else if (bg != 0) {
+      // Without colours a background marks what the colours would: the menu title, a field.
+      look.attrs |= A_REVERSE;
     }
-    if ((pc & 0x08) != 0) a |= A_BOLD;
-    if ((pc & 0x80) != 0) a |= A_BLINK;
-    return a;
+    if ((pc & 0x08) != 0) look.attrs |= A_BOLD;
+    if ((pc & 0x80) != 0) look.attrs |= A_BLINK;
+    return look;
   }
 
   bool large_enough() const {
@@ -263,12 +292,16 @@ class CursesTerminal : public Terminal {
     drawn_version_ = screen.version();
     last_draw_ = Clock::now();
     if (show_if_too_small()) return;
+    std::array<cchar_t, VirtualScreen::kCols> row{};
     for (int r = 0; r < VirtualScreen::kRows; ++r) {
       for (int c = 0; c < VirtualScreen::kCols; ++c) {
         const Cell& cell = screen.cell(r, c);
-        const auto shown = static_cast<unsigned char>(shown_char(cell.ch));
-        mvaddch(r, c, shown | attribute(cell.attr));
+        const CellLook shown = look_of(cell.attr);
+        const wchar_t text[] = {static_cast<wchar_t>(glyphs_[static_cast<unsigned char>(cell.ch)]),
+                                L'\0'};
+        setcchar(&row[c], text, shown.attrs, shown.pair, nullptr);
       }
+      mvadd_wchnstr(r, 0, row.data(), VirtualScreen::kCols);
     }
     draw_notice();
     move(screen.row(), screen.col());
@@ -281,6 +314,7 @@ class CursesTerminal : public Terminal {
   SCREEN* term_ = nullptr;
   bool active_ = false;
   bool colours_ = false;
+  Cp437Glyphs glyphs_{};  // what the terminal shows for each byte of the screen
   std::array<bool, 65> pair_ready_{};
   const VirtualScreen* shown_ = nullptr;
   uint64_t drawn_version_ = ~uint64_t{0};

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/host/code_page_437.h"
+
 namespace tv {
 
 // The continuous-forms printer the reports were written for, emulated from the bytes they send:
@@ -31,10 +33,6 @@ inline constexpr int kNarrowCarriageWidth = 960;
 // 11 inches.
 inline constexpr int kDefaultFormLength = 11 * kLineStepsPerInch;
 inline constexpr int kSixLinesAnInch = kLineStepsPerInch / 6;
-
-// The Unicode character the PC character set (code page 437) draws for `byte`; the control
-// positions 1 to 31 and 127 give their PC pictures, 0 a space.
-char32_t cp437_to_unicode(unsigned char byte);
 
 // One character put on paper: its left edge, its width (the pitch it was printed in) and the
 // byte the report sent.

@@ -225,18 +225,39 @@ struct Option {
   std::string value;
 };
 
-// Splits the options; "--name value" and "--name=value" are the same.
+// The flag that draws the bands of computer paper; "--pdf-greenbar=yes" and "=no" say it out.
+constexpr std::string_view kGreenbarOption = "--pdf-greenbar";
+
+// Splits the options; "--name value" and "--name=value" are the same. "--" ends the options,
+// and as the programs take no operands, anything after it is refused like any other operand.
 std::vector<Option> split_options(const std::vector<std::string>& args) {
-  static const char* const kWithValue[] = {"--printer", "--screen", "--drive", "--settings"};
+  static const char* const kWithValue[] = {"--printer", "--screen", "--drive", "--settings",
+                                           "--pdf-paper"};
   std::vector<Option> options;
+  bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h" || arg == "--version") {
-      options.push_back({arg == "-h" ? "--help" : arg, {}});
+    if (options_ended) {
+      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options.push_back({"--help", {}});
+      continue;
+    }
+    if (arg == "--version" || arg == "-V") {
+      options.push_back({"--version", {}});
       continue;
     }
     const auto eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
+    if (name == kGreenbarOption) {
+      options.push_back({name, eq == std::string::npos ? "yes" : arg.substr(eq + 1)});
+      continue;
+    }
     bool known = false;
     for (const char* k : kWithValue) known = known || name == k;
     if (!known) {
@@ -302,6 +323,18 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
       settings.printer = o.value;
     } else if (o.name == "--screen") {
       settings.screen = o.value;
+    } else if (o.name == "--pdf-paper") {
+      const auto paper = parse_pdf_paper(o.value);
+      if (!paper) {
+        throw HostError("option --pdf-paper wants fanfold, letter, a4 or legal, not \"" + o.value +
+                        "\"");
+      }
+      settings.pdf_paper = *paper;
+    } else if (o.name == kGreenbarOption) {
+      if (o.value != "yes" && o.value != "no") {
+        throw HostError("option --pdf-greenbar wants yes or no, not \"" + o.value + "\"");
+      }
+      settings.pdf_greenbar = o.value == "yes";
     } else if (o.name == "--drive") {
       const auto eq = o.value.find('=');
       const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
@@ -349,13 +382,19 @@ std::string usage_text(const std::string& program) {
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
+         "  --pdf-paper PAPER with a pdf: printer, the paper: fanfold (the default),\n"
+         "                    letter, a4 or legal\n"
+         "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
+         "                    --pdf-greenbar=no leaves them off\n"
          "  --settings FILE   read settings from FILE instead of ./tallyvane.cfg\n"
-         "  --help            show this text\n"
-         "  --version         show the version\n"
+         "  -h, --help        show this text\n"
+         "  -V, --version     show the version\n"
+         "  --                end of the options\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
          "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
-         "and pdf_greenbar (yes or no); # starts a comment line. ./tallyvane.cfg is read\n"
-         "only when it is yours (or root's) and no one else may write it.\n"
+         "and pdf_greenbar (yes or no); # starts a comment line. Options override the\n"
+         "file. ./tallyvane.cfg is read only when it is yours (or root's) and no one\n"
+         "else may write it.\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 

@@ -15,11 +15,11 @@ inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
 
-// The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
-// a sheet the forms are scaled onto.
 // The printer target that lays the report out as a PDF: "pdf:" followed by the file's path.
 inline constexpr std::string_view kPdfTargetPrefix = "pdf:";
 
+// The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
+// a sheet the forms are scaled onto.
 enum class PdfPaper { kFanfold, kLetter, kA4, kLegal };
 
 // What the host is told by options and the settings file; the same for all three programs.
@@ -34,15 +34,16 @@ struct HostSettings {
   bool show_version = false;
 };
 
-// Reads the options (--printer, --screen, --drive X=DIR, --settings FILE, --help, --version)
-// and the settings file (the --settings file, or tallyvane.cfg in the current directory when
-// present). `args` are the options without the program name. Options override the file.
-// Throws HostError naming the option, or the file and line, on anything malformed or unknown
-// (a control character in a key or value included); refuses printer and screen both "-".
-// The current directory's tallyvane.cfg may be a shared books folder's: it is read only when
-// it belongs to the user running the program or to root and neither its group nor others may
-// write it; otherwise HostError says why and how to put it right. The --settings file is the
-// operator's own choice and is read whoever owns it.
+// Reads the options (--printer, --screen, --drive X=DIR, --pdf-paper PAPER, --pdf-greenbar
+// or --pdf-greenbar=yes|no, --settings FILE, --help or -h, --version or -V; "--" ends them and
+// nothing may follow it, for the programs take no operands) and the settings file (the --settings
+// file, or tallyvane.cfg in the current directory when present). `args` are the options without the
+// program name. Options override the file. Throws HostError naming the option, or the file and
+// line, on anything malformed or unknown (a control character in a key or value included); refuses
+// printer and screen both "-". The current directory's tallyvane.cfg may be a shared books
+// folder's: it is read only when it belongs to the user running the program or to root and neither
+// its group nor others may write it; otherwise HostError says why and how to put it right. The
+// --settings file is the operator's own choice and is read whoever owns it.
 HostSettings parse_settings(const std::vector<std::string>& args);
 
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.

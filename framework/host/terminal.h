@@ -70,6 +70,9 @@ class ScriptTerminal : public Terminal {
 // dumb and the like) or is smaller than 80x25. A terminal made smaller than 80x25 during the
 // run shows a one-line notice instead of the screen until it is large enough again. At the end
 // the final screen's rows stay on the restored terminal, so the last words remain readable.
+// Takes the character type of the operator's locale: each byte of the screen shows as its PC
+// character where the locale's character set has it, else as the nearest ASCII character
+// (code_page_437.h). NO_COLOR in the environment, with any value, draws it without colours.
 std::unique_ptr<Terminal> make_curses_terminal();
 
 }  // namespace tv
