@@ -637,6 +637,15 @@ TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
     files.put(name, bytes);
     names.push_back(name);
   }
+  // The catalogue's books hold one month's transaction file; the check is also told of a file 1
+  // for each other month, as whole books have, so that only the damage shows.
+  const std::string month_file = sound_books().at(std::string(kTransactionName));
+  for (const std::string_view month : ledger::kMonthAbbreviations) {
+    const std::string name = std::string(month) + "86AB1";
+    if (name == kTransactionName) continue;
+    files.put(name, month_file);
+    names.push_back(name);
+  }
   const books::CheckReport report = books::check_books(files, names, {});
   const std::string text = books::check_text(report);
 
