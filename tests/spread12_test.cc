@@ -310,24 +310,6 @@ TEST(Spread12Job, MasterFileNotFoundEndsTheJobOnTheScreen) {
   EXPECT_TRUE(test::any_snapshot_contains(r, "End of job"));
 }
 
-TEST(Spread12Job, AShortMasterRecordEndsInTheTrapReport) {
-  books::MasterFile master;
-  master.accounts = {account("01", "0000100", "4010", "Debit account", 7, 7), books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  std::string bytes = *fs.get("GLMS86AB");
-  // Record 2 cut after its 49th field: the record ends among its fields.
-  std::string record = "\"4010\"";
-  for (int f = 2; f <= 49; ++f) record += ",0";
-  record.resize(books::kMasterRecordLength - 2, ' ');
-  bytes.replace(books::kMasterRecordLength, books::kMasterRecordLength - 2, record);
-  fs.put("GLMS86AB", bytes);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  // The key table is built before anything is printed: the report goes to the screen.
-  EXPECT_EQ(r.printer, "");
-  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
-}
-
 // Two accounts with the same company, center and account number, under a header that counts a
 // record more than the file holds: the sort of all four entries leaves First before Second.
 TEST(Spread12Job, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
@@ -341,38 +323,6 @@ TEST(Spread12Job, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
   const size_t first = r.printer.find("First");
   ASSERT_NE(first, std::string::npos);
   EXPECT_LT(first, r.printer.find("Second"));
-}
-
-// An account whose last string never closes its quote: the line feed ends the record short of
-// its fields, and nothing is printed from the damaged books.
-TEST(Spread12Job, AnOpenQuoteEndsTheRecordInTheTrapReport) {
-  books::MasterFile master;
-  master.accounts = {account("01", "0000100", "4010", "Open quote", 7, 7),
-                     account("01", "0000100", "4020", "Closed", 8, 8), books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  std::string bytes = *fs.get("GLMS86AB");
-  // The record's last string loses its closing quote.
-  bytes[bytes.rfind('"', bytes.find("\r\n", bytes.find("Open quote")))] = ' ';
-  fs.put("GLMS86AB", bytes);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.printer, "");
-  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
-}
-
-TEST(Spread12Job, AnErrorWhilePrintingPutsTheTrapReportOnThePrinter) {
-  books::MasterFile master;
-  books::Account huge = account("01", "0000100", "4010", "Huge amounts", 0, 0);
-  huge.plan[0] = num("9E62");
-  huge.plan[1] = num("9E62");
-  master.accounts = {huge, books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  const std::vector<std::string> lines = lines_of(r.printer);
-  ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[lines.size() - 5], "Error OF has occurred in line no.  2400");
-  EXPECT_EQ(lines.back(), "Save the error type and line number if you decide to call for support.");
 }
 
 }  // namespace

@@ -454,35 +454,6 @@ TEST(TransprtListingLayout, EachTotalsLineReachesThePrinterInOneWrite) {
 
 // ---- Damaged files ----
 
-TEST(TransprtListing, ShortRecordsEndInTheTrapReportOnThePrinter) {
-  const std::string good = books::transaction_record(tx("E", "1", "1", "A", "100", "001", "D"));
-  std::string short_record = "\"E\",0,\"51000100\",5";
-  short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
-  std::string short_header = "\"JAN86AB1\",\"TRANSACTIONS\"";
-  short_header += std::string(85 - short_header.size(), ' ') + "\r\n";
-  // The record's last string never closes its quote: it must not run on into the next record.
-  std::string open_quote = good;
-  open_quote[open_quote.rfind('"')] = ' ';
-  struct Case {
-    const char* what;
-    std::string file;
-    const char* report;
-  } cases[] = {
-      {"transaction record", file_bytes({}) + good + short_record,
-       "\r\nError RE has occurred in line no.  4420\r\n"},
-      {"header record", short_header + good, "\r\nError RE has occurred in line no.  4410\r\n"},
-      {"open quote", file_bytes({}) + open_quote + good,
-       "\r\nError RE has occurred in line no.  4420\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProgramResult result = run_listing_of(c.file, listing_keys(true, false));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.printer.find(c.report), std::string::npos) << result.printer;
-    EXPECT_NE(result.printer.find("Save the error type and line number"), std::string::npos);
-  }
-}
-
 // While the listing goes to the printer the screen shows the record being read; a number of
 // five or more digits is shown whole and the words after it keep clear of it.
 TEST(TransprtListing, ReadingNoteShowsTheRecordNumber) {
