@@ -1,13 +1,16 @@
 // Whole runs on damaged books: each case names the damage and the way the run must end. Every
 // run ends with a defined exit status and either the system's own report (the trap's error
-// code, a not-found line, the end-of-job line) or a clear host message; no data file changes
-// except the one password record a change rewrites; and what reached the printer stays there.
+// code and the step it reports as its line number, a not-found line, the end-of-job line) or a
+// clear host message; no data file changes except the one password record a change rewrites;
+// and what reached the printer stays there. The steps pinned here are every step a damaged
+// book reaches in each program: code that moves a step's number moves them under these cases.
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
 #include "framework/host/program.h"
+#include "framework/host/settings.h"
 #include "framework/host/terminal.h"
 #include "framework/record_file.h"
 #include "spread12/main_line.h"
@@ -200,8 +204,9 @@ class TestPrinter : public ByteSink {
 struct Outcome {
   int status = -1;
   std::string printer;
-  std::string screens;  // every snapshot, one after another
-  std::string errors;   // standard error: the host's messages
+  std::vector<std::string> snapshots;  // every screen shown at a wait for input, and the last
+  std::string screens;                 // the snapshots one after another
+  std::string errors;                  // standard error: the host's messages
   int flushes = 0;
   Books books_after;
 };
@@ -222,7 +227,8 @@ Outcome run_case(Program program, const Books& books, std::string_view keys,
   outcome.errors = testing::internal::GetCapturedStderr();
   outcome.printer = printer.bytes();
   outcome.flushes = printer.flushes();
-  for (const std::string& s : terminal.snapshots()) outcome.screens += s;
+  outcome.snapshots = terminal.snapshots();
+  for (const std::string& s : outcome.snapshots) outcome.screens += s;
   for (const auto& [name, bytes] : books) {
     const std::string* now = files.get(name);
     outcome.books_after[name] = now == nullptr ? std::string("<gone>") : *now;
@@ -234,27 +240,74 @@ Outcome run_case(Program program, const Books& books, std::string_view keys,
 enum class Shown { kScreen, kPrinter, kStandardError };
 
 struct DamageCase {
-  const char* name;  // the damage, as a test name
+  std::string name;  // the damage, as a test name
   Program program;
   std::function<void(Books&)> damage;
   int status;
   Shown where;
-  std::string text;       // must appear where the run ends
+  // Must appear where the run ends. A run that ends in the trap names its report line, error
+  // code and step (see trap_line); any other run must show no trap report at all.
+  std::string text;
   std::string keys = {};  // empty: the program's report answers
   // The one change the run may make to the books (a password record), applied to the books
   // before the run to give the books expected after it.
   std::function<void(Books&)> expected_change = {};
   TestPrinter::Fault fault = TestPrinter::Fault::kNone;
   bool fail_writes = false;
+  // What else this damage must leave (the outcome's own checks).
+  std::function<void(const Outcome&)> also = {};
 };
 
-std::string trap_line(std::string_view code) {
-  return "Error " + std::string(code) + " has occurred in line no. ";
+// The trap's report line: the error code and the step the trap reports as its "line no.", in
+// the number's plain output form (its sign position gives the second space).
+constexpr std::string_view kHasOccurred = " has occurred in line no. ";
+
+std::string trap_line(std::string_view code, int step) {
+  return "Error " + std::string(code) + std::string(kHasOccurred) + " " + std::to_string(step);
+}
+
+constexpr std::string_view kTrapSupportLine =
+    "Save the error type and line number if you decide to call for support.";
+
+// The whole trap report as the program prints it, each line ended by `line_end`.
+std::string trap_report(Program program, std::string_view line, std::string_view line_end) {
+  const ProgramProfile& profile = profile_of(program);
+  std::string report = profile.trap_leading_empty_line ? std::string(line_end) : std::string();
+  for (std::string_view text :
+       {line, profile.trap_advice_1, profile.trap_advice_2, std::string_view(), kTrapSupportLine}) {
+    report.append(text).append(line_end);
+  }
+  return report;
+}
+
+DamageCase with_check(DamageCase c, std::function<void(const Outcome&)> check) {
+  c.also = std::move(check);
+  return c;
+}
+
+// The trap struck before the report began: nothing reached the printer.
+void nothing_printed(const Outcome& outcome) {
+  EXPECT_EQ(outcome.printer, "");
 }
 
 // Keeps only the first `keep` bytes of `name`.
 std::function<void(Books&)> cut(std::string_view name, size_t keep) {
   return [name = std::string(name), keep](Books& b) { b[name].resize(keep); };
+}
+
+// Record `record` of `name` (records of `length` bytes) keeps its first `fields` fields; blanks
+// stand in for the rest up to its line end, so the record ends among its fields.
+std::function<void(Books&)> keep_fields(std::string_view name, size_t length, size_t record,
+                                        int fields) {
+  return [name = std::string(name), length, record, fields](Books& b) {
+    std::string& bytes = b[name];
+    const size_t start = (record - 1) * length;
+    size_t at = start;
+    for (int commas = 0; commas < fields; ++at) commas += bytes[at] == ',' ? 1 : 0;
+    --at;  // the comma after the last field kept
+    const size_t blanks = start + length - 2 - at;
+    bytes.replace(at, blanks, std::string(blanks, ' '));
+  };
 }
 
 std::function<void(Books&)> with_master(books::MasterFile m) {
@@ -281,6 +334,24 @@ std::function<void(Books&)> patch(std::string_view name, size_t offset, std::str
 books::MasterFile master_with_count(std::string_view record_count) {
   books::MasterFile m = master();
   m.record_count = num(record_count);
+  return m;
+}
+
+// An account of company `company` whose amounts are all zero but its plan in the months
+// `months` (0 for the first), which holds `amount`.
+books::Account plan_only(std::string company, std::string account_no,
+                         std::initializer_list<size_t> months, std::string_view amount) {
+  books::Account a = account(std::move(account_no), "Huge plan", 0);
+  a.company_no = std::move(company);
+  a.actual.fill(Number());
+  for (size_t m : months) a.plan[m] = num(amount);
+  return a;
+}
+
+books::MasterFile master_of(std::vector<books::Account> accounts) {
+  books::MasterFile m;
+  m.accounts = std::move(accounts);
+  m.accounts.push_back(books::end_account());
   return m;
 }
 
@@ -311,9 +382,36 @@ std::string binary_garbage(size_t n) {
 // report.
 constexpr std::string_view kAliceSpread12Report = "OPEN1AB\r\r86\r3\r7\r\r1\rA\rY\r\r";
 
+constexpr Program kPrograms[] = {Program::kSpread12, Program::kSpread3, Program::kTransprt};
+constexpr Program kSpreadsheets[] = {Program::kSpread12, Program::kSpread3};
+
+std::string name_of(Program p) {
+  switch (p) {
+    case Program::kSpread12:
+      return "Spread12";
+    case Program::kSpread3:
+      return "Spread3";
+    case Program::kTransprt:
+      break;
+  }
+  return "Transprt";
+}
+
+// The step each program's trap reports for the same damage.
+struct Steps {
+  int spread12;
+  int spread3;
+  int transprt;
+  int of(Program p) const {
+    return p == Program::kSpread12 ? spread12 : p == Program::kSpread3 ? spread3 : transprt;
+  }
+};
+
 std::vector<DamageCase> damage_cases() {
   constexpr size_t kMaster = books::kMasterRecordLength;
   constexpr size_t kTransaction = books::kTransactionRecordLength;
+  constexpr size_t kControl = books::kControlRecordLength;
+  constexpr size_t kPassword = books::kPasswordRecordLength;
   const std::string master_name(kMasterName);
   const std::string control_name(kControlName);
   const std::string transaction_name(kTransactionName);
@@ -327,10 +425,12 @@ std::vector<DamageCase> damage_cases() {
                    Shown::kPrinter, "Office supplies"});
 
   // ---- Master file ----
+  // Every account record is first read while the key table is built (1110): the damage is
+  // found there, before anything is printed.
   cases.push_back({"MasterCutMidRecord", Program::kSpread12, cut(master_name, kMaster + 300), 2,
-                   Shown::kScreen, trap_line("EF")});
+                   Shown::kScreen, trap_line("EF", 1110)});
   cases.push_back({"MasterCutMidField", Program::kSpread12, cut(master_name, description_at + 6), 2,
-                   Shown::kScreen, trap_line("EF")});
+                   Shown::kScreen, trap_line("EF", 1110)});
   cases.push_back({"MasterWithoutLineEnds", Program::kSpread12,
                    [master_name](Books& b) {
                      std::string& m = b[master_name];
@@ -339,9 +439,10 @@ std::vector<DamageCase> damage_cases() {
                        m.replace(at, 2, "  ");
                      }
                    },
-                   2, Shown::kScreen, trap_line("EF")});
+                   2, Shown::kScreen, trap_line("EF", 1110)});
   cases.push_back({"MasterCtrlZInTheMiddle", Program::kSpread12,
-                   patch(master_name, 2 * kMaster, "\x1a"), 2, Shown::kScreen, trap_line("EF")});
+                   patch(master_name, 2 * kMaster, "\x1a"), 2, Shown::kScreen,
+                   trap_line("EF", 1110)});
   cases.push_back({"MasterRecordCountHuge", Program::kSpread12,
                    with_master(master_with_count("1E9")), 0, Shown::kPrinter, "Postage"});
   cases.push_back({"MasterRecordCountNegative", Program::kSpread12,
@@ -370,10 +471,32 @@ std::vector<DamageCase> damage_cases() {
                      bytes.insert(kMaster, long_record);
                      b[master_name] = bytes;
                    },
-                   2, Shown::kScreen, trap_line("RE")});
+                   2, Shown::kScreen, trap_line("RE", 1110)});
   cases.push_back({"MasterBinaryGarbageInARecord", Program::kSpread12,
                    patch(master_name, kMaster + 1, binary_garbage(kMaster - 4)), 2, Shown::kScreen,
-                   trap_line("RE")});
+                   trap_line("RE", 1110)});
+  // The first account keeps 49 of its 61 fields.
+  cases.push_back(with_check(
+      {"MasterRecordOf49Fields", Program::kSpread12, keep_fields(master_name, kMaster, 2, 49), 2,
+       Shown::kScreen, trap_line("RE", 1110)},
+      nothing_printed));
+  // The second account keeps 20 fields. spread3 puts its report on the screen without an
+  // empty line before it: the row above still shows the last record read.
+  cases.push_back(with_check(
+      {"Spread3MasterRecordOf20Fields", Program::kSpread3, keep_fields(master_name, kMaster, 3, 20),
+       2, Shown::kScreen, trap_line("RE", 1110)},
+      [](const Outcome& outcome) {
+        nothing_printed(outcome);
+        ASSERT_FALSE(outcome.snapshots.empty());
+        const std::string& last = outcome.snapshots.back();
+        int error_row = 0;
+        for (int row = 1; row <= 25; ++row) {
+          if (test::snapshot_row(last, row).starts_with("Error RE")) error_row = row;
+        }
+        ASSERT_GT(error_row, 1) << last;
+        EXPECT_NE(test::snapshot_row(last, error_row - 1).find("Read record"), std::string::npos)
+            << last;
+      }));
   // The record holding `text` loses its last closing quote: the line feed ends the record
   // short of its fields instead of the string swallowing the records after it.
   const auto open_quote = [](std::string name, std::string text) {
@@ -382,13 +505,17 @@ std::vector<DamageCase> damage_cases() {
       bytes[bytes.rfind('"', bytes.find("\r\n", bytes.find(text)))] = ' ';
     };
   };
-  cases.push_back({"MasterOpenQuote", Program::kSpread12,
-                   open_quote(master_name, "Office supplies"), 2, Shown::kScreen, trap_line("RE")});
-  cases.push_back({"Spread3MasterOpenQuote", Program::kSpread3,
-                   open_quote(master_name, "Office supplies"), 2, Shown::kScreen, trap_line("RE")});
+  cases.push_back(
+      with_check({"MasterOpenQuote", Program::kSpread12, open_quote(master_name, "Office supplies"),
+                  2, Shown::kScreen, trap_line("RE", 1110)},
+                 nothing_printed));
+  cases.push_back(with_check(
+      {"Spread3MasterOpenQuote", Program::kSpread3, open_quote(master_name, "Office supplies"), 2,
+       Shown::kScreen, trap_line("RE", 1110)},
+      nothing_printed));
   cases.push_back({"TransactionsOpenQuote", Program::kTransprt,
                    open_quote(transaction_name, "Paper and toner"), 2, Shown::kPrinter,
-                   trap_line("RE")});
+                   trap_line("RE", 4420)});
   // The header and then nothing but NUL bytes, as a file cut back and grown again: the first
   // field of record 2 runs to the physical end.
   cases.push_back({"MasterNulBytesAfterTheHeader", Program::kSpread12,
@@ -397,7 +524,7 @@ std::vector<DamageCase> damage_cases() {
                      m.resize(kMaster);
                      m.resize(size_t{8} << 20, '\0');
                    },
-                   2, Shown::kScreen, trap_line("EF")});
+                   2, Shown::kScreen, trap_line("EF", 1110)});
   cases.push_back({"MasterRecordCount1E15", Program::kSpread12,
                    with_master(master_with_count("1E15")), 0, Shown::kPrinter, "Postage"});
   cases.push_back({"Spread3MasterRecordCount1E15", Program::kSpread3,
@@ -410,7 +537,45 @@ std::vector<DamageCase> damage_cases() {
                    }()),
                    0, Shown::kPrinter, std::string("Off\0ce", 6)});
   cases.push_back({"Spread3MasterCutMidRecord", Program::kSpread3, cut(master_name, kMaster + 300),
-                   2, Shown::kScreen, trap_line("EF")});
+                   2, Shown::kScreen, trap_line("EF", 1110)});
+  // The header record is read on its own before the key table is built (1020).
+  for (Program p : kSpreadsheets) {
+    cases.push_back({"MasterFileEmptyIn" + name_of(p), p, cut(master_name, 0), 2, Shown::kScreen,
+                     trap_line("EF", 1020)});
+    cases.push_back({"MasterHeaderOfOneFieldIn" + name_of(p), p,
+                     keep_fields(master_name, kMaster, 1, 1), 2, Shown::kScreen,
+                     trap_line("RE", 1020)});
+  }
+
+  // ---- Amounts beyond the largest number ----
+  // Each sum is made in the step that adds it: an account's own row (spread12 2400, spread3
+  // 3500), and the totals made only when they are printed (spread12's grand totals 2430,
+  // spread3's three-month sums 3510), or the listing's totals (4500). The report has begun on
+  // the printer, and the trap report ends it there.
+  cases.push_back({"MasterAccountPlanOverflows", Program::kSpread12,
+                   with_master(master_of({plan_only("01", "512000", {0, 1}, "9E62")})), 2,
+                   Shown::kPrinter, trap_line("OF", 2400)});
+  // Two companies, plan only (the year-to-date variances would meet first): no account, center
+  // or company sum overflows, the year's grand total does.
+  cases.push_back({"MasterGrandTotalOverflows", Program::kSpread12,
+                   with_master(master_of({plan_only("01", "512000", {0}, "6E62"),
+                                          plan_only("02", "512000", {1}, "6E62")})),
+                   2, Shown::kPrinter, trap_line("OF", 2430), "\r\rAB\r86\r3\r7\r\r1\rP\rY\r\r"});
+  cases.push_back({"Spread3AccountWindowSumOverflows", Program::kSpread3,
+                   with_master(master_of({plan_only("01", "512000", {0, 1}, "9E62")})), 2,
+                   Shown::kPrinter, trap_line("OF", 3500)});
+  // One center: each account's window sum fits, the center's does not.
+  cases.push_back({"Spread3CenterWindowSumOverflows", Program::kSpread3,
+                   with_master(master_of({plan_only("01", "512000", {0}, "6E62"),
+                                          plan_only("01", "513000", {1}, "6E62")})),
+                   2, Shown::kPrinter, trap_line("OF", 3510)});
+  cases.push_back({"TransactionsTotalOverflows", Program::kTransprt, with_transactions([] {
+                     books::TransactionFile f;
+                     f.records = {transaction("512000", "6E62"), transaction("513000", "6E62"),
+                                  books::end_transaction()};
+                     return f;
+                   }()),
+                   2, Shown::kPrinter, trap_line("OF", 4500)});
 
   // ---- Control file ----
   // A first month outside 1 to 12 wraps round the year like the months after it.
@@ -438,6 +603,32 @@ std::vector<DamageCase> damage_cases() {
     cases.push_back({"CompanyTableWithoutEndSpread3", Program::kSpread3, with_control(c), 0,
                      Shown::kPrinter, "First Company"});
   }
+  // Record 1 is read at start-up (240), in every program.
+  for (Program p : kPrograms) {
+    cases.push_back({"ControlFileEmptyIn" + name_of(p), p, cut(control_name, 0), 2, Shown::kScreen,
+                     trap_line("EF", 240)});
+    cases.push_back({"ControlRecordOfThreeFieldsIn" + name_of(p), p,
+                     keep_fields(control_name, kControl, 1, 3), 2, Shown::kScreen,
+                     trap_line("RE", 240)});
+  }
+  // The month names are made from the first month where each program first needs them: the
+  // spreadsheets' page heading (spread12 while it prepares the report, spread3 just after it
+  // opens the Master file), transprt's list of the year's files, made once the function menu's
+  // entry is taken.
+  {
+    books::ControlFile c = control();
+    c.first_month = num("1E30");
+    for (Program p : kPrograms) {
+      cases.push_back({"ControlFirstMonthBeyondAnyYearIn" + name_of(p), p, with_control(c), 2,
+                       Shown::kScreen, trap_line("OF", Steps{2020, 3030, 4020}.of(p))});
+    }
+  }
+  // The company table is read by the spreadsheets only, as the report is prepared (1030).
+  for (Program p : kSpreadsheets) {
+    cases.push_back({"ControlCompanyRecordOfOneFieldIn" + name_of(p), p,
+                     keep_fields(control_name, kControl, 2, 1), 2, Shown::kScreen,
+                     trap_line("RE", 1030)});
+  }
 
   // ---- Transaction file ----
   constexpr std::string_view kNoEndRecord = "End of file reached without an end record";
@@ -461,15 +652,22 @@ std::vector<DamageCase> damage_cases() {
     const size_t after_amount = file.find(",\"Paper", kTransaction);
     cases.push_back({"TransactionsShortRecord", Program::kTransprt,
                      patch(transaction_name, after_amount, "\r\n"), 2, Shown::kPrinter,
-                     trap_line("RE")});
+                     trap_line("RE", 4420)});
   }
+  cases.push_back({"TransactionsHeaderOfTwoFields", Program::kTransprt,
+                   keep_fields(transaction_name, kTransaction, 1, 2), 2, Shown::kPrinter,
+                   trap_line("RE", 4410)});
 
-  // ---- Parameter record ----
-  cases.push_back({"ParameterRecordShort", Program::kSpread3,
-                   [parameter_name](Books& b) {
-                     b[parameter_name] = format_record({Number(), "", ""}, 100);
-                   },
-                   2, Shown::kScreen, trap_line("RE")});
+  // ---- Parameter record: read first of all, in every program (111) ----
+  for (Program p : kPrograms) {
+    cases.push_back({"ParameterRecordShortIn" + name_of(p), p,
+                     [parameter_name](Books& b) {
+                       b[parameter_name] = format_record({Number(), "", ""}, 100);
+                     },
+                     2, Shown::kScreen, trap_line("RE", 111)});
+    cases.push_back({"ParameterFileEmptyIn" + name_of(p), p, cut(parameter_name, 0), 2,
+                     Shown::kScreen, trap_line("EF", 111)});
+  }
   cases.push_back({"ParameterFieldOf100000Characters", Program::kTransprt,
                    [parameter_name](Books& b) {
                      std::string& p = b[parameter_name];
@@ -477,8 +675,6 @@ std::vector<DamageCase> damage_cases() {
                      p.erase(p.find("\"\""), 2);
                    },
                    0, Shown::kPrinter, "Paper and toner"});
-  cases.push_back({"ParameterFileEmpty", Program::kTransprt, cut(parameter_name, 0), 2,
-                   Shown::kScreen, trap_line("EF")});
 
   // ---- Password file ----
   cases.push_back(
@@ -521,6 +717,26 @@ std::vector<DamageCase> damage_cases() {
                    {},
                    TestPrinter::Fault::kNone,
                    true});
+  // The gate reads the whole table before the first key (410); a change reads its record again
+  // and writes it under its own step (440). ALICE's record with unquoted fields leaves room for
+  // a name longer than the rewritten, quoted record can hold.
+  std::string unquoted_alice =
+      books::scramble("OPEN1", kDefaultPasswordAddend) + ",ABCDEFGHIJKLMN,AB";
+  unquoted_alice.resize(kPassword - 2, ' ');
+  for (Program p : kPrograms) {
+    cases.push_back({"PasswordRecordOfTwoFieldsIn" + name_of(p), p,
+                     [gate_on, damage = keep_fields(password_name, kPassword, 2, 2)](Books& b) {
+                       gate_on(b);
+                       damage(b);
+                     },
+                     2, Shown::kScreen, trap_line("RE", 410), "OPEN1"});
+    cases.push_back({"PasswordChangeThatCannotBeRecordedIn" + name_of(p), p,
+                     [gate_on, damage = patch(password_name, 0, unquoted_alice)](Books& b) {
+                       gate_on(b);
+                       damage(b);
+                     },
+                     2, Shown::kScreen, trap_line("ER", 440), "RENEWOPEN1BLUE7"});
+  }
 
   // ---- The printer ----
   cases.push_back({"PrinterFailsMidReport",
@@ -580,10 +796,36 @@ TEST_P(DamagedBooks, EndsAsExpectedAndChangesNoFile) {
   const std::string& where = c.where == Shown::kPrinter  ? outcome.printer
                              : c.where == Shown::kScreen ? outcome.screens
                                                          : outcome.errors;
-  EXPECT_NE(where.find(c.text), std::string::npos) << "missing: " << c.text << "\n" << story;
+  const size_t at = where.find(c.text);
+  EXPECT_NE(at, std::string::npos) << "missing: " << c.text << "\n" << story;
   if (c.status == kExitHost) {
     EXPECT_FALSE(outcome.errors.empty());
   }
+  if (c.status == kExitTrap) {
+    // The step stands whole: the report's line ends after it.
+    const size_t after = at + c.text.size();
+    EXPECT_TRUE(at != std::string::npos && after < where.size() &&
+                (where[after] == '\r' || where[after] == '\n'))
+        << "not the whole line: " << c.text << "\n"
+        << story;
+    // A trap while printing ends the printout with its whole report; on the screen the report
+    // stands on the last screen, its advice under its line.
+    if (c.where == Shown::kPrinter) {
+      EXPECT_TRUE(outcome.printer.ends_with(trap_report(c.program, c.text, "\r\n"))) << story;
+    } else if (c.where == Shown::kScreen && !outcome.snapshots.empty()) {
+      const std::string& last = outcome.snapshots.back();
+      int row = 1;
+      while (row <= 25 && test::snapshot_row(last, row) != c.text) ++row;
+      ASSERT_LT(row, 25) << last;
+      std::string advice(profile_of(c.program).trap_advice_1);
+      advice.erase(advice.find_last_not_of(' ') + 1);
+      EXPECT_EQ(test::snapshot_row(last, row + 1), advice) << last;
+    }
+  } else {
+    EXPECT_EQ(outcome.screens.find(kHasOccurred), std::string::npos) << story;
+    EXPECT_EQ(outcome.printer.find(kHasOccurred), std::string::npos) << story;
+  }
+  if (c.also) c.also(outcome);
 
   Books expected = books;
   if (c.expected_change) c.expected_change(expected);

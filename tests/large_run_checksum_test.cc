@@ -8,10 +8,18 @@
 //
 // When a report is meant to change, run this test, read the changed report by other means
 // (the golden files, a run on the printer) and put the new length and checksum in the table.
+//
+// A run whose output differs keeps it, as large_run_reports/<run>.prn in the build folder, so
+// that the difference can be found: run the test with TV_KEEP_LARGE_RUNS=1 in a build of a
+// commit whose reports are right (it then keeps every run's output the same way) and compare
+// the two files.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -168,16 +176,37 @@ std::string table_entry(size_t length, uint64_t checksum) {
   return s.str();
 }
 
+// Writes a run's printer output to large_run_reports/<name>.prn in the build folder; returns
+// the sentence that says where it is, or that it could not be written.
+std::string keep_output(const std::string& name, const std::string& printer) {
+  const std::filesystem::path path =
+      std::filesystem::path(TV_BINARY_DIR) / "large_run_reports" / (name + ".prn");
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << printer;
+  out.close();
+  if (!out) return "Its output could not be kept at " + path.string() + ".";
+  return "Its output is kept at " + path.string() + ".";
+}
+
+bool keep_every_output() {
+  const char* keep = std::getenv("TV_KEEP_LARGE_RUNS");
+  return keep != nullptr && std::string_view(keep) == "1";
+}
+
 TEST_P(LargeRunChecksum, PrinterOutputKeepsEveryByte) {
   const LargeRun& c = GetParam();
   MemoryFileSystem fs = large_books();
   const test::ProgramResult r = test::run_program_for_test(c.profile(), c.main_line, fs, c.keys);
   ASSERT_EQ(r.status, 0) << test::last_snapshot(r);
   const uint64_t checksum = fnv1a(r.printer);
-  EXPECT_TRUE(r.printer.size() == c.length && checksum == c.checksum)
-      << c.name << ": a report byte changed. The printer output is now "
-      << table_entry(r.printer.size(), checksum) << " (length, checksum); the table keeps "
-      << table_entry(c.length, c.checksum) << ".";
+  const bool same = r.printer.size() == c.length && checksum == c.checksum;
+  const std::string kept = !same || keep_every_output() ? keep_output(c.name, r.printer) : "";
+  EXPECT_TRUE(same) << c.name << ": a report byte changed. The printer output is now "
+                    << table_entry(r.printer.size(), checksum)
+                    << " (length, checksum); the table keeps " << table_entry(c.length, c.checksum)
+                    << ". " << kept;
 }
 
 // Menu choice, balances, type size (Y full size, N condensed) and the printer-ready Enter.

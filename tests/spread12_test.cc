@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,9 +90,11 @@ bool starts_with(const std::string& s, std::string_view prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// ---- Whole reports against their golden files ----
+
 // Company and center breaks, centers 100 and 0000100 kept apart, 0000000 left out and 0
-// printed, a company that has no name, a fiscal year from July.
-TEST(Spread12Report, BreaksFullSizeAllBalances) {
+// printed, a company that has no name.
+books::MasterFile breaks_chart() {
   books::MasterFile master;
   master.accounts = {account("02", "0000100", "4100", "Bayside Rent", 500, 480, 20),
                      account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
@@ -101,16 +104,13 @@ TEST(Spread12Report, BreaksFullSizeAllBalances) {
                      account("01", "0000200", "6000", "Travel", 300, 250, 40),
                      account("07", "0000100", "7000", "No Such Company", 1, 2),
                      books::end_account()};
-  MemoryFileSystem fs = books_of(control(7), master);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 0);
-  test::expect_golden("spread12", "breaks-full-all", r.printer);
+  return master;
 }
 
-// Condensed type, debit only: credit accounts left out, blank records passed over, records
-// after the end record never read, equal keys in the heapsort's order, rounding of cents,
-// amounts too wide for their field, a description of 25 characters and more.
-TEST(Spread12Report, DetailsCondensedDebitOnly) {
+// Credit accounts, blank records passed over, records after the end record never read, equal
+// keys in the heapsort's order, rounding of cents, amounts too wide for their field, a
+// description of 25 characters and more.
+books::MasterFile details_chart() {
   books::MasterFile master;
   books::Account cents = account("01", "0000100", "4000", "Rounding of cents", 0, 0);
   cents.plan[0] = num("2.5");
@@ -137,46 +137,78 @@ TEST(Spread12Report, DetailsCondensedDebitOnly) {
                      account("01", "0000100", "4060", "A description well over twenty-five", 6, 6),
                      books::end_account(),
                      account("01", "0000100", "3999", "After the end record", 8, 8)};
-  MemoryFileSystem fs = books_of(control(1), master);
-  const ProgramResult r = run_report(fs, "2", "A", "N");
-  EXPECT_EQ(r.status, 0);
-  test::expect_golden("spread12", "details-condensed-debit", r.printer);
+  return master;
 }
 
-// Plan only: the description line with account and center, two-line blocks, four-line totals.
-TEST(Spread12Report, PlanOnlyFullSize) {
+// Two centers and two companies, one account with a remark.
+books::MasterFile two_companies_chart() {
   books::MasterFile master;
   master.accounts = {account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
                      account("01", "0000200", "6000", "Travel", 300, 250, 40),
                      account("02", "0000100", "4100", "Bayside Rent", 500, 480, 20),
                      books::end_account()};
   master.accounts[0].remark = "Remark";
-  MemoryFileSystem fs = books_of(control(7), master);
-  const ProgramResult r = run_report(fs, "1", "p", "y");
-  EXPECT_EQ(r.status, 0);
-  test::expect_golden("spread12", "plan-only-full", r.printer);
+  return master;
 }
 
-// A chart whose record_count positions end before its end record, and a chart with no account
-// to print: both end cleanly with their totals and "End of Report".
-TEST(Spread12Report, ChartsThatEndEarlyOrHoldNoAccount) {
-  books::MasterFile cut;
-  cut.accounts = {account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
-                  books::end_account()};
-  cut.record_count = Number::from_int(1);
-  MemoryFileSystem cut_fs = books_of(control(7), cut);
-  const ProgramResult cut_run = run_report(cut_fs, "1", "A", "Y");
-  EXPECT_EQ(cut_run.status, 0);
-  test::expect_golden("spread12", "no-end-record", cut_run.printer);
-
-  books::MasterFile empty;
-  empty.accounts = {account("01", "0000000", "5000", "Closed Center", 100, 95),
-                    books::end_account()};
-  MemoryFileSystem empty_fs = books_of(control(7), empty);
-  const ProgramResult empty_run = run_report(empty_fs, "", "P", "N");
-  EXPECT_EQ(empty_run.status, 0);
-  test::expect_golden("spread12", "no-accounts", empty_run.printer);
+// A chart whose record_count positions end before its end record.
+books::MasterFile cut_chart() {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000100", "5000", "Office Supplies", 100, 95, 10),
+                     books::end_account()};
+  master.record_count = Number::from_int(1);
+  return master;
 }
+
+// A chart with no account to print.
+books::MasterFile closed_center_chart() {
+  books::MasterFile master;
+  master.accounts = {account("01", "0000000", "5000", "Closed Center", 100, 95),
+                     books::end_account()};
+  return master;
+}
+
+struct GoldenCase {
+  std::string name;  // of the golden file
+  books::MasterFile (*master)();
+  int first_month;
+  std::string menu, balances, type;  // the answers
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Spread12Golden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Spread12Golden, PrinterBytesMatchTheReviewedReport) {
+  const GoldenCase& c = GetParam();
+  MemoryFileSystem fs = books_of(control(c.first_month), c.master());
+  const ProgramResult r = run_report(fs, c.menu, c.balances, c.type);
+  EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
+  test::expect_golden("spread12", c.name, r.printer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Spread12Golden,
+    testing::Values(
+        // Full size, all balances, a fiscal year from July.
+        GoldenCase{"breaks-full-all", breaks_chart, 7, "1", "A", "Y"},
+        // Condensed type, debit only: the credit account left out.
+        GoldenCase{"details-condensed-debit", details_chart, 1, "2", "A", "N"},
+        // Plan only: the description line with account and center, two-line blocks, four-line
+        // totals; answers in small letters.
+        GoldenCase{"plan-only-full", two_companies_chart, 7, "1", "p", "y"},
+        // Both end cleanly with their totals and "End of Report"; Enter alone at the menu.
+        GoldenCase{"no-end-record", cut_chart, 7, "1", "A", "Y"},
+        GoldenCase{"no-accounts", closed_center_chart, 7, "", "P", "N"}),
+    [](const testing::TestParamInfo<GoldenCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) ch = ch == '-' ? '_' : ch;
+      return name;
+    });
+
+// ---- Page geometry ----
 
 TEST(Spread12Report, PageHoldsItsBlocksAndIsFilledToItsLength) {
   struct Case {
@@ -310,24 +342,6 @@ TEST(Spread12Job, MasterFileNotFoundEndsTheJobOnTheScreen) {
   EXPECT_TRUE(test::any_snapshot_contains(r, "End of job"));
 }
 
-TEST(Spread12Job, AShortMasterRecordEndsInTheTrapReport) {
-  books::MasterFile master;
-  master.accounts = {account("01", "0000100", "4010", "Debit account", 7, 7), books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  std::string bytes = *fs.get("GLMS86AB");
-  // Record 2 cut after its 49th field: the record ends among its fields.
-  std::string record = "\"4010\"";
-  for (int f = 2; f <= 49; ++f) record += ",0";
-  record.resize(books::kMasterRecordLength - 2, ' ');
-  bytes.replace(books::kMasterRecordLength, books::kMasterRecordLength - 2, record);
-  fs.put("GLMS86AB", bytes);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  // The key table is built before anything is printed: the report goes to the screen.
-  EXPECT_EQ(r.printer, "");
-  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
-}
-
 // Two accounts with the same company, center and account number, under a header that counts a
 // record more than the file holds: the sort of all four entries leaves First before Second.
 TEST(Spread12Job, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
@@ -341,38 +355,6 @@ TEST(Spread12Job, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
   const size_t first = r.printer.find("First");
   ASSERT_NE(first, std::string::npos);
   EXPECT_LT(first, r.printer.find("Second"));
-}
-
-// An account whose last string never closes its quote: the line feed ends the record short of
-// its fields, and nothing is printed from the damaged books.
-TEST(Spread12Job, AnOpenQuoteEndsTheRecordInTheTrapReport) {
-  books::MasterFile master;
-  master.accounts = {account("01", "0000100", "4010", "Open quote", 7, 7),
-                     account("01", "0000100", "4020", "Closed", 8, 8), books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  std::string bytes = *fs.get("GLMS86AB");
-  // The record's last string loses its closing quote.
-  bytes[bytes.rfind('"', bytes.find("\r\n", bytes.find("Open quote")))] = ' ';
-  fs.put("GLMS86AB", bytes);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.printer, "");
-  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no.  1110"));
-}
-
-TEST(Spread12Job, AnErrorWhilePrintingPutsTheTrapReportOnThePrinter) {
-  books::MasterFile master;
-  books::Account huge = account("01", "0000100", "4010", "Huge amounts", 0, 0);
-  huge.plan[0] = num("9E62");
-  huge.plan[1] = num("9E62");
-  master.accounts = {huge, books::end_account()};
-  MemoryFileSystem fs = books_of(control(), master);
-  const ProgramResult r = run_report(fs, "1", "A", "Y");
-  EXPECT_EQ(r.status, 2);
-  const std::vector<std::string> lines = lines_of(r.printer);
-  ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[lines.size() - 5], "Error OF has occurred in line no.  2400");
-  EXPECT_EQ(lines.back(), "Save the error type and line number if you decide to call for support.");
 }
 
 }  // namespace

@@ -423,34 +423,6 @@ TEST(Spread3Menu, MasterFileNotFoundEndsTheJob) {
   EXPECT_EQ(last.find("Error "), std::string::npos) << last;
 }
 
-TEST(Spread3Menu, ShortMasterRecordEndsInTheTrapReport) {
-  MemoryFileSystem fs = make_books(chart_of(one_center(2)));
-  // Cut the second account record to its first 20 fields, padded to its length.
-  std::string master = *fs.get("GLMS86AB");
-  const size_t second = 2 * books::kMasterRecordLength;
-  size_t cut = second;
-  for (int commas = 0; commas < 20; ++cut) commas += master[cut] == ',' ? 1 : 0;
-  master.replace(cut, second + books::kMasterRecordLength - 2 - cut,
-                 std::string(second + books::kMasterRecordLength - 2 - cut, ' '));
-  fs.put("GLMS86AB", master);
-
-  const ProgramResult r = test::run_program_for_test(profile(), main_line, fs, keys_for({}));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.printer, "");
-  const std::string& last = test::last_snapshot(r);
-  int error_row = 0;
-  for (int row = 1; row <= 25; ++row) {
-    if (test::snapshot_row(last, row).starts_with("Error RE has occurred in line no. ")) {
-      error_row = row;
-    }
-  }
-  ASSERT_GT(error_row, 1) << last;
-  // No empty line before the report: the row above still shows the last record read.
-  EXPECT_NE(test::snapshot_row(last, error_row - 1).find("Read record"), std::string::npos) << last;
-  EXPECT_EQ(test::snapshot_row(last, error_row + 1),
-            "Check the condition of your data files. Have any been improperly");
-}
-
 // Two accounts with the same key under a header that counts a record more than the file holds:
 // the sort of all four entries leaves First before Second.
 TEST(Spread3Menu, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
@@ -462,21 +434,6 @@ TEST(Spread3Menu, EqualKeysPrintInTheOrderOfTheWholeTablesSort) {
   const size_t first = r.printer.find("First");
   ASSERT_NE(first, std::string::npos);
   EXPECT_LT(first, r.printer.find("Second"));
-}
-
-// An account whose last string never closes its quote ends the run in the trap report instead
-// of swallowing the record after it.
-TEST(Spread3Menu, AnOpenQuoteEndsTheRecordInTheTrapReport) {
-  MemoryFileSystem fs = make_books(chart_of({account("01", "0000100", "4010", "Open quote"),
-                                             account("01", "0000100", "4020", "Closed")}));
-  std::string master = *fs.get("GLMS86AB");
-  // The record's last string loses its closing quote.
-  master[master.rfind('"', master.find("\r\n", master.find("Open quote")))] = ' ';
-  fs.put("GLMS86AB", master);
-  const ProgramResult r = test::run_program_for_test(profile(), main_line, fs, keys_for({}));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.printer, "");
-  EXPECT_TRUE(test::any_snapshot_contains(r, "Error RE has occurred in line no. "));
 }
 
 // ---- page tests of the totals on a primed report ---------------------------------------------

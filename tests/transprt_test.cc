@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -114,64 +115,51 @@ size_t count_of(std::string_view text, std::string_view part) {
 
 // ---- Whole printouts ----
 
-TEST(TransprtListing, EndRecordAsRecordTwoGivesZeroBlocksAndItsAmountInTheGrandTotals) {
-  test::expect_golden("transprt", "empty_listing",
-                      printout(file_bytes({books::end_transaction("E", "D", num("5.25"))})));
+// Center and company breaks, skipped records and every totals category.
+std::string breaks_and_categories() {
+  return file_bytes({
+      tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+      tx("A", "51000200", "50.5", "POWER", "100", "001", "D"),
+      skipped(),
+      tx("E", "51000300", "25", "WATER", "200", "001", "C"),
+      tx("X", "51000310", "3", "ODD TYPE DEBIT", "200", "001", "D"),
+      tx("A", "51000320", "4", "NO DRCR CODE", "200", "001", ""),
+      tx("A", "51000400", "12.25", "PHONE", "200", "001", "C"),
+      tx("E", "52000100", "300", "SAME CENTER NEW CO", "200", "002", "D"),
+      skipped(),
+      tx("E", "52000200", "7", "TRUCK", "200", "002", "C"),
+      books::end_transaction("A", "C", num("2")),
+  });
 }
 
-TEST(TransprtListing, CenterAndCompanyBreaksSkippedRecordsAndEveryTotalsCategory) {
-  test::expect_golden("transprt", "breaks_and_categories",
-                      printout(file_bytes({
-                          tx("E", "51000100", "100", "RENT", "100", "001", "D"),
-                          tx("A", "51000200", "50.5", "POWER", "100", "001", "D"),
-                          skipped(),
-                          tx("E", "51000300", "25", "WATER", "200", "001", "C"),
-                          tx("X", "51000310", "3", "ODD TYPE DEBIT", "200", "001", "D"),
-                          tx("A", "51000320", "4", "NO DRCR CODE", "200", "001", ""),
-                          tx("A", "51000400", "12.25", "PHONE", "200", "001", "C"),
-                          tx("E", "52000100", "300", "SAME CENTER NEW CO", "200", "002", "D"),
-                          skipped(),
-                          tx("E", "52000200", "7", "TRUCK", "200", "002", "C"),
-                          books::end_transaction("A", "C", num("2")),
-                      })));
-}
-
-TEST(TransprtListing, SkippedRecordsAtTheStartMakeTheFirstTransactionABreak) {
-  test::expect_golden("transprt", "skipped_at_start",
-                      printout(file_bytes({
-                          skipped(),
-                          skipped(),
-                          tx("E", "51000100", "100", "RENT", "100", "001", "D"),
-                          tx("A", "51000200", "-20", "REFUND", "100", "001", "C"),
-                          books::end_transaction(),
-                      })));
+// Skipped records at the start make the first transaction a break.
+std::string skipped_at_start() {
+  return file_bytes({
+      skipped(),
+      skipped(),
+      tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+      tx("A", "51000200", "-20", "REFUND", "100", "001", "C"),
+      books::end_transaction(),
+  });
 }
 
 // Text fields are cut to their print widths: account 8, description 23 (18 beside an entry
-// date), entry date 5, company 3, center 7.
-std::vector<Transaction> entry_date_records() {
-  return {
+// date), entry date 5, company 3, center 7. Entry dates are printed only where a record holds
+// one; without them the description stands whole.
+std::string entry_date_records() {
+  return file_bytes({
       tx("E", "51000100", "100", "DESCRIPTION OF 23 CHARS", "100", "001", "D", "1/2"),
       tx("A", "51000200", "50.5", "DESCRIPTION OF 23 CHARS", "100", "001", "D", ""),
       tx("A", "51000300", "12", "DESCRIPTION OF 24 CHARS!", "100", "001", "C", "12/31/86"),
       tx("A", "510004009", "1", "CUT FIELDS", "1000000X", "0012", "C", "1/3"),
       books::end_transaction(),
-  };
-}
-
-TEST(TransprtListing, EntryDatesOnlyWhereARecordHoldsOne) {
-  test::expect_golden("transprt", "entry_dates",
-                      printout(file_bytes(entry_date_records()), /*entry_dates=*/true));
-}
-
-TEST(TransprtListing, EntryDatesOffLeavesTheWholeDescription) {
-  test::expect_golden("transprt", "entry_dates_off", printout(file_bytes(entry_date_records())));
+  });
 }
 
 // 150 transactions of one center: 51 to a page, 11 empty lines after each full page; on the
 // third page the last blocks push the line count past 56, so the grand totals follow a fresh
 // page header.
-TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
+std::string several_pages() {
   std::vector<Transaction> records;
   for (int i = 0; i < 150; ++i) {
     records.push_back(tx(i % 2 == 0 ? "E" : "A", std::to_string(51000000 + i),
@@ -179,18 +167,13 @@ TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
                          i % 3 == 0 ? "C" : "D"));
   }
   records.push_back(books::end_transaction());
-  const std::string printer = printout(file_bytes(records));
-  test::expect_golden("transprt", "several_pages", printer);
-  EXPECT_EQ(count_of(printer, "Page  4\r\n"), 1u);
-  // A full page: the last of its 51 transactions, then 11 empty lines before the next header.
-  EXPECT_NE(printer.find("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nRun Date"),
-            std::string::npos);
+  return file_bytes(records);
 }
 
 // Record numbers of 1000 and more overflow "###", amounts of 100,000,000 and more (or of
 // eight digits and a sign) overflow "########.##"; a totals value whose printed form is longer
 // than 8 characters pushes the credit text onto a line of its own at column 46.
-TEST(TransprtListing, OverflowingFieldsAndLongTotalsValues) {
+std::string overflow_and_long_totals() {
   std::vector<Transaction> records(998, skipped());  // records 2 to 999
   records.push_back(tx("E", "51000100", "123456789.5", "BIG", "100", "001", "D"));
   records.push_back(tx("A", "51000200", "-12345678", "BIG CREDIT", "100", "001", "C"));
@@ -198,16 +181,58 @@ TEST(TransprtListing, OverflowingFieldsAndLongTotalsValues) {
   records.push_back(tx("A", "51000400", "123.45", "EIGHT WIDE", "300", "001", "D"));
   records.push_back(tx("A", "51000500", "1", "LAST", "400", "001", "D"));
   records.push_back(books::end_transaction());
-  test::expect_golden("transprt", "overflow_and_long_totals", printout(file_bytes(records)));
+  return file_bytes(records);
 }
 
-TEST(TransprtListing, FileEndingWithoutAnEndRecordClosesItsTotalsWithANote) {
+// A file ending without an end record closes its totals with a note; a record the file ends
+// in is not listed.
+std::string no_end_record() {
   const std::string file = file_bytes({
       tx("E", "51000100", "100", "RENT", "100", "001", "D"),
       tx("A", "51000200", "50.5", "POWER", "200", "001", "D"),
   });
-  // Cut inside the last record too: a record the file ends in is not listed.
-  test::expect_golden("transprt", "no_end_record", printout(file + file.substr(87, 40)));
+  return file + file.substr(87, 40);
+}
+
+struct GoldenCase {
+  std::string name;  // of the golden file
+  std::string (*file)();
+  bool entry_dates;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TransprtGolden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(TransprtGolden, PrinterBytesMatchTheReviewedListing) {
+  const GoldenCase& c = GetParam();
+  test::expect_golden("transprt", c.name, printout(c.file(), c.entry_dates));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, TransprtGolden,
+    testing::Values(
+        // The end record as record 2: zero blocks, and its amount in the grand totals.
+        GoldenCase{"empty_listing",
+                   [] { return file_bytes({books::end_transaction("E", "D", num("5.25"))}); },
+                   false},
+        GoldenCase{"breaks_and_categories", breaks_and_categories, false},
+        GoldenCase{"skipped_at_start", skipped_at_start, false},
+        GoldenCase{"entry_dates", entry_date_records, true},
+        GoldenCase{"entry_dates_off", entry_date_records, false},
+        GoldenCase{"several_pages", several_pages, false},
+        GoldenCase{"overflow_and_long_totals", overflow_and_long_totals, false},
+        GoldenCase{"no_end_record", no_end_record, false}),
+    [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
+  const std::string printer = printout(several_pages());
+  EXPECT_EQ(count_of(printer, "Page  4\r\n"), 1u);
+  // A full page: the last of its 51 transactions, then 11 empty lines before the next header.
+  EXPECT_NE(printer.find("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nRun Date"),
+            std::string::npos);
 }
 
 TEST(TransprtListing, EmptyFileListsNothingButItsNoteAndZeroTotals) {
@@ -453,35 +478,6 @@ TEST(TransprtListingLayout, EachTotalsLineReachesThePrinterInOneWrite) {
 }
 
 // ---- Damaged files ----
-
-TEST(TransprtListing, ShortRecordsEndInTheTrapReportOnThePrinter) {
-  const std::string good = books::transaction_record(tx("E", "1", "1", "A", "100", "001", "D"));
-  std::string short_record = "\"E\",0,\"51000100\",5";
-  short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
-  std::string short_header = "\"JAN86AB1\",\"TRANSACTIONS\"";
-  short_header += std::string(85 - short_header.size(), ' ') + "\r\n";
-  // The record's last string never closes its quote: it must not run on into the next record.
-  std::string open_quote = good;
-  open_quote[open_quote.rfind('"')] = ' ';
-  struct Case {
-    const char* what;
-    std::string file;
-    const char* report;
-  } cases[] = {
-      {"transaction record", file_bytes({}) + good + short_record,
-       "\r\nError RE has occurred in line no.  4420\r\n"},
-      {"header record", short_header + good, "\r\nError RE has occurred in line no.  4410\r\n"},
-      {"open quote", file_bytes({}) + open_quote + good,
-       "\r\nError RE has occurred in line no.  4420\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProgramResult result = run_listing_of(c.file, listing_keys(true, false));
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.printer.find(c.report), std::string::npos) << result.printer;
-    EXPECT_NE(result.printer.find("Save the error type and line number"), std::string::npos);
-  }
-}
 
 // While the listing goes to the printer the screen shows the record being read; a number of
 // five or more digits is shown whole and the words after it keep clear of it.
