@@ -8,7 +8,8 @@
 // earlier report or PDF kept, no temporary file left, nothing reported by the sanitizers; and
 // an EINTR with no signal behind it changes nothing at all.
 //
-// TV_FAULT_SWEEP_LIMIT lifts the number of runs per scenario and kind (0: every call).
+// TV_FAULT_SWEEP_LIMIT lifts the number of runs per scenario and kind (0: every call);
+// TV_FAULT_SWEEP_SHOW=1 prints each run: the kind, N, the call failed, the status, the message.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -181,6 +183,10 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
           !std::freopen(err.c_str(), "w", stderr) || ::chdir(run_dir().c_str()) != 0) {
         ::_exit(126);
       }
+      // Under the sanitizers, the kept fontconfig allocations are not listed on standard error.
+      if (const char* leaks = std::getenv("LSAN_OPTIONS")) {
+        ::setenv("LSAN_OPTIONS", (std::string(leaks) + ":print_suppressions=0").c_str(), 1);
+      }
       ::setenv(test::kFaultCountFileVariable, counts.c_str(), 1);
       if (!kind_text.empty()) {
         ::setenv(test::kFaultKindVariable, kind_text.c_str(), 1);
@@ -270,6 +276,7 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
     ASSERT_NE(password_after, books_before.at("TLYPASS")) << "the clean run changed no password";
   }
 
+  const bool show_runs = std::getenv("TV_FAULT_SWEEP_SHOW") != nullptr;
   std::map<int, int> by_status;
   long failed = 0;
   for (const std::string_view kind : test::kFaultKinds) {
@@ -279,6 +286,10 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
       const Outcome o = run(s, kind, at);
       ++failed;
       ++by_status[o.status];
+      if (show_runs) {
+        std::cout << s.name << " " << kind << " " << at << " " << o.struck << " -> " << o.status
+                  << " " << o.errors.substr(0, o.errors.find('\n')) << "\n";
+      }
       SCOPED_TRACE(std::string(s.name) + ": " + std::string(kind) + " at call " +
                    std::to_string(at) + " (" + o.struck + ")\nstandard error: " + o.errors);
 
