@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,9 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     const std::string kind_text(kind);
     const std::string at_text = std::to_string(at);
 
+    // Nothing of this process waits in a buffer for the child to write out again.
+    std::cout.flush();
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (!std::freopen(keys.c_str(), "r", stdin) || !std::freopen(out.c_str(), "w", stdout) ||
