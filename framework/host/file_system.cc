@@ -239,6 +239,17 @@ struct NameOnTheWay {
   std::string name;
 };
 
+// The guard of the books cannot tell whether `path` is a file of the books: the run stops rather
+// than write where it could not look.
+[[noreturn]] void cannot_check(const std::string& path) {
+  throw HostError("cannot check whether " + path + " is a file of the books: " + errno_text());
+}
+
+// True when a failed look-up of a name only says that nothing is there.
+bool nothing_there(int err) {
+  return err == ENOENT || err == ENOTDIR;
+}
+
 // The file's own name and, when it is a symbolic link, the names of every link and file it
 // leads to, whether the last one exists yet or not (a printer file is created on first use).
 std::vector<NameOnTheWay> names_through_links(std::string path) {
@@ -246,6 +257,7 @@ std::vector<NameOnTheWay> names_through_links(std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 && errno != EINVAL && !nothing_there(errno)) cannot_check(path);
     if (n <= 0) break;
     target.resize(static_cast<size_t>(n));
     const size_t slash = path.find_last_of('/');
@@ -272,14 +284,31 @@ std::vector<BooksFile> books_files(const std::array<std::string, kDriveCount>& d
   std::vector<BooksFile> found;
   for (const std::string& dir : dirs) {
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) continue;  // an unreadable folder is reported when the run opens from it
-    while (const dirent* entry = ::readdir(d)) {
+    if (d == nullptr) {
+      // A folder the run may not read is reported when the run opens from it.
+      if (nothing_there(errno) || errno == EACCES || errno == EPERM) continue;
+      cannot_check(dir);
+    }
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(d);
+      if (entry == nullptr) break;
       if (!is_books_file_name(entry->d_name)) continue;
       const std::string path = dir + "/" + entry->d_name;
       struct stat st {};
-      if (::stat(path.c_str(), &st) == 0) found.push_back({path, identity_of(st)});
+      if (::stat(path.c_str(), &st) == 0) {
+        found.push_back({path, identity_of(st)});
+      } else if (!nothing_there(errno)) {
+        const int err = errno;
+        ::closedir(d);
+        errno = err;
+        cannot_check(path);
+      }
     }
+    const int err = errno;
     ::closedir(d);
+    errno = err;
+    if (err != 0) cannot_check(dir);
   }
   return found;
 }
@@ -289,10 +318,12 @@ std::optional<FileIdentity> target_identity(const OutputTarget& target) {
   struct stat st {};
   const int fd = target.descriptor ? target.descriptor() : -1;
   if (fd >= 0) {
-    if (::fstat(fd, &st) == 0) return identity_of(st);
-    return std::nullopt;
+    if (::fstat(fd, &st) != 0) cannot_check(target.what);
+    return identity_of(st);
   }
-  if (!target.path.empty() && ::stat(target.path.c_str(), &st) == 0) return identity_of(st);
+  if (target.path.empty()) return std::nullopt;
+  if (::stat(target.path.c_str(), &st) == 0) return identity_of(st);
+  if (!nothing_there(errno)) cannot_check(target.path);
   return std::nullopt;
 }
 
@@ -348,10 +379,19 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
     }
     throw HostError("cannot read the folder " + dir + ": " + errno_text());
   }
-  while (const dirent* entry = ::readdir(d)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(d);
+    if (entry == nullptr) break;
     if (same_ignoring_case(entry->d_name, bare)) found.emplace_back(entry->d_name);
   }
+  const int err = errno;
   ::closedir(d);
+  if (err != 0) {
+    // A name in small letters could be among those not read: never "not found" then.
+    errno = err;
+    throw HostError("cannot read the folder " + dir + ": " + errno_text());
+  }
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -137,7 +137,13 @@ class PdfSink::TempFile : public ByteSink {
     name_ = std::move(temp);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(name_.c_str());
+      name_.clear();
+      fail_write(target_, err);
+    }
     return fd;
   }
 

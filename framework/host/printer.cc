@@ -318,6 +318,12 @@ void PrinterSink::close() {
   const int err = send_pending();
   if (err != 0) fail_write(err);
   const bool was_pipe = is_pipe_;
+  if (!was_pipe && file_ == nullptr) {
+    // A file on a network disk may say only now that the report did not reach it.
+    const int closed = ::close(std::exchange(fd_, -1));
+    if (closed != 0 && errno != EINTR) fail_write(errno);
+    return;
+  }
   const int status = release();
   if (was_pipe) check_command_status(target_.substr(1), status);
 }

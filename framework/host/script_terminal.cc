@@ -81,8 +81,8 @@ int ScriptTerminal::read_byte() {
       throw_if_interrupted();
       continue;
     }
-    if (n <= 0) {
-      // End of input, or a keyboard that cannot be read: either way no more keys come.
+    if (n < 0) throw HostError(std::string("cannot read the keyboard: ") + std::strerror(errno));
+    if (n == 0) {
       buffer_.clear();
       buffer_pos_ = 0;
       ended_ = true;
