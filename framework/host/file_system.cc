@@ -70,15 +70,6 @@ bool bare_name_allowed(std::string_view name) {
   });
 }
 
-// Makes `call` again when a signal cut it before it did anything: a record being written goes
-// down whole, and a pending signal ends the run at its next wait, after the record.
-template <typename Call>
-auto again_if_interrupted(Call call) {
-  auto result = call();
-  while (result < 0 && errno == EINTR) result = call();
-  return result;
-}
-
 // Closes a descriptor on every way out.
 class Descriptor {
  public:
@@ -152,8 +143,8 @@ class HostFile : public RandomAccessFile {
     if (writer_ < 0) return fail(path_ + " is not locked for a change");
     std::string old(bytes.size(), '\0');
     old.resize(read_at(offset, old.data(), old.size()));
-    const ssize_t written = again_if_interrupted(
-        [&] { return ::pwrite(writer_, bytes.data(), bytes.size(), offset); });
+    const ssize_t written =
+        again_if_interrupted([&] { return ::pwrite(writer_, bytes.data(), bytes.size(), offset); });
     if (written != static_cast<ssize_t>(bytes.size())) {
       const std::string why = written < 0 ? errno_text() : "short write";
       if (written > 0) restore(offset, old, bytes.size());

@@ -1,6 +1,7 @@
 #ifndef TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
 #define TALLYVANE_FRAMEWORK_HOST_INTERRUPT_H_
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -37,6 +38,16 @@ std::thread start_quiet_thread(std::function<void()> work);
 
 // Clears the flag (for tests that raise a signal on purpose).
 void clear_interrupted();
+
+// Makes a system call again when a signal cut it before it did anything (it returned -1 with
+// EINTR): a record or a file being put in place goes down whole, and a pending signal ends the
+// run at its next wait, after it.
+template <typename Call>
+auto again_if_interrupted(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
 
 }  // namespace tv
 

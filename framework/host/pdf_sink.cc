@@ -63,8 +63,9 @@ std::string descriptor_link(int fd) {
 // later (no /proc to name it through).
 int open_unnamed(const std::string& target) {
   const std::string folder = split_path(target).first;
-  const int fd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = again_if_interrupted([&] {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  });
   if (fd < 0) {
     // A file system or a kernel without unnamed files; other failures are the folder's own.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
@@ -116,14 +117,19 @@ class PdfSink::TempFile : public ByteSink {
   }
   // Everything on the disk.
   void finish() override {
-    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) fail(errno);
+    if (std::fflush(file_) != 0 ||
+        again_if_interrupted([&] { return ::fsync(::fileno(file_)); }) != 0) {
+      fail(errno);
+    }
   }
   // Gives the finished file a name beside FILE, closes it and renames it over FILE.
   void put_in_place() {
     if (name_.empty()) link_unnamed();
     FILE* const file = std::exchange(file_, nullptr);
     if (std::fclose(file) != 0) fail(errno);
-    if (::rename(name_.c_str(), target_.c_str()) != 0) fail_to_place(target_, errno);
+    if (again_if_interrupted([&] { return ::rename(name_.c_str(), target_.c_str()); }) != 0) {
+      fail_to_place(target_, errno);
+    }
     name_.clear();
   }
 
@@ -152,7 +158,9 @@ class PdfSink::TempFile : public ByteSink {
     const std::string link = descriptor_link(::fileno(file_));
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
       std::string temp = fresh_temp_name(target_, attempt);
-      if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (again_if_interrupted([&] {
+            return ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
+          }) == 0) {
         name_ = std::move(temp);
         return;
       }
