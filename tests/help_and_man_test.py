@@ -95,6 +95,23 @@ def tvbooks_usage(bin_dir):
         check("usage: tvbooks check [DIR]" in shown.stderr and "tvbooks dump FILE LENGTH" in shown.stderr,
               f"{what}: no usage on stderr")
         check(shown.stdout == "", f"{what}: wrote to stdout")
+    for flag in ["--version", "-V"]:
+        shown = run(bin_dir / "tvbooks", flag)
+        check(shown.returncode == 0 and shown.stdout.startswith("tvbooks (Tallyvane G/L reports, release "),
+              f"tvbooks {flag}: {shown.returncode} {shown.stdout!r}")
+    # The paper as the option's next argument, as well as after "=".
+    with tempfile.TemporaryDirectory() as temp:
+        printer = pathlib.Path(temp) / "PRINTER.PRN"
+        printer.write_bytes(b"A line of a report\r\n\f")
+        for paper in [["--paper", "letter"], ["--paper=letter"]]:
+            out = pathlib.Path(temp) / "out.pdf"
+            shown = run(bin_dir / "tvbooks", "pdf", str(printer), str(out), *paper)
+            check(shown.returncode == 0 and out.exists(), f"tvbooks pdf {paper}: {shown.stderr}")
+            info = subprocess.run(["pdfinfo", str(out)], capture_output=True, text=True).stdout
+            check("612 x 792" in info or "792 x 612" in info,
+                  f"tvbooks pdf {paper}: not letter paper: {info}")
+        shown = run(bin_dir / "tvbooks", "pdf", str(printer), str(out), "--paper")
+        check(shown.returncode == 2, f"tvbooks pdf --paper without PAPER: {shown.returncode}")
 
 
 def tvbooks_check(bin_dir):

@@ -22,6 +22,7 @@
 #include "framework/host/interrupt.h"
 #include "framework/host/pdf_sink.h"
 #include "framework/host/settings.h"
+#include "framework/version.h"
 #include "tools/books.h"
 #include "tools/check.h"
 #include "tools/dump.h"
@@ -35,7 +36,7 @@ constexpr std::string_view kUsage =
     "       tvbooks master N DIR [--force]\n"
     "       tvbooks transactions N DIR NAME [--force]\n"
     "       tvbooks pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
-    "       tvbooks --help\n";
+    "       tvbooks --help | --version\n";
 
 constexpr std::string_view kHelp =
     "\n"
@@ -70,8 +71,9 @@ constexpr std::string_view kHelp =
     "      place.\n"
     "  pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "      Lays the printer file IN.PRN (every report appended to it) out as the printer\n"
-    "      would have printed it, as a PDF that replaces OUT.pdf. PAPER is fanfold (the\n"
-    "      default), letter, a4 or legal; --greenbar draws the bands of computer paper.\n"
+    "      would have printed it, as a PDF that replaces OUT.pdf. PAPER (--paper=PAPER or\n"
+    "      --paper PAPER) is fanfold (the default), letter, a4 or legal; --greenbar draws\n"
+    "      the bands of computer paper.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage or books\n"
     "that would be replaced (check: see above).\n";
@@ -187,15 +189,23 @@ int run_dump(const std::vector<std::string>& args) {
 
 tv::PdfLook pdf_look(const std::vector<std::string>& options) {
   tv::PdfLook look;
-  constexpr std::string_view kPaper = "--paper=";
-  for (const std::string& option : options) {
+  constexpr std::string_view kPaper = "--paper";
+  for (size_t i = 0; i < options.size(); ++i) {
+    const std::string& option = options[i];
     if (option == "--greenbar") {
       look.greenbar = true;
-    } else if (option.rfind(kPaper, 0) == 0) {
-      const auto paper = tv::parse_pdf_paper(option.substr(kPaper.size()));
+    } else if (option == kPaper || option.rfind(std::string(kPaper) + "=", 0) == 0) {
+      // --paper=PAPER or --paper PAPER, as other programs take an option's value.
+      std::string value;
+      if (option == kPaper) {
+        if (i + 1 == options.size()) throw UsageError{"--paper needs a PAPER"};
+        value = options[++i];
+      } else {
+        value = option.substr(kPaper.size() + 1);
+      }
+      const auto paper = tv::parse_pdf_paper(value);
       if (!paper)
-        throw UsageError{"PAPER must be fanfold, letter, a4 or legal, not \"" +
-                         option.substr(kPaper.size()) + "\""};
+        throw UsageError{"PAPER must be fanfold, letter, a4 or legal, not \"" + value + "\""};
       look.paper = *paper;
     } else {
       throw UsageError{"unknown pdf option \"" + option + "\""};
@@ -341,6 +351,10 @@ int run_command(const std::vector<std::string>& all_args) {
   if (command == "--help" || command == "-h" || command == "help") {
     write_out(kUsage);
     write_out(kHelp);
+    return kExitDone;
+  }
+  if (command == "--version" || command == "-V") {
+    write_out("tvbooks (" + std::string(tv::kVersionText) + ")\n");
     return kExitDone;
   }
   if (command == "check") return run_check(args);
