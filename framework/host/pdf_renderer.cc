@@ -331,7 +331,9 @@ void PdfRenderer::take_form(const PrintedForm& form) {
   const double carriage =
       (narrow ? kNarrowCarriageWidth : kCarriageWidth) / static_cast<double>(kColumnStepsPerInch);
   const double form_length = form.length / static_cast<double>(kLineStepsPerInch);
-  const Placement at = place_form(look_.paper, form_width, form_length, carriage, ink_span(form));
+  // Fanfold paper cuts off what runs past the form, as the page does: no need to measure.
+  const InkSpan ink = look_.paper == PdfPaper::kFanfold ? InkSpan{0, 0} : ink_span(form);
+  const Placement at = place_form(look_.paper, form_width, form_length, carriage, ink);
   cairo_pdf_surface_set_size(surface_, at.page.width * kPointsPerInch,
                              at.page.length * kPointsPerInch);
   cairo_save(cr_);

@@ -33,19 +33,21 @@ struct InkSpan {
 // the machine's (/usr/local/share/fonts, /usr/share/fonts).
 std::vector<std::string> pdf_font_folders();
 
+// Throws HostError, as a renderer would, when the font is not in `font_folders` or cannot be
+// loaded: a run that prints a PDF checks it before its first question.
+void check_pdf_font(const std::vector<std::string>& font_folders = pdf_font_folders());
+
 // Lays each form of the emulated printer out as one PDF page, with cairo's PDF surface and a
 // monospaced font (DejaVu Sans Mono, which has every character of the PC character set), each
 // character at the column the printer struck it. The font is the first DejaVuSansMono.ttf in
 // `font_folders`, opened straight from its file with FreeType: no font configuration or font
 // cache of the machine is read or written, so a run that fails half way (memory running out,
 // say) spoils nothing for later runs. Full-size forms are 14 7/8 x 11 inches, forms whose
-// print fits 8 inches 8 1/2 x 11; on letter, A4 or legal sheets the form is scaled to fit and
-// centred. The PDF's bytes go to `out`, which must outlive the renderer. Throws HostError when
-// the font is not there ("install ..."), is there but cannot be loaded, or `out` fails.
-// Throws HostError, as a renderer would, when the font is not in `font_folders` or cannot be
-// loaded: a run that prints a PDF checks it before its first question.
-void check_pdf_font(const std::vector<std::string>& font_folders = pdf_font_folders());
-
+// print fits 8 inches 8 1/2 x 11. On letter, A4 or legal sheets what the printer struck is
+// scaled to fit inside a quarter-inch margin (never enlarged) and centred, a form wider than it
+// is long on the sheet turned sideways. The PDF's bytes go to `out`, which must outlive the
+// renderer. Throws HostError when the font is not there ("install ..."), is there but cannot be
+// loaded, or `out` fails.
 class PdfRenderer : public FormStack {
  public:
   PdfRenderer(ByteSink& out, PdfLook look,
