@@ -26,6 +26,8 @@
 #include "framework/error.h"
 #include "framework/host/pdf_renderer.h"
 #include "framework/host/pdf_sink.h"
+#include "framework/version.h"
+#include "ledger/books_format.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 
@@ -486,6 +488,45 @@ TEST_F(PdfRunTest, ABrokenFontEndsTheRunSayingSo) {
   }
 }
 
+// Without the font anywhere the run says so before the first question: the screen stays empty
+// and no PDF is written. The machine's font folders are hidden from the run by a mount
+// namespace of a child of the test's own, an empty folder over each; the user's are empty
+// folders of the test. Needs the right to make mount namespaces (root); skipped otherwise.
+TEST_F(PdfRunTest, AMissingFontIsReportedBeforeTheFirstQuestion) {
+  fs::create_directories(dir_ / "home");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(77);
+    }
+    for (const std::string& folder : pdf_font_folders()) {
+      if (fs::is_directory(folder) && ::mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0) {
+        ::_exit(77);
+      }
+    }
+    const pid_t run = start_in(
+        dir_, {bin("spread12"), "--screen", "-", "--printer", "pdf:report.pdf"},
+        std::string(kStartup) + kReportKeys, {"HOME=" + (dir_ / "home").string(), "XDG_DATA_HOME"});
+    int status = 0;
+    if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status)) ::_exit(100);
+    ::_exit(WEXITSTATUS(status));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for this user";
+  const Output out = finish_in(dir_, -1);
+  EXPECT_EQ(WEXITSTATUS(status), kExitHost) << out.errors;
+  EXPECT_TRUE(out.text.empty()) << "the screen showed: " << out.text.substr(0, 200);
+  EXPECT_NE(out.errors.find("install DejaVu Sans Mono (Debian package fonts-dejavu-core)"),
+            std::string::npos)
+      << out.errors;
+  EXPECT_FALSE(fs::exists(dir_ / "report.pdf"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "home"));
+}
+
 // ---- whole runs, read back with poppler-utils -------------------------------------------------
 
 // True when poppler-utils answer; `dir` holds the scratch files of the check.
@@ -703,14 +744,16 @@ TEST_F(PdfReportTest, TheBooksToolRendersAPrinterFile) {
       0);
 }
 
-TEST_F(PdfReportTest, PaperSettingsScaleTheFormOntoTheSheet) {
+// A full-size form is wider than it is long: on office paper it goes on the sheet turned
+// sideways.
+TEST_F(PdfReportTest, PaperSettingsPutAFullSizeFormOnASidewaysSheet) {
   struct Case {
     const char* settings;
     const char* size;
   } const cases[] = {
-      {"pdf_paper = letter\n", "612 x 792 pts (letter)"},
-      {"pdf_paper = a4\n", "595.276 x 841.89 pts (A4)"},
-      {"pdf_paper = legal\npdf_greenbar = yes\n", "612 x 1008 pts"},
+      {"pdf_paper = letter\n", "792 x 612 pts (letter)"},
+      {"pdf_paper = a4\n", "841.89 x 595.276 pts (A4)"},
+      {"pdf_paper = legal\npdf_greenbar = yes\n", "1008 x 612 pts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -720,6 +763,239 @@ TEST_F(PdfReportTest, PaperSettingsScaleTheFormOntoTheSheet) {
     EXPECT_EQ(page_size(), c.size);
     expect_pages(pages_starting_at(printable_lines(printer), kSummaryTitle));
   }
+}
+
+// Where a word stands on its page, in points from the top left corner, as pdftotext reads it.
+struct WordBox {
+  std::string text;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+};
+
+struct PageBoxes {
+  double width = 0, height = 0;
+  std::vector<WordBox> words;
+};
+
+// The value of `name`="..." in `line`.
+double attribute(const std::string& line, const std::string& name) {
+  const auto at = line.find(name + "=\"");
+  return at == std::string::npos ? -1 : std::stod(line.substr(at + name.size() + 2));
+}
+
+// Every page's size and word boxes, from pdftotext -bbox's XHTML.
+std::vector<PageBoxes> boxes_of(const std::string& xhtml) {
+  std::vector<PageBoxes> pages;
+  std::istringstream in(xhtml);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) {
+      pages.push_back({attribute(line, "width"), attribute(line, "height"), {}});
+    } else if (const auto open = line.find("<word "); open != std::string::npos && !pages.empty()) {
+      const auto text = line.find('>', open) + 1;
+      pages.back().words.push_back({line.substr(text, line.find("</word>") - text),
+                                    attribute(line, "xMin"), attribute(line, "yMin"),
+                                    attribute(line, "xMax"), attribute(line, "yMax")});
+    }
+  }
+  return pages;
+}
+
+// The pixels of a binary PPM ("P6"), as rows of RGB triples.
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+  bool white(int x, int y) const {
+    const size_t at = 3 * (static_cast<size_t>(y) * width + x);
+    return rgb.compare(at, 3, "\xff\xff\xff") == 0;
+  }
+};
+
+Picture read_ppm(const fs::path& p) {
+  const std::string ppm = read_file(p);
+  std::istringstream header(ppm);
+  std::string magic;
+  int max = 0;
+  Picture picture;
+  header >> magic >> picture.width >> picture.height >> max;
+  if (magic != "P6") return {};
+  picture.rgb = ppm.substr(static_cast<size_t>(header.tellg()) + 1);
+  return picture;
+}
+
+// On fanfold paper the form keeps its own geometry: the print line is centred on the form
+// (0.6375 inch in on the 14 7/8-inch form, a quarter inch on the 8 1/2-inch one) and a page's
+// first line is the form's second, 1/6 inch down. On office paper the form is scaled to fit
+// inside the margin and centred; the table gives the scale and where the print line's start
+// and the form's top land, in points. Read from the first word of the first page.
+TEST_F(PdfReportTest, TheFirstWordStandsWhereThePaperPutsTheForm) {
+  const std::string bin = std::string(TV_BINARY_DIR) + "/bin/";
+  ASSERT_EQ(run_in(dir_, {bin + "spread12", "--screen", "none", "--printer", "wide.prn"},
+                   std::string(kStartup) + "1\rA\rY\r\r")
+                .status,
+            kExitNormal);
+  ASSERT_EQ(run_in(dir_, {bin + "transprt", "--screen", "none", "--printer", "narrow.prn"},
+                   std::string(kStartup) + "1\r7\r1\rY\rN\r\rE\r")
+                .status,
+            kExitNormal);
+  struct Form {
+    const char* printer_file;
+    const char* first_word;
+    double left;         // the print line's start on fanfold paper
+    double word_offset;  // the word's start from there: its column, in points
+  } const forms[] = {
+      {"wide.prn", "Summary", 0.6375 * 72, 12 * 7.2},  // column 13, ten characters an inch
+      {"narrow.prn", "Run", 0.25 * 72, 0},
+  };
+  struct Case {
+    const char* paper;
+    const char* printer_file;
+    double scale;
+    double x;  // the print line's start
+    double y;  // the form's top
+  } const cases[] = {
+      {"letter", "wide.prn", 0.725455, 40.8175, 18.72},
+      {"a4", "wide.prn", 0.704338, 76.1011, 18.72},
+      {"legal", "wide.prn", 0.725455, 148.8175, 18.72},
+      {"letter", "narrow.prn", 0.952727, 31.6145, 18.72},
+      {"a4", "narrow.prn", 0.968465, 18.72, 37.4329},
+      {"legal", "narrow.prn", 0.9975, 18.72, 108.99},
+  };
+  const auto first_word = [&](const std::string& printer_file, const std::string& paper) {
+    EXPECT_EQ(
+        run_in(dir_, {bin + "tvbooks", "pdf", printer_file, "report.pdf", "--paper=" + paper}, "")
+            .status,
+        0);
+    const std::vector<PageBoxes> pages =
+        boxes_of(tool({"pdftotext", "-bbox", "-f", "1", "-l", "1", "report.pdf", "-"}));
+    return pages.empty() || pages[0].words.empty() ? WordBox{} : pages[0].words[0];
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.printer_file);
+    const WordBox fanfold = first_word(form.printer_file, "fanfold");
+    EXPECT_EQ(fanfold.text, form.first_word);
+    EXPECT_NEAR(fanfold.x_min, form.left + form.word_offset, 0.01);
+    // Within the form's second line (12 to 24 points down), reaching a little above it.
+    EXPECT_GT(fanfold.y_min, 9);
+    EXPECT_GT(fanfold.y_max, 12);
+    EXPECT_LE(fanfold.y_max, 24);
+    for (const Case& c : cases) {
+      if (std::string(c.printer_file) != form.printer_file) continue;
+      SCOPED_TRACE(c.paper);
+      const WordBox office = first_word(form.printer_file, c.paper);
+      EXPECT_EQ(office.text, form.first_word);
+      EXPECT_NEAR(office.x_min, c.x + form.word_offset * c.scale, 0.05);
+      EXPECT_NEAR(office.y_min, c.y + fanfold.y_min * c.scale, 0.05);
+      EXPECT_NEAR(office.y_max - office.y_min, (fanfold.y_max - fanfold.y_min) * c.scale, 0.05);
+    }
+  }
+}
+
+// An office printer cannot print the outer quarter inch of a sheet: no word of any page of the
+// three reports, full size and condensed, stands in it, nor does a greenbar band reach it. The
+// printer file holds all four reports one after the other, so that one of its forms starts part
+// way down the form grid of the report before and its last line runs past the form's foot.
+TEST_F(PdfReportTest, OfficePagesKeepTheirPrintInsideTheMargin) {
+  const std::string bin = std::string(TV_BINARY_DIR) + "/bin/";
+  struct Run {
+    const char* program;
+    std::string keys;
+  } const runs[] = {
+      {"spread12", std::string(kStartup) + "1\rA\rY\r\r"},
+      {"spread12", std::string(kStartup) + "1\rA\rN\r\r"},
+      {"spread3", std::string(kStartup) + "1\r1\rA\rY\r\r"},
+      {"transprt", std::string(kStartup) + "1\r7\r1\rY\rN\r\rE\r"},
+  };
+  for (const Run& r : runs) {
+    ASSERT_EQ(
+        run_in(dir_, {bin + r.program, "--screen", "none", "--printer", "all.prn"}, r.keys).status,
+        kExitNormal);
+  }
+  constexpr double kMargin = 0.25 * 72;
+  constexpr int kDotsPerInch = 20;
+  constexpr int kMarginDots = kDotsPerInch / 4;
+  for (const char* paper : {"letter", "a4", "legal"}) {
+    SCOPED_TRACE(paper);
+    ASSERT_EQ(run_in(dir_,
+                     {bin + "tvbooks", "pdf", "all.prn", "report.pdf",
+                      std::string("--paper=") + paper, "--greenbar"},
+                     "")
+                  .status,
+              0);
+    const std::vector<PageBoxes> pages = boxes_of(tool({"pdftotext", "-bbox", "report.pdf", "-"}));
+    ASSERT_EQ(static_cast<int>(pages.size()), page_count());
+    int words = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      for (const WordBox& w : pages[p].words) {
+        ++words;
+        if (w.x_min < kMargin || w.y_min < kMargin || w.x_max > pages[p].width - kMargin ||
+            w.y_max > pages[p].height - kMargin) {
+          ADD_FAILURE() << "page " << p + 1 << ": \"" << w.text << "\" at " << w.x_min << ", "
+                        << w.y_min << " to " << w.x_max << ", " << w.y_max;
+        }
+      }
+    }
+    EXPECT_GT(words, 1000);
+    fs::create_directory(dir_ / "ppm");
+    tool({"pdftoppm", "-r", std::to_string(kDotsPerInch), "report.pdf", "ppm/page"});
+    int drawn = 0;
+    for (const auto& entry : fs::directory_iterator(dir_ / "ppm")) {
+      ++drawn;
+      const Picture page = read_ppm(entry.path());
+      ASSERT_GT(page.width, 2 * kMarginDots) << entry.path();
+      int inked = 0;
+      for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+          const bool in_margin = x < kMarginDots || y < kMarginDots ||
+                                 x >= page.width - kMarginDots || y >= page.height - kMarginDots;
+          if (in_margin && !page.white(x, y)) ++inked;
+        }
+      }
+      EXPECT_EQ(inked, 0) << entry.path().filename();
+    }
+    EXPECT_EQ(drawn, page_count());
+    fs::remove_all(dir_ / "ppm");
+  }
+}
+
+// The PDF says what it is: the books' report title, the run date and the books, the program
+// and its release. The books' text is in the PC character set, as the printer prints it.
+TEST_F(PdfReportTest, ThePdfCarriesTitleSubjectAndCreator) {
+  const std::string bin = std::string(TV_BINARY_DIR) + "/bin/";
+  const std::string release(kVersionText);
+  const auto info = [&](const std::string& field) {
+    std::istringstream lines(tool({"pdfinfo", "report.pdf"}));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(field + ":", 0) == 0) return words_of(line.substr(field.size() + 1));
+    }
+    return std::string();
+  };
+  EXPECT_EQ(run_in(dir_, {bin + "spread12", "--screen", "none", "--printer", "pdf:report.pdf"},
+                   std::string(kStartup) + "1\rA\rY\r\r")
+                .status,
+            kExitNormal);
+  EXPECT_EQ(info("Title"), "Departmental Budget - FY 1986-87");
+  EXPECT_EQ(info("Subject"), "Run Date: 12/31/86, system ID AB, year 86");
+  EXPECT_EQ(info("Creator"), "spread12 (" + release + ")");
+
+  books::ControlFile control = books::demo_control();
+  control.report_title = "Budget \x9C 1986-87, M\x81nchen";  // a pound sign, a u with umlaut
+  books::write_file(dir_.string(), ledger::control_file_name("86", "AB"),
+                    books::control_file(control));
+  EXPECT_EQ(run_in(dir_, {bin + "transprt", "--screen", "none", "--printer", "pdf:report.pdf"},
+                   std::string(kStartup) + "1\r7\r1\rY\rN\r\rE\r")
+                .status,
+            kExitNormal);
+  EXPECT_EQ(info("Title"), "Budget \u00A3 1986-87, M\u00FCnchen");
+  EXPECT_EQ(info("Creator"), "transprt (" + release + ")");
+
+  // A printer file may hold many reports: the PDF is named after it.
+  EXPECT_EQ(
+      run_in(dir_, {bin + "spread12", "--screen", "none"}, std::string(kStartup) + "1\rA\rN\r\r")
+          .status,
+      kExitNormal);
+  EXPECT_EQ(run_in(dir_, {bin + "tvbooks", "pdf", "PRINTER.PRN", "report.pdf"}, "").status, 0);
+  EXPECT_EQ(info("Title"), "Reports printed to PRINTER.PRN");
+  EXPECT_EQ(info("Subject"), "Printer file PRINTER.PRN");
+  EXPECT_EQ(info("Creator"), "tvbooks (" + release + ")");
 }
 
 // Greenbar paper: white for the first half inch, pale green for the next. Read from the drawn

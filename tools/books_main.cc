@@ -226,6 +226,10 @@ int run_pdf(const std::vector<std::string>& args) {
   // Ctrl-C ends the rendering through the sink, which then leaves no temporary file behind.
   tv::install_interrupt_handlers();
   tv::PdfSink pdf(args[2], look);
+  // The reports appended to a printer file have titles and run dates of their own.
+  pdf.describe({.title = "Reports printed to " + std::filesystem::path(in_path).filename().string(),
+                .subject = "Printer file " + in_path,
+                .creator = "tvbooks (" + std::string(tv::kVersionText) + ")"});
   std::string chunk(static_cast<size_t>(kDumpChunkBytes), '\0');
   while (const size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
     pdf.write(std::string_view(chunk.data(), got));

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcairo2-dev
-  libfreetype-dev fontconfig libfontconfig-dev fonts-dejavu-core poppler-utils tmux python3 time)
+  libfreetype-dev fonts-dejavu-core poppler-utils tmux python3 time)
 # dpkg-shlibdeps computes the Debian package's dependencies (tools/package.sh).
 packages+=(dpkg-dev)
 missing=()

@@ -6,6 +6,15 @@
 
 namespace tv {
 
+// What a printed document says about itself where its target keeps such things (the document
+// properties of a PDF), in the PC character set like every byte the printer gets. Empty fields
+// are left out.
+struct DocumentInfo {
+  std::string title;    // the report's title
+  std::string subject;  // its run date and books
+  std::string creator;  // the program and its release
+};
+
 // Where a device's bytes go: the screen's teletype or the printer.
 class ByteSink {
  public:
@@ -16,6 +25,8 @@ class ByteSink {
   virtual void finish() {}
   // The run failed: a target that can still take back what it was given does so.
   virtual void discard() {}
+  // What the document is, for a target that keeps it with the document; others ignore it.
+  virtual void describe(const DocumentInfo& info) { static_cast<void>(info); }
 };
 
 // Keeps the bytes written until they are taken: a line laid out in full before it leaves for

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "framework/error.h"
 
@@ -19,6 +20,9 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr double kWideFormWidth = 14.875;  // inches: the wide-carriage fanfold
 constexpr double kNarrowFormWidth = 8.5;
+// What an office printer leaves white round a sheet: it cannot print the outer quarter inch; a
+// hundredth more keeps the PDF's rounded positions clear of it.
+constexpr double kSheetMargin = 0.26;
 // The font's file under every system's font folders.
 constexpr const char* kFontFile = "DejaVuSansMono.ttf";
 constexpr const char* kInstallFont =
@@ -39,6 +43,7 @@ struct Sheet {
   double length;
 };
 
+// The office sheet in portrait.
 Sheet sheet_of(PdfPaper paper) {
   switch (paper) {
     case PdfPaper::kLetter:
@@ -51,6 +56,43 @@ Sheet sheet_of(PdfPaper paper) {
       break;
   }
   return {0, 0};
+}
+
+// Where a form goes on its page: the page's size, the form's top left corner on it and the
+// form's scale, in inches of the page; `left` is the print line's start and `band_width` the
+// width of greenbar bands, in inches of the form.
+struct Placement {
+  Sheet page;
+  double x = 0;
+  double y = 0;
+  double scale = 1;
+  double left = 0;
+  double band_width = 0;
+};
+
+// Fanfold paper is the form itself, the print line in the middle of its width. On an office
+// sheet all the printer struck (the print line across, the form's length and `ink` down) fits
+// inside the sheet's margin, in the middle, never larger than on the form: a form wider than it
+// is long goes on the sheet turned sideways.
+Placement place_form(PdfPaper paper, double form_width, double form_length, double carriage,
+                     InkSpan ink) {
+  if (paper == PdfPaper::kFanfold) {
+    return {.page = {form_width, form_length},
+            .left = (form_width - carriage) / 2,
+            .band_width = form_width};
+  }
+  Sheet sheet = sheet_of(paper);
+  if (form_width > form_length) sheet = {sheet.length, sheet.width};
+  const double top = std::min(0.0, ink.top);
+  const double length = std::max(form_length, ink.bottom) - top;
+  const double scale = std::min({1.0, (sheet.width - 2 * kSheetMargin) / carriage,
+                                 (sheet.length - 2 * kSheetMargin) / length});
+  return {.page = sheet,
+          .x = (sheet.width - carriage * scale) / 2,
+          .y = (sheet.length - length * scale) / 2 - top * scale,
+          .scale = scale,
+          .left = 0,
+          .band_width = carriage};
 }
 
 // The first font file in `folders` and their subfolders; nothing when there is none.
@@ -68,6 +110,25 @@ std::optional<std::string> find_font_file(const std::vector<std::string>& folder
     }
   }
   return std::nullopt;
+}
+
+// Text in the PC character set, as the books hold it and the printer prints it, in UTF-8.
+std::string pc_text_to_utf8(std::string_view text) {
+  std::string utf8;
+  for (const char byte : text) {
+    const char32_t c = cp437_to_unicode(static_cast<unsigned char>(byte));
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return utf8;
 }
 
 [[noreturn]] void fail_to_load(const std::string& file, const std::string& why) {
@@ -122,6 +183,10 @@ cairo_font_face_t* load_font(const std::vector<std::string>& folders) {
 
 }  // namespace
 
+void check_pdf_font(const std::vector<std::string>& font_folders) {
+  cairo_font_face_destroy(load_font(font_folders));
+}
+
 std::vector<std::string> pdf_font_folders() {
   std::vector<std::string> folders;
   const char* const home = std::getenv("HOME");
@@ -151,6 +216,10 @@ PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look, const std::vector<std::str
   cairo_text_extents_t extents;
   cairo_scaled_font_text_extents(unit_font_, "0", &extents);
   advance_ = extents.x_advance;
+  cairo_font_extents_t font_extents;
+  cairo_scaled_font_extents(unit_font_, &font_extents);
+  ascent_ = font_extents.ascent;
+  descent_ = font_extents.descent;
   if (cairo_scaled_font_status(unit_font_) != CAIRO_STATUS_SUCCESS || advance_ <= 0) {
     cairo_font_options_destroy(options);
     cairo_scaled_font_destroy(unit_font_);
@@ -189,24 +258,14 @@ cairo_status_t PdfRenderer::write_pdf(void* closure, const unsigned char* data,
 uint32_t PdfRenderer::glyph(unsigned char code) {
   if (looked_up_[code]) return glyphs_[code];
   // The character's UTF-8 text, looked up once for the whole report.
-  const char32_t c = cp437_to_unicode(code);
-  char utf8[4];
-  int length = 0;
-  if (c < 0x80) {
-    utf8[length++] = static_cast<char>(c);
-  } else if (c < 0x800) {
-    utf8[length++] = static_cast<char>(0xC0 | (c >> 6));
-    utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    utf8[length++] = static_cast<char>(0xE0 | (c >> 12));
-    utf8[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    utf8[length++] = static_cast<char>(0x80 | (c & 0x3F));
-  }
+  const std::string utf8 =
+      pc_text_to_utf8(std::string_view(reinterpret_cast<const char*>(&code), 1));
   cairo_glyph_t* found = nullptr;
   int count = 0;
   uint32_t index = 0;
-  if (cairo_scaled_font_text_to_glyphs(unit_font_, 0, 0, utf8, length, &found, &count, nullptr,
-                                       nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+  if (cairo_scaled_font_text_to_glyphs(unit_font_, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       &found, &count, nullptr, nullptr,
+                                       nullptr) == CAIRO_STATUS_SUCCESS &&
       count > 0) {
     index = static_cast<uint32_t>(found[0].index);
   }
@@ -228,6 +287,24 @@ void PdfRenderer::draw_greenbar(double width, double length) {
   cairo_set_source_rgb(cr_, 0, 0, 0);
 }
 
+double PdfRenderer::font_size(int width) const {
+  return width * kPointsPerInch / kColumnStepsPerInch / advance_;
+}
+
+InkSpan PdfRenderer::ink_span(const PrintedForm& form) const {
+  InkSpan ink{0, 0};
+  for (size_t i = 0; i < form.line_count; ++i) {
+    const PrintedLine& line = form.lines[i];
+    const double top = line.top * kPointsPerInch / kLineStepsPerInch;
+    for (const PrintedChar& c : line.chars) {
+      const double size = font_size(c.width);
+      ink.top = std::min(ink.top, top + (kBaselineDrop - ascent_) * size);
+      ink.bottom = std::max(ink.bottom, top + (kBaselineDrop + descent_) * size);
+    }
+  }
+  return {ink.top / kPointsPerInch, ink.bottom / kPointsPerInch};
+}
+
 void PdfRenderer::draw_line(const PrintedLine& line, double left) {
   const double top = line.top * kPointsPerInch / kLineStepsPerInch;
   size_t i = 0;
@@ -235,7 +312,7 @@ void PdfRenderer::draw_line(const PrintedLine& line, double left) {
   // One run of glyphs for each stretch of the line in one pitch.
   while (i < n) {
     const int width = line.chars[i].width;
-    const double size = width * kPointsPerInch / kColumnStepsPerInch / advance_;
+    const double size = font_size(width);
     const double baseline = top + kBaselineDrop * size;
     run_.clear();
     for (; i < n && line.chars[i].width == width; ++i) {
@@ -254,22 +331,33 @@ void PdfRenderer::take_form(const PrintedForm& form) {
   const double carriage =
       (narrow ? kNarrowCarriageWidth : kCarriageWidth) / static_cast<double>(kColumnStepsPerInch);
   const double form_length = form.length / static_cast<double>(kLineStepsPerInch);
-  Sheet sheet = sheet_of(look_.paper);
-  if (look_.paper == PdfPaper::kFanfold) sheet = {form_width, form_length};
-  // The whole form on the sheet, as large as it fits, in the middle.
-  const double scale = std::min(sheet.width / form_width, sheet.length / form_length);
-  cairo_pdf_surface_set_size(surface_, sheet.width * kPointsPerInch, sheet.length * kPointsPerInch);
+  // Fanfold paper cuts off what runs past the form, as the page does: no need to measure.
+  const InkSpan ink = look_.paper == PdfPaper::kFanfold ? InkSpan{0, 0} : ink_span(form);
+  const Placement at = place_form(look_.paper, form_width, form_length, carriage, ink);
+  cairo_pdf_surface_set_size(surface_, at.page.width * kPointsPerInch,
+                             at.page.length * kPointsPerInch);
   cairo_save(cr_);
-  cairo_translate(cr_, (sheet.width - form_width * scale) / 2 * kPointsPerInch,
-                  (sheet.length - form_length * scale) / 2 * kPointsPerInch);
-  cairo_scale(cr_, scale, scale);
-  if (look_.greenbar) draw_greenbar(form_width, form_length);
+  cairo_translate(cr_, at.x * kPointsPerInch, at.y * kPointsPerInch);
+  cairo_scale(cr_, at.scale, at.scale);
+  if (look_.greenbar) draw_greenbar(at.band_width, form_length);
   cairo_set_source_rgb(cr_, 0, 0, 0);
-  const double left = (form_width - carriage) / 2 * kPointsPerInch;
+  const double left = at.left * kPointsPerInch;
   for (size_t i = 0; i < form.line_count; ++i) draw_line(form.lines[i], left);
   cairo_restore(cr_);
   cairo_show_page(cr_);
   check();
+}
+
+void PdfRenderer::describe(const DocumentInfo& info) {
+  const std::pair<cairo_pdf_metadata_t, const std::string*> fields[] = {
+      {CAIRO_PDF_METADATA_TITLE, &info.title},
+      {CAIRO_PDF_METADATA_SUBJECT, &info.subject},
+      {CAIRO_PDF_METADATA_CREATOR, &info.creator}};
+  for (const auto& [field, text] : fields) {
+    if (!text->empty()) {
+      cairo_pdf_surface_set_metadata(surface_, field, pc_text_to_utf8(*text).c_str());
+    }
+  }
 }
 
 void PdfRenderer::finish() {

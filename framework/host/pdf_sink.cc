@@ -214,6 +214,7 @@ void PdfSink::finish() {
   if (!opened()) return;
   try {
     printer_->finish();
+    renderer_->describe(info_);
     renderer_->finish();
     file_->finish();
     // The name may have become a device or a folder while the report was printed.

@@ -40,6 +40,8 @@ class PdfSink : public ByteSink {
   void finish() override;
   // Drops the PDF being made.
   void discard() override;
+  // The document properties of this PDF and of any later one.
+  void describe(const DocumentInfo& info) override { info_ = info; }
   bool opened() const { return file_ != nullptr; }
 
  private:
@@ -51,6 +53,7 @@ class PdfSink : public ByteSink {
 
   const std::string path_;
   const PdfLook look_;
+  DocumentInfo info_;
   std::unique_ptr<TempFile> file_;
   std::unique_ptr<PdfRenderer> renderer_;
   std::unique_ptr<FormsPrinter> printer_;

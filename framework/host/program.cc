@@ -84,6 +84,7 @@ class GuardedPrinter : public ByteSink {
   void flush() override {
     if (!files_.tripped()) printer_.flush();
   }
+  void describe(const DocumentInfo& info) override { printer_.describe(info); }
 
  private:
   ByteSink& printer_;
@@ -169,6 +170,24 @@ int close_pdf_printer(PdfSink& printer, int status, std::string_view program) {
   return status;
 }
 
+// The printed document's subject: "Run Date: 12/31/86, system ID AB, year 86".
+constexpr std::string_view kRunDateSubject = "Run Date: ";
+constexpr std::string_view kSystemSubject = ", system ID ";
+constexpr std::string_view kYearSubject = ", year ";
+
+// What the printed document is, as far as the run got: the books' report title, the run date
+// and system ID, the program and its release.
+DocumentInfo document_info(const ProgramProfile& profile, const Run& run) {
+  DocumentInfo info;
+  info.title = run.control.report_title;
+  if (!run.run_date.empty()) {
+    info.subject = std::string(kRunDateSubject) + run.run_date + std::string(kSystemSubject) +
+                   run.system_id + std::string(kYearSubject) + run.year_text;
+  }
+  info.creator = std::string(profile.name) + " (" + std::string(kVersionText) + ")";
+  return info;
+}
+
 }  // namespace
 
 int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_line) {
@@ -197,6 +216,8 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
     messages.emplace_back("unexpected failure");
     status = kExitHost;
   }
+
+  host.printer.describe(document_info(profile, run));
 
   // Every way out: files closed, output flushed, the terminal given back.
   files.close_all();
@@ -268,6 +289,7 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
     refuse_books_targets(output_targets(settings, nullptr, nullptr), settings.drives);
     if (settings.printer.starts_with(kPdfTargetPrefix)) {
       refuse_pdf_target(settings.printer.substr(kPdfTargetPrefix.size()));
+      check_pdf_font();
     }
   } catch (const HostError& e) {
     report_host_failure(name, e.what());
