@@ -111,9 +111,10 @@ void check_account(const RecordReader& r, int64_t record, const ControlFacts& co
                "debit/credit flag " + shown_text(flag) +
                    " is neither D nor C: the reports take the account as a debit account");
   }
-  for (size_t first :
-       {ledger::kAcctPlanFirst, ledger::kAcctActualFirst, ledger::kAcctEncumbranceFirst}) {
-    for (size_t m = 0; m < 12; ++m) scan.amounts.add(r.number(first + m));
+  for (size_t m = 0; m < 12; ++m) {
+    scan.amounts.add(r.number(ledger::kAcctPlanFirst + m), m, true);
+    scan.amounts.add(r.number(ledger::kAcctActualFirst + m), m, false);
+    scan.amounts.add(r.number(ledger::kAcctEncumbranceFirst + m), m, false);
   }
   const auto& searched = control.searched_companies;
   if (control.table_read &&
@@ -247,8 +248,9 @@ MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckR
   check_keys_and_companies(scan, index, report);
   // A record the build stops on ends every report before its sums.
   if (!scan.stopped && !build_reads_past_the_end(scan) &&
-      scan.amounts.sums_may_overflow(static_cast<int64_t>(index.size()))) {
-    check_master_sums(files, index.records_in_key_order(scan.end_record != 0), report);
+      scan.amounts.may_overflow(static_cast<int64_t>(index.size()), 0, 11, true)) {
+    check_master_sums(files, index.records_in_key_order(scan.end_record != 0), scan.amounts,
+                      report);
   }
   return index;
 }

@@ -32,6 +32,7 @@ constexpr int kSafePower = 62;
 // variances (twelve months of plan, encumbrance and actual) and the grand totals' row totals.
 constexpr int kMostAmountsASumTakes = 36;
 constexpr int kWindows = 10;  // spread3's windows begin at fiscal months 1 to 10
+constexpr size_t kLastMonth = 11;
 
 int digits_of(int64_t n) {
   int digits = 1;
@@ -78,6 +79,7 @@ class TwelveMonthSums {
                 [&] { spread12::sum_grand_totals(report_.grand); });
   }
   const std::optional<Stop>& stop() const { return stop_; }
+  bool all_balances() const { return report_.all_balances(); }
 
  private:
   spread12::TwelveMonthReport report_;
@@ -186,8 +188,8 @@ std::string stop_words(const Stop& stop, std::string_view program, const std::st
 void report_stops(const std::vector<TwelveMonthSums>& twelve,
                   const std::vector<WindowSums>& windows, CheckReport& report) {
   std::map<Stop, std::vector<std::string_view>> spread12_stops;
-  for (size_t i = 0; i < twelve.size(); ++i) {
-    if (twelve[i].stop()) spread12_stops[*twelve[i].stop()].push_back(balances_words(i == 0));
+  for (const TwelveMonthSums& run : twelve) {
+    if (run.stop()) spread12_stops[*run.stop()].push_back(balances_words(run.all_balances()));
   }
   for (const auto& [stop, runs] : spread12_stops) {
     std::string words(runs[0]);
@@ -207,24 +209,38 @@ void report_stops(const std::vector<TwelveMonthSums>& twelve,
 
 }  // namespace
 
-bool AmountBound::sums_may_overflow(int64_t accounts) const {
-  if (largest_exponent_ == std::numeric_limits<int>::min()) return false;
-  // Every amount is below 10^(14 + largest exponent); a sum takes at most 36 amounts of each
+bool AmountBound::may_overflow(int64_t accounts, size_t first, size_t last,
+                               bool all_balances) const {
+  int largest = kNone;
+  for (size_t m = first; m <= last; ++m) {
+    largest = std::max(largest, plan_[m]);
+    if (all_balances) largest = std::max(largest, others_[m]);
+  }
+  if (largest == kNone) return false;
+  // Every amount is below 10^(14 + its exponent); a sum takes at most 36 amounts of each
   // account.
-  const int power = Number::kDigits + largest_exponent_ + digits_of(kMostAmountsASumTakes) +
+  const int power = Number::kDigits + largest + digits_of(kMostAmountsASumTakes) +
                     digits_of(std::max<int64_t>(accounts, 1));
   return power > kSafePower;
 }
 
 void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
-                       CheckReport& report) {
-  std::vector<TwelveMonthSums> twelve = {TwelveMonthSums(BalanceMode::kAllBalances),
-                                         TwelveMonthSums(BalanceMode::kPlanOnly)};
+                       const AmountBound& amounts, CheckReport& report) {
+  const auto accounts = static_cast<int64_t>(records.size());
+  std::vector<TwelveMonthSums> twelve;
   std::vector<WindowSums> windows;
   windows.reserve(2 * kWindows);
   for (const BalanceMode mode : {BalanceMode::kAllBalances, BalanceMode::kPlanOnly}) {
-    for (int start = 1; start <= kWindows; ++start) windows.emplace_back(start, mode);
+    const bool all_balances = mode == BalanceMode::kAllBalances;
+    if (amounts.may_overflow(accounts, 0, kLastMonth, all_balances)) twelve.emplace_back(mode);
+    for (int start = 1; start <= kWindows; ++start) {
+      const auto first = static_cast<size_t>(start - 1);
+      if (amounts.may_overflow(accounts, first, first + 2, all_balances)) {
+        windows.emplace_back(start, mode);
+      }
+    }
   }
+  if (twelve.empty() && windows.empty()) return;
   AccountRecord account;
   auto fields = ledger::account_fields(account, true);
   std::optional<std::pair<std::string, std::string>> last;  // company and center
