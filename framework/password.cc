@@ -24,7 +24,6 @@ constexpr int kStepCheckPassword = 420;
 constexpr int kStepConfirmExisting = 430;
 constexpr int kStepExistingConfirmed = 431;
 constexpr int kStepNewPassword = 432;
-constexpr int kStepWritePassword = 440;
 constexpr int kStepSystemId = 450;
 constexpr int kStepClosePasswords = 451;
 

@@ -12,6 +12,8 @@ namespace tv {
 // The step the trap reports when a password record cannot be read (named by the books
 // tool's check too).
 inline constexpr int kStepReadPasswords = 410;
+// The step that writes a changed password into its record (named by the check too).
+inline constexpr int kStepWritePassword = 440;
 // The gate reads the password file's first records only: a user after them never gets in.
 inline constexpr int kMostPasswordRecords = 100;
 

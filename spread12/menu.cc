@@ -32,7 +32,6 @@ constexpr int kChoiceCol = 40;
 
 constexpr int kStepMenu = 2000;
 constexpr int kStepOpenMaster = 2010;
-constexpr int kStepPrepare = 2020;
 constexpr int kStepSortedPass = 2030;
 
 // The "Read sorted record" line stays on the screen while the report goes to the printer.

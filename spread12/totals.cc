@@ -18,10 +18,8 @@ constexpr std::string_view kGrandTotals = "  Grand";
 // The grand totals start a new page in full size when the page holds at least this many lines.
 constexpr int kGrandTotalsNewPageAt = 41;
 
-constexpr int kStepAccount = 2400;
 constexpr int kStepCenterBreak = 2410;
 constexpr int kStepCompanyBreak = 2420;
-constexpr int kStepGrandTotals = 2430;
 constexpr int kStepEndOfReport = 2440;
 
 void clear_level(Level& level) {
@@ -57,10 +55,7 @@ void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& 
 void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   run.step = kStepGrandTotals;
   Level& grand = report.grand;
-  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
-    row->total = Tally();
-    for (const Tally& amount : row->period) row->total += amount;
-  }
+  sum_grand_totals(grand);
   if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
     start_new_page(run.out, report, chart.last_company());
   }
@@ -103,6 +98,13 @@ void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& ch
     print_totals_block(run.out, report, kGrandTotals, report.grand);
   }
   end_of_report(run, report, chart.end());
+}
+
+void sum_grand_totals(Level& grand) {
+  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
+    row->total = Tally();
+    for (const Tally& amount : row->period) row->total += amount;
+  }
 }
 
 void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account) {

@@ -47,7 +47,6 @@ constexpr int kInProgressCol = 10;
 
 constexpr int kStepMenu = 3010;
 constexpr int kStepMenuReply = 3020;
-constexpr int kStepOpenMaster = 3030;
 // The books prepared: a failure inside is reported with the ledger's own step.
 constexpr int kStepPrepare = 3040;
 constexpr int kStepWindow = 3100;

@@ -47,4 +47,29 @@ WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_st
   return a;
 }
 
+namespace {
+
+void add_months(WindowRow& sum, const WindowRow& row) {
+  for (int k = 0; k < kWindowMonths; ++k) sum[k] += row[k];
+}
+
+void make_sum(WindowRow& row) {
+  row[kSumColumn] = row[0] + row[1] + row[2];
+}
+
+}  // namespace
+
+void add_months(WindowAmounts& sum, const WindowAmounts& amounts) {
+  add_months(sum.plan, amounts.plan);
+  add_months(sum.encumbrance, amounts.encumbrance);
+  add_months(sum.actual, amounts.actual);
+  add_months(sum.variance, amounts.variance);
+}
+
+void make_sums(WindowAmounts& totals) {
+  for (WindowRow* row : {&totals.plan, &totals.encumbrance, &totals.actual, &totals.variance}) {
+    make_sum(*row);
+  }
+}
+
 }  // namespace tv::spread3

@@ -71,6 +71,13 @@ struct ThreeMonthReport {
 WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,
                              bool all_balances);
 
+// The window months of `amounts` added into `sum`, row by row; the three-month sums of a level
+// of totals are made when it is printed.
+void add_months(WindowAmounts& sum, const WindowAmounts& amounts);
+
+// Each row's three-month sum of a level of totals: window months 1, 2 and 3 added in order.
+void make_sums(WindowAmounts& totals);
+
 }  // namespace tv::spread3
 
 #endif  // TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_

@@ -19,8 +19,6 @@ constexpr std::string_view kContinuePrompt = "Press 'return' to continue ";
 constexpr int kStepStartPage = 3400;
 constexpr int kStepEndPage = 3410;
 constexpr int kStepBlock = 3420;
-constexpr int kStepAccount = 3500;
-constexpr int kStepTotals = 3510;
 constexpr int kStepEndOfReport = 3520;
 
 TotalsLevel next_level(TotalsLevel level) {
@@ -50,37 +48,20 @@ void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company las
   start_page(run, report, last);
 }
 
-// The window months of `row` into `sum`; the three-month sums of a level are made when it is
-// printed.
-void add_months(WindowRow& sum, const WindowRow& row) {
-  for (int k = 0; k < kWindowMonths; ++k) sum[k] += row[k];
-}
-
-void add_months(WindowAmounts& sum, const WindowAmounts& amounts) {
-  add_months(sum.plan, amounts.plan);
-  add_months(sum.encumbrance, amounts.encumbrance);
-  add_months(sum.actual, amounts.actual);
-  add_months(sum.variance, amounts.variance);
-}
-
-void make_sum(WindowRow& row) {
-  row[kSumColumn] = row[0] + row[1] + row[2];
-}
-
-// One totals block for `level`, then, when `closing_check`, a new page with the last printed
-// company if the page is full; finally the level's totals passed on to the next level up and
-// cleared. Printed center totals pass into the company totals and printed company totals into
-// the grand totals, so each level always holds the exact sum of the accounts added since it
-// was last printed.
+// One totals block for `level`, its totals passed on to the next level up and cleared, then,
+// when `closing_check`, a new page with the last printed company if the page is full. Printed
+// center totals pass into the company totals and printed company totals into the grand
+// totals, so each level always holds the exact sum of the accounts added since it was last
+// printed. The totals are passed on under the totals' own step, before any new page.
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
                          ledger::Company last, bool closing_check = true) {
   run.step = kStepTotals;
   WindowAmounts& t = report.level(level);
-  for (WindowRow* row : {&t.plan, &t.encumbrance, &t.actual, &t.variance}) make_sum(*row);
+  make_sums(t);
   print_totals_block(run.out, report, level, t);
-  if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
   if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
   t = WindowAmounts{};
+  if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
 }
 
 void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledger::Company last) {

@@ -196,6 +196,48 @@ std::vector<Case> cases() {
        },
        "TLYPASS:1: error: a line feed among the fields (a short record): spread12, spread3 and "
        "transprt stop at the error trap, step 410, with error RE"},
+      // Sums past the largest number, each found where the report that makes it stops.
+      {"AccountSumsPastTheLargestNumber", fixture([](Fixture& f) {
+         f.master.accounts[1].plan[0] = num("9E62");
+         f.master.accounts[1].plan[1] = num("9E62");
+       }),
+       "GLMS86AB:3: error: adding this account into the report takes its sums or the totals past "
+       "the largest number a number holds (1E63): spread12 stops at the error trap, step 2400, "
+       "with error OF (the report of all accounts, all balances and plan only)"},
+      // Two centers of one company: spread12 adds the company's months account by account,
+      // spread3 as each center's totals are printed, here at the change of company.
+      {"CompanyTotalsPastTheLargestNumber", fixture([](Fixture& f) {
+         f.master.accounts[1].center = "0000300";
+         f.master.accounts[0].plan[2] = num("6E62");
+         f.master.accounts[1].plan[2] = num("6E62");
+       }),
+       "GLMS86AB:4: error: the center or company totals printed before this account run past "
+       "the largest number a number holds (1E63): spread3 stops at the error trap, step 3510, with "
+       "error OF "
+       "(the report of all accounts, windows 1, 2 and 3, all balances and plan only)"},
+      {"ListingTotalsPastTheLargestNumber", fixture([](Fixture& f) {
+         f.months["JAN86AB1"].records[0].amount = num("6E62");
+         f.months["JAN86AB1"].records[1].amount = num("6E62");
+       }),
+       "JAN86AB1:3: error: with this record's amount the listing's totals run past the largest "
+       "number a number holds (1E63): transprt stops at the error trap, step 4500, with error OF"},
+      {"FirstMonthNoMonthNumber", fixture([](Fixture& f) { f.control.first_month = num("1E30"); }),
+       "GCTL86AB:1: error: first fiscal month 1E+30 cannot be made a month number: spread12 stops "
+       "at the error trap, step 2020, with error OF, as it prepares a report; spread3 at step "
+       "3030, with error OF, as it opens the Master file; transprt at step 4020, with error OF, "
+       "once its function menu's entry is taken"},
+      {"PasswordChangeCannotBeWritten", bytes([](Files& files) {
+         // Fields unquoted leave room for a name that the change, quoting them, cannot write.
+         std::string record =
+             books::scramble("OPEN1", kDefaultPasswordAddend) + ",ABCDEFGHIJKLMN,AB";
+         record.resize(books::kPasswordRecordLength - 2, ' ');
+         files["TLYPASS"].replace(0, record.size(), record);
+       }),
+       "TLYPASS:1: warning: user \"ABCDEFGHIJKLMN\": a new password cannot be written into this "
+       "record, whose fields, quoted as a change writes them, do not fit its 29 bytes: spread12, "
+       "spread3 and transprt stop at the error trap, step 440, with error ER, when this user "
+       "changes the password; the record stays as it was, and the reports run (the password "
+       "gate is off: no report reads it now)"},
       {"MasterMissing", bytes([](Files& files) { files.erase("GLMS86AB"); }),
        "GLMS86AB: error: not found: spread12 and spread3 end the job"},
       {"ControlMissing", bytes([](Files& files) { files.erase("GCTL86AB"); }),

@@ -868,7 +868,8 @@ std::optional<std::pair<std::string, std::string>> trap_of(const std::string& ou
 
 // The check on the same damaged books: where the run ends at the trap, an error naming the
 // trap's step and code; where the books are sound, nothing at all; any other damage, at least
-// one finding.
+// one finding. A password record that a change cannot write back (ER) is a warning: every
+// report runs on those books, and only that user's change stops, leaving the record as it was.
 TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
   const DamageCase& c = GetParam();
   Books books = sound_books();
@@ -896,9 +897,11 @@ TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
         run_case(c.program, books, c.keys.empty() ? report_keys(c.program) : c.keys);
     const auto trap = trap_of(outcome.screens + outcome.printer);
     ASSERT_TRUE(trap.has_value()) << outcome.screens;
-    EXPECT_NE(text.find("step " + trap->second + ", with error " + trap->first), std::string::npos)
-        << text;
-    EXPECT_GT(report.errors(), 0);
+    const size_t at = text.find("step " + trap->second + ", with error " + trap->first);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t line = text.rfind('\n', at) + 1;  // npos + 1: the first line
+    const std::string_view severity = trap->first == "ER" ? ": warning: " : ": error: ";
+    EXPECT_NE(text.substr(line, at - line).find(severity), std::string::npos) << text;
   } else if (is_sound(books)) {
     EXPECT_EQ(report.errors() + report.warnings(), 0) << text;
   } else {

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/error.h"
 #include "framework/startup.h"
 #include "ledger/books_format.h"
 #include "ledger/master_file.h"
+#include "spread12/menu.h"
 #include "spread12/page_layout.h"
+#include "spread3/menu.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"
+#include "transprt/menu.h"
 
 namespace tv::books {
 namespace {
@@ -85,6 +89,26 @@ void check_printer_codes(const RecordReader& record, CheckReport& report) {
   }
 }
 
+// True when the reports can make the fiscal year's month names from `first_month`.
+bool month_names_made(const Number& first_month) {
+  try {
+    fiscal_month_names(first_month);
+  } catch (const RunError& e) {
+    if (e.code() != "OF") throw;
+    return false;
+  }
+  return true;
+}
+
+std::string first_month_stops(const Number& month) {
+  const auto at = [](int step) { return "step " + std::to_string(step) + ", with error OF"; };
+  return "first fiscal month " + month.field_text() +
+         " cannot be made a month number: spread12 stops at the error trap, " +
+         at(spread12::kStepPrepare) + ", as it prepares a report; spread3 at " +
+         at(spread3::kStepOpenMaster) + ", as it opens the Master file; transprt at " +
+         at(transprt::kStepMenuEntry) + ", once its function menu's entry is taken";
+}
+
 void check_control_values(const RecordReader& record, CheckReport& report) {
   if (auto misread = record.misread_number()) report.add(1, Severity::kWarning, *misread);
   const Number style = record.number(ledger::kCtlLineStyle).round_to(0);
@@ -94,7 +118,10 @@ void check_control_values(const RecordReader& record, CheckReport& report) {
                    " lies outside 1 to 5: the input fields are drawn with dots, as style 1");
   }
   const Number month = record.number(ledger::kCtlFirstMonth);
-  if (month < Number::from_int(1) || month > Number::from_int(12) || !(month.int_part() == month)) {
+  if (!month_names_made(month)) {
+    report.add(1, Severity::kError, first_month_stops(month));
+  } else if (month < Number::from_int(1) || month > Number::from_int(12) ||
+             !(month.int_part() == month)) {
     report.add(1, Severity::kWarning,
                "first fiscal month " + month.bare_text() +
                    " lies outside 1 to 12: the reports' month headings wrap round the calendar");

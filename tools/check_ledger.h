@@ -37,6 +37,11 @@ class MasterIndex {
   std::vector<std::vector<int64_t>> seal();
 
   bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  // After seal(): the records added, in key order, equal keys by record number; with
+  // `end_record_met` only those whose key does not sort after the end record's (the reports'
+  // pass in key order stops at the end record).
+  std::vector<int64_t> records_in_key_order(bool end_record_met) const;
   // True when an account of company `company_no` and center `center` is in the Master file,
   // compared as the key table compares them (a center 100 is the center 0000100).
   bool has_center(std::string_view company_no, std::string_view center) const;

@@ -13,6 +13,7 @@
 #include "ledger/master_file.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"
+#include "tools/check_sums.h"
 
 namespace tv::books {
 namespace {
@@ -40,6 +41,7 @@ struct MasterScan {
     int64_t accounts = 0;
   };
   std::map<std::string, Company> unknown_companies;
+  AmountBound amounts;  // of every account read
 };
 
 // The key table's size for a header's record_count, as the reports take it.
@@ -109,6 +111,11 @@ void check_account(const RecordReader& r, int64_t record, const ControlFacts& co
                "debit/credit flag " + shown_text(flag) +
                    " is neither D nor C: the reports take the account as a debit account");
   }
+  for (size_t m = 0; m < 12; ++m) {
+    scan.amounts.add(r.number(ledger::kAcctPlanFirst + m), m, true);
+    scan.amounts.add(r.number(ledger::kAcctActualFirst + m), m, false);
+    scan.amounts.add(r.number(ledger::kAcctEncumbranceFirst + m), m, false);
+  }
   const auto& searched = control.searched_companies;
   if (control.table_read &&
       std::find(searched.begin(), searched.end(), account.company_no) == searched.end()) {
@@ -167,6 +174,13 @@ std::string range(int64_t first, int64_t last) {
                        : "records " + std::to_string(first) + " to " + std::to_string(last);
 }
 
+// The build reads on past the file's last record, as the header's count tells it, for want of
+// an end record: the reports stop there.
+bool build_reads_past_the_end(const MasterScan& scan) {
+  return scan.end_record == 0 && scan.unread_first == 0 && scan.table_size > scan.capacity - 1 &&
+         !scan.stopped;
+}
+
 // The header's count against the records, and the end record.
 void check_chart_end(const MasterScan& scan, CheckReport& report) {
   const std::string counted = "the header counts " + std::to_string(scan.table_size) + " records";
@@ -186,7 +200,7 @@ void check_chart_end(const MasterScan& scan, CheckReport& report) {
                counted + " and none of records 2 to " + std::to_string(scan.table_size + 1) +
                    " is the end record: the reports leave out " +
                    range(scan.unread_first, scan.unread_last));
-  } else if (scan.table_size > scan.capacity - 1 && !scan.stopped) {
+  } else if (build_reads_past_the_end(scan)) {
     report.add(1, Severity::kError,
                counted + ", the file holds " + std::to_string(scan.capacity - 1) +
                    " and no end record: " + kSpreadsheets.data() +
@@ -232,6 +246,12 @@ MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckR
   check_records(files, control, scan, index, report);
   check_chart_end(scan, report);
   check_keys_and_companies(scan, index, report);
+  // A record the build stops on ends every report before its sums.
+  if (!scan.stopped && !build_reads_past_the_end(scan) &&
+      scan.amounts.may_overflow(static_cast<int64_t>(index.size()), 0, 11, true)) {
+    check_master_sums(files, index.records_in_key_order(scan.end_record != 0), scan.amounts,
+                      report);
+  }
   return index;
 }
 
@@ -266,6 +286,16 @@ std::vector<std::vector<int64_t>> MasterIndex::seal() {
     i = j;
   }
   return groups;
+}
+
+std::vector<int64_t> MasterIndex::records_in_key_order(bool end_record_met) const {
+  std::vector<int64_t> records;
+  records.reserve(entries_.size());
+  for (const Entry& entry : entries_) {
+    if (end_record_met && ledger::key_less(ledger::kEndKey, entry.view())) break;
+    records.push_back(entry.record);
+  }
+  return records;
 }
 
 bool MasterIndex::has_center(std::string_view company_no, std::string_view center) const {

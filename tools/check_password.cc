@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "framework/error.h"
 #include "framework/password.h"
 #include "ledger/books_format.h"
 #include "tools/check_files.h"
@@ -35,7 +36,22 @@ std::string unmatchable(const std::string& stored, const std::string& clear) {
   return {};
 }
 
-void check_user(const RecordReader& r, int64_t record, int addend,
+// True when a password change can write the record back: a new password of five keystrokes
+// (none the change refuses), the user's name and system ID, each quoted, within its length.
+bool change_fits(const RecordReader& r) {
+  const std::string new_password(kPasswordLength, 'A');
+  try {
+    format_record(
+        {std::string_view(new_password), std::string_view(r.text(1)), std::string_view(r.text(2))},
+        ledger::kPasswordRecordLength);
+  } catch (const RunError& e) {
+    if (e.code() != "ER") throw;
+    return false;
+  }
+  return true;
+}
+
+void check_user(const RecordReader& r, int64_t record, int addend, const std::string& gate_off,
                 std::map<std::string, int64_t>& seen, CheckReport& report) {
   const std::string& stored = r.text(0);
   const std::string clear = unscramble_password(stored, addend);
@@ -50,6 +66,19 @@ void check_user(const RecordReader& r, int64_t record, int addend,
                user + " has the same password as record " + std::to_string(at->second) +
                    ": the gate matches that record first, so this user gets in as the other, "
                    "with the other's system ID");
+    return;
+  }
+  // A change reaches only the first record of a password.
+  if (!change_fits(r)) {
+    report.add(record, Severity::kWarning,
+               user + ": a new password cannot be written into this record, whose fields, " +
+                   "quoted as a change writes them, do not fit its " +
+                   std::to_string(ledger::kPasswordRecordLength) +
+                   " bytes: " + std::string(kAllPrograms) + " stop at the error trap, step " +
+                   std::to_string(kStepWritePassword) +
+                   ", with error ER, when this user changes the password; the record stays as it "
+                   "was, and the reports run" +
+                   gate_off);
   }
 }
 
@@ -82,7 +111,7 @@ void check_password_file(RecordFiles& files, bool gate_on, int addend, CheckRepo
                  "before it, and the users from here on never get in");
       return;
     }
-    check_user(r, record, addend, seen, report);
+    check_user(r, record, addend, gate_off, seen, report);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "ledger/books_format.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
+#include "tools/check_sums.h"
 #include "transprt/listing.h"
 #include "transprt/transaction_file.h"
 
@@ -22,7 +23,9 @@ constexpr std::string_view kEndOfFileMark = "\x1A";
 
 struct ListingScan {
   int64_t capacity = 0;
-  bool ended = false;  // the listing ends: at the end record, or at a Ctrl-Z
+  bool ended = false;    // the listing ends: at the end record, or at a Ctrl-Z
+  bool stopped = false;  // the listing stops at the error trap before here
+  ListingSums sums;
   int64_t unread_first = 0;
   int64_t unread_last = 0;
 };
@@ -62,6 +65,24 @@ void check_against_master(const RecordReader& r, int64_t record, const MasterInd
   }
 }
 
+// The record's amount into the listing's totals, as the listing adds it.
+void add_amount(const RecordReader& r, int64_t record, bool end_record, ListingScan& scan,
+                CheckReport& report) {
+  if (scan.stopped) return;
+  const transprt::Category column =
+      transprt::totals_category(r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode));
+  if (scan.sums.add(r.number(ledger::kTrnAmount), column, r.text(ledger::kTrnCompanyNo),
+                    r.text(ledger::kTrnCenter), end_record)) {
+    return;
+  }
+  scan.stopped = true;
+  report.add(record, Severity::kError,
+             "with this record's amount the listing's totals run past the largest number a "
+             "number holds (1E63): transprt stops at the error trap, step " +
+                 std::to_string(transprt::kStepTotals) +
+                 ", with error OF (on the printer, after the lines before it)");
+}
+
 // One record the listing reads.
 void check_record(RecordFiles& files, RecordReader& r, int64_t record, const MasterIndex& master,
                   ListingScan& scan, CheckReport& report) {
@@ -70,6 +91,7 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
     report.add(record, Severity::kError,
                trap_words(outcome, kTransprt, transprt::kStepReadRecord) +
                    " (on the printer, after the lines before it)");
+    scan.stopped = true;
     return;
   }
   if (outcome == ReadOutcome::kEndOfFile) {
@@ -87,9 +109,11 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
   if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
   if (r.text(ledger::kTrnDescription) == ledger::kEndMark) {
     scan.ended = true;
+    add_amount(r, record, true, scan, report);
     return;
   }
   if (r.text(ledger::kTrnCompanyNo).empty()) return;  // a record the listing passes over
+  add_amount(r, record, false, scan, report);
   check_codes(r, record, report);
   check_against_master(r, record, master, report);
 }

@@ -23,7 +23,6 @@ constexpr int kPauseLines = 13;
 // Steps of the listing.
 constexpr int kStepStart = 4200;
 constexpr int kStepPageHeader = 4300;
-constexpr int kStepTotals = 4500;
 constexpr int kStepTotalsBlock = 4510;
 constexpr int kStepDetailLine = 4520;
 constexpr int kStepPageEnd = 4530;
@@ -31,15 +30,6 @@ constexpr int kStepPause = 4540;
 constexpr int kStepFinish = 4600;
 constexpr int kStepClose = 4610;
 constexpr int kStepEndOfReport = 4620;
-
-// Dr/Cr code and entry type choose the category; every combination that is not a clear
-// encumbrance or actual debit, or an encumbrance credit, is counted as an actual credit.
-Category totals_category(const TransactionRecord& record) {
-  if (record.dr_cr == "D" && record.entry_type == "E") return kEDebit;
-  if (record.dr_cr == "D" && record.entry_type == "A") return kADebit;
-  if (record.dr_cr == "C" && record.entry_type == "E") return kECredit;
-  return kACredit;
-}
 
 // The run values and the operator's choices that the page header and detail lines show.
 ListingHeading listing_heading(const Run& run, const ListingChoices& choices) {
@@ -111,7 +101,8 @@ class Listing {
 
     // The physical end of the file has no amount to add; the end record's amount counts.
     const bool has_amount = kind != RecordKind::kEndOfFile;
-    const Category category = has_amount ? totals_category(record) : kACredit;
+    const Category category =
+        has_amount ? totals_category(record.entry_type, record.dr_cr) : kACredit;
     run_.step = kStepTotals;
     if (has_amount) grand_[category] += record.amount;
 
@@ -195,6 +186,13 @@ class Listing {
 };
 
 }  // namespace
+
+Category totals_category(std::string_view entry_type, std::string_view dr_cr) {
+  if (dr_cr == "D" && entry_type == "E") return kEDebit;
+  if (dr_cr == "D" && entry_type == "A") return kADebit;
+  if (dr_cr == "C" && entry_type == "E") return kECredit;
+  return kACredit;
+}
 
 void run_listing(Run& run, const ListingChoices& choices) {
   Listing listing(run, choices);

@@ -2,8 +2,10 @@
 #define TALLYVANE_TRANSPRT_LISTING_H_
 
 #include <string>
+#include <string_view>
 
 #include "framework/run_state.h"
+#include "transprt/listing_layout.h"
 
 namespace tv::transprt {
 
@@ -15,6 +17,15 @@ struct ListingChoices {
   bool hard_copy = false;        // the listing goes to the printer, else to the screen
   bool entry_dates = false;      // print entry dates where a record holds one
 };
+
+// The step under which the listing adds each amount into its totals (named by the books tool's
+// check too, which makes the same sums).
+inline constexpr int kStepTotals = 4500;
+
+// The totals column an amount is added to: a record's entry type and Dr/Cr code choose it;
+// every combination that is not a clear encumbrance or actual debit, or an encumbrance credit,
+// is counted as an actual credit.
+Category totals_category(std::string_view entry_type, std::string_view dr_cr);
 
 // Texts printed instead of a missing end or header record, just before the grand totals, when
 // the transaction file ends early.

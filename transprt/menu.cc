@@ -28,7 +28,6 @@ constexpr int kEntryWidth = 1;
 
 // Steps of the function menu.
 constexpr int kStepShowMenu = 4010;
-constexpr int kStepMenuEntry = 4020;
 constexpr int kStepEndOfJob = 4030;
 constexpr int kStepListing = 4040;
 

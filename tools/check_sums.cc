@@ -1,0 +1,292 @@
+#include "tools/check_sums.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/error.h"
+#include "ledger/account_fields.h"
+#include "ledger/books_format.h"
+#include "ledger/chart_pass.h"
+#include "spread12/report.h"
+#include "spread12/totals.h"
+#include "spread3/three_month_report.h"
+#include "spread3/window_pass.h"
+
+namespace tv::books {
+namespace {
+
+using ledger::AccountRecord;
+using ledger::BalanceMode;
+using ledger::Break;
+
+constexpr std::string_view kOverflow = "OF";
+// Below 10^kSafePower a sum of the spreadsheets' stays short of the largest number, 1E63, with
+// room to spare for the rounding of its additions.
+constexpr int kSafePower = 62;
+// The most that one account adds into a spreadsheet's sum, in amounts: spread12's year-to-date
+// variances (twelve months of plan, encumbrance and actual) and the grand totals' row totals.
+constexpr int kMostAmountsASumTakes = 36;
+constexpr int kWindows = 10;  // spread3's windows begin at fiscal months 1 to 10
+constexpr size_t kLastMonth = 11;
+
+int digits_of(int64_t n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// Where a run of a report stops on a sum.
+struct Stop {
+  int64_t record = 0;  // the account handed over when it stops (the last one at the end)
+  int step = 0;
+  bool at_end = false;  // in the totals made after the last account
+  auto operator<=>(const Stop&) const = default;
+};
+
+// Runs `add`; a sum past the largest number becomes the stop `at`.
+template <typename Add>
+void add_or_stop(std::optional<Stop>& stop, const Stop& at, Add add) {
+  if (stop) return;
+  try {
+    add();
+  } catch (const RunError& e) {
+    if (e.code() != kOverflow) throw;
+    stop = at;
+  }
+}
+
+// One run of spread12 over the accounts: its center, company and grand totals.
+class TwelveMonthSums {
+ public:
+  explicit TwelveMonthSums(BalanceMode mode) { report_.balance_mode = mode; }
+
+  void add(const AccountRecord& account, int64_t record, Break found) {
+    if (found == Break::kCompany) report_.company = spread12::Level{};
+    if (found == Break::kCompany || found == Break::kCenter) report_.center = spread12::Level{};
+    add_or_stop(stop_, {record, spread12::kStepAccount},
+                [&] { spread12::accumulate_account(report_, account); });
+  }
+  void end(int64_t last_record) {
+    add_or_stop(stop_, {last_record, spread12::kStepGrandTotals, true},
+                [&] { spread12::sum_grand_totals(report_.grand); });
+  }
+  const std::optional<Stop>& stop() const { return stop_; }
+  bool all_balances() const { return report_.all_balances(); }
+
+ private:
+  spread12::TwelveMonthReport report_;
+  std::optional<Stop> stop_;
+};
+
+// One run of spread3 over the accounts, in one window.
+class WindowSums {
+ public:
+  WindowSums(int window_start, BalanceMode mode) : window_start_(window_start) {
+    report_.balance_mode = mode;
+  }
+
+  void add(const AccountRecord& account, int64_t record, Break found) {
+    using spread3::TotalsLevel;
+    if (found == Break::kCompany || found == Break::kCenter) {
+      close(TotalsLevel::kCenter, {record, spread3::kStepTotals});
+    }
+    if (found == Break::kCompany) close(TotalsLevel::kCompany, {record, spread3::kStepTotals});
+    add_or_stop(stop_, {record, spread3::kStepAccount}, [&] {
+      const spread3::WindowAmounts amounts =
+          spread3::window_amounts(account, window_start_, report_.all_balances());
+      spread3::add_months(report_.level(TotalsLevel::kCenter), amounts);
+    });
+  }
+  void end(int64_t last_record) {
+    const Stop at{last_record, spread3::kStepTotals, true};
+    close(spread3::TotalsLevel::kCenter, at);
+    close(spread3::TotalsLevel::kCompany, at);
+    close(spread3::TotalsLevel::kGrand, at);
+  }
+  const std::optional<Stop>& stop() const { return stop_; }
+  int window_start() const { return window_start_; }
+  bool all_balances() const { return report_.all_balances(); }
+
+ private:
+  // A level's totals as they are printed: their three-month sums, then passed on to the next
+  // level up and cleared.
+  void close(spread3::TotalsLevel level, const Stop& at) {
+    add_or_stop(stop_, at, [&] {
+      spread3::WindowAmounts& totals = report_.level(level);
+      spread3::make_sums(totals);
+      if (level != spread3::TotalsLevel::kGrand) {
+        const auto up = static_cast<spread3::TotalsLevel>(static_cast<int>(level) + 1);
+        spread3::add_months(report_.level(up), totals);
+      }
+      totals = spread3::WindowAmounts{};
+    });
+  }
+
+  const int window_start_;
+  spread3::ThreeMonthReport report_;
+  std::optional<Stop> stop_;
+};
+
+std::string_view balances_words(bool all_balances) {
+  return all_balances ? "all balances" : "plan only";
+}
+
+// "window 1", "windows 1 and 2", "windows 1, 2 and 3".
+std::string windows_words(const std::vector<int>& windows) {
+  std::string out = windows.size() == 1 ? "window " : "windows ";
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (i > 0) out += i + 1 == windows.size() ? " and " : ", ";
+    out += std::to_string(windows[i]);
+  }
+  return out;
+}
+
+// spread3's windows that stop alike, all balances first.
+using WindowsByBalances = std::map<bool, std::vector<int>, std::greater<>>;
+
+// "windows 1 and 2, all balances and plan only", or each choice of balances with its windows.
+std::string window_runs_words(const WindowsByBalances& by_balances) {
+  if (by_balances.size() == 2 && by_balances.begin()->second == by_balances.rbegin()->second) {
+    return windows_words(by_balances.begin()->second) + ", all balances and plan only";
+  }
+  std::string words;
+  for (const auto& [all_balances, starts] : by_balances) {
+    if (!words.empty()) words += "; ";
+    words += windows_words(starts) + ", " + std::string(balances_words(all_balances));
+  }
+  return words;
+}
+
+// What passes the largest number, and where, for a stop at `step`.
+std::string overflow_words(const Stop& stop) {
+  const std::string largest = " past the largest number a number holds (1E63)";
+  if (stop.step == spread12::kStepGrandTotals) {
+    return "the year's grand totals, made after this last account, run" + largest;
+  }
+  if (stop.step == spread3::kStepTotals) {
+    return std::string(stop.at_end ? "the totals printed after this last account"
+                                   : "the center or company totals printed before this "
+                                     "account") +
+           " run" + largest;
+  }
+  return "adding this account into the report takes its sums or the totals" + largest;
+}
+
+std::string stop_words(const Stop& stop, std::string_view program, const std::string& runs) {
+  return overflow_words(stop) + ": " + std::string(program) + " stops at the error trap, step " +
+         std::to_string(stop.step) + ", with error OF (the report of all accounts, " + runs + ")";
+}
+
+void report_stops(const std::vector<TwelveMonthSums>& twelve,
+                  const std::vector<WindowSums>& windows, CheckReport& report) {
+  std::map<Stop, std::vector<std::string_view>> spread12_stops;
+  for (const TwelveMonthSums& run : twelve) {
+    if (run.stop()) spread12_stops[*run.stop()].push_back(balances_words(run.all_balances()));
+  }
+  for (const auto& [stop, runs] : spread12_stops) {
+    std::string words(runs[0]);
+    if (runs.size() > 1) words += " and " + std::string(runs[1]);
+    report.add(stop.record, Severity::kError, stop_words(stop, "spread12", words));
+  }
+  // spread3's runs that stop alike, by balances, then window.
+  std::map<Stop, WindowsByBalances> spread3_stops;
+  for (const WindowSums& w : windows) {
+    if (w.stop()) spread3_stops[*w.stop()][w.all_balances()].push_back(w.window_start());
+  }
+  for (const auto& [stop, by_balances] : spread3_stops) {
+    report.add(stop.record, Severity::kError,
+               stop_words(stop, "spread3", window_runs_words(by_balances)));
+  }
+}
+
+}  // namespace
+
+bool AmountBound::may_overflow(int64_t accounts, size_t first, size_t last,
+                               bool all_balances) const {
+  int largest = kNone;
+  for (size_t m = first; m <= last; ++m) {
+    largest = std::max(largest, plan_[m]);
+    if (all_balances) largest = std::max(largest, others_[m]);
+  }
+  if (largest == kNone) return false;
+  // Every amount is below 10^(14 + its exponent); a sum takes at most 36 amounts of each
+  // account.
+  const int power = Number::kDigits + largest + digits_of(kMostAmountsASumTakes) +
+                    digits_of(std::max<int64_t>(accounts, 1));
+  return power > kSafePower;
+}
+
+void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
+                       const AmountBound& amounts, CheckReport& report) {
+  const auto accounts = static_cast<int64_t>(records.size());
+  std::vector<TwelveMonthSums> twelve;
+  std::vector<WindowSums> windows;
+  windows.reserve(2 * kWindows);
+  for (const BalanceMode mode : {BalanceMode::kAllBalances, BalanceMode::kPlanOnly}) {
+    const bool all_balances = mode == BalanceMode::kAllBalances;
+    if (amounts.may_overflow(accounts, 0, kLastMonth, all_balances)) twelve.emplace_back(mode);
+    for (int start = 1; start <= kWindows; ++start) {
+      const auto first = static_cast<size_t>(start - 1);
+      if (amounts.may_overflow(accounts, first, first + 2, all_balances)) {
+        windows.emplace_back(start, mode);
+      }
+    }
+  }
+  if (twelve.empty() && windows.empty()) return;
+  AccountRecord account;
+  auto fields = ledger::account_fields(account, true);
+  std::optional<std::pair<std::string, std::string>> last;  // company and center
+  int64_t last_record = 0;
+  for (const int64_t record : records) {
+    files.read(ledger::kMasterFileNumber, record, fields.data(), fields.size());
+    if (ledger::left_out(account, ledger::AccountScope::kAll)) continue;
+    const Break found = !last                               ? Break::kFirst
+                        : account.company_no != last->first ? Break::kCompany
+                        : account.center != last->second    ? Break::kCenter
+                                                            : Break::kNone;
+    for (TwelveMonthSums& run : twelve) run.add(account, record, found);
+    for (WindowSums& run : windows) run.add(account, record, found);
+    last.emplace(account.company_no, account.center);
+    last_record = record;
+    const auto stopped = [](const auto& run) { return run.stop().has_value(); };
+    if (std::all_of(twelve.begin(), twelve.end(), stopped) &&
+        std::all_of(windows.begin(), windows.end(), stopped)) {
+      break;
+    }
+  }
+  if (last) {
+    for (TwelveMonthSums& run : twelve) run.end(last_record);
+    for (WindowSums& run : windows) run.end(last_record);
+  }
+  report_stops(twelve, windows, report);
+}
+
+bool ListingSums::add(const Number& amount, transprt::Category column, std::string_view company,
+                      std::string_view center, bool end_record) {
+  const auto at = static_cast<size_t>(column);
+  const Tally value(amount);
+  try {
+    grand_[at] += value;
+    if (end_record || (last_ && last_->first != company)) company_ = Totals{};
+    if (end_record || (last_ && (last_->first != company || last_->second != center))) {
+      center_ = Totals{};
+    }
+    company_[at] += value;
+    center_[at] += value;
+  } catch (const RunError& e) {
+    if (e.code() != kOverflow) throw;
+    return false;
+  }
+  last_.emplace(company, center);
+  return true;
+}
+
+}  // namespace tv::books
