@@ -14,7 +14,7 @@
 #include "framework/host/byte_sink.h"
 #include "framework/host/console.h"
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 #include "framework/host/screen.h"
 #include "framework/host/settings.h"
 #include "framework/host/terminal.h"

@@ -21,7 +21,7 @@
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 #include "framework/host/settings.h"
 #include "framework/host/terminal.h"
 #include "framework/record_file.h"

@@ -29,7 +29,7 @@
 #include "framework/error.h"
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 #include "framework/host/terminal.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"

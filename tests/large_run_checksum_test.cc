@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 #include "framework/number.h"
 #include "spread12/main_line.h"
 #include "spread12/profile.h"

@@ -12,10 +12,6 @@ class ByteSink {
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() {}
-  // The end of the run's output: what the target still holds goes where it belongs.
-  virtual void finish() {}
-  // The run failed: a target that can still take back what it was given does so.
-  virtual void discard() {}
 };
 
 // Keeps the bytes written until they are taken: a line laid out in full before it leaves for

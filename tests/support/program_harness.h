@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 #include "framework/host/settings.h"
 #include "framework/run_state.h"
 #include "tests/support/doubles.h"
