@@ -1,5 +1,5 @@
 // spread3: the program's entry. The error trap is installed by run_program before the first step.
-#include "framework/host/program.h"
+#include "runner/program.h"
 #include "spread3/main_line.h"
 #include "spread3/profile.h"
 

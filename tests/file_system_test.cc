@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "framework/books_names.h"
 #include "framework/error.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"
@@ -197,34 +198,6 @@ TEST_F(HostFileSystemTest, AShortWriteLeavesNoTornRecord) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// The books' names are exactly those the programs build: a whole name, GCTL or GLMS with a
-// two-digit year and a two-character system ID, or a month with year, ID and file number.
-TEST(BooksFileNameTest, OnlyTheNamesTheProgramsBuildAreTheBooks) {
-  const struct {
-    const char* name;
-    bool books;
-  } cases[] = {
-      {"SOFFSET", true},       {"soffset", true},
-      {"TlyPass", true},       {"GCTL86AB", true},
-      {"glms00xy", true},      {"GLMS86a1", true},
-      {"JAN86AB1", true},      {"dec99xy9", true},
-      {"Sep05AB2.5", true},    {"SOFFSET2", false},
-      {"GLMS", false},         {"GLMSX6AB", false},
-      {"glms00x", false},      {"GLMS86ABC", false},
-      {"GLMS86AB.bak", false}, {"JANUARY", false},
-      {"PRINTER.PRN", false},  {"out.prn", false},
-      {"TLYPAS", false},       {"", false},
-      {"dec2024.pdf", false},  {"JAN2025.PRN", false},
-      {"dec9912", false},      {"JAN86AB", false},
-      {"JAN86AB0", false},     {"JAN86AB10", false},
-      {"JAN86AB1.", false},    {"JAN86AB1.5x", false},
-      {"JAN8XAB1", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(is_books_file_name(c.name), c.books) << c.name;
-  }
-}
-
 // A target is refused by the name it or its links carry; the refusal calls it a data file of
 // the books only when that file is there.
 TEST_F(HostFileSystemTest, TargetsOfABooksNameAreRefusedAndOthersAreFree) {
@@ -249,7 +222,7 @@ TEST_F(HostFileSystemTest, TargetsOfABooksNameAreRefusedAndOthersAreFree) {
     const OutputTarget target{std::string("the printer target ") + c.path, c.path, nullptr};
     std::string message;
     try {
-      refuse_books_targets({target}, {});
+      refuse_books_targets({target}, {}, is_books_file_name);
     } catch (const HostError& e) {
       message = e.what();
     }
@@ -259,6 +232,21 @@ TEST_F(HostFileSystemTest, TargetsOfABooksNameAreRefusedAndOthersAreFree) {
       EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
     }
   }
+}
+
+// The host knows no names of the books: the guard asks the test it is handed, and that alone.
+TEST_F(HostFileSystemTest, TheGuardAsksOnlyTheBooksNameTestItIsHanded) {
+  put_file(root_ / "cur" / "GLMS86AB", "master");
+  put_file(root_ / "c" / "LEDGER.DAT", "ledger");
+  fs::create_symlink(root_ / "c" / "LEDGER.DAT", root_ / "cur" / "out.prn");
+  const auto ledger_dat = [](std::string_view name) { return name == "LEDGER.DAT"; };
+  const OutputTarget master{"the printer target GLMS86AB", "GLMS86AB", nullptr};
+  const OutputTarget out{"the printer target out.prn", "out.prn", nullptr};
+  EXPECT_NO_THROW(refuse_books_targets({master}, {}, ledger_dat));
+  std::array<std::string, 8> drives{};
+  drives[2] = (root_ / "c").string();
+  EXPECT_THROW(refuse_books_targets({out}, drives, ledger_dat), HostError);
+  EXPECT_NO_THROW(refuse_books_targets({out}, drives, [](std::string_view) { return false; }));
 }
 
 TEST_F(HostFileSystemTest, ADataFileOpenedThatIsAnOpenOutputTargetIsRefusedAndCutOff) {

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
 #include "framework/number.h"
+#include "runner/run_on_host.h"
 #include "spread12/main_line.h"
 #include "spread12/profile.h"
 #include "spread3/main_line.h"

@@ -28,6 +28,7 @@ class PrinterTest : public ::testing::Test {
   void SetUp() override { root_ = test::make_scratch_dir("tv-printer"); }
   void TearDown() override { fs::remove_all(root_); }
   std::string path(const std::string& name) const { return (root_ / name).string(); }
+  PrinterFile file(const std::string& name) const { return {path(name)}; }
   std::string read(const std::string& name) const {
     std::ifstream in(root_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -50,17 +51,17 @@ std::string error_of(F f) {
 TEST_F(PrinterTest, AFileIsCreatedAtTheFirstByteAndAppendedToLater) {
   const std::string bytes = std::string("\x1b\x0f", 2) + "PAGE 1\r\n\f" + std::string(1, '\0');
   {
-    PrinterSink printer(path("PRINTER.PRN"));
+    PrinterSink printer(file("PRINTER.PRN"));
     printer.write("");
     printer.flush();
-    printer.close();
+    printer.close(true);
     EXPECT_FALSE(fs::exists(root_ / "PRINTER.PRN"));  // nothing printed, nothing created
     printer.write(bytes);
     EXPECT_TRUE(printer.opened());
-    printer.close();
+    printer.close(true);
   }
   {
-    PrinterSink printer(path("PRINTER.PRN"));
+    PrinterSink printer(file("PRINTER.PRN"));
     printer.write("second run\r\n");
   }  // closed by the destructor
   EXPECT_EQ(read("PRINTER.PRN"), bytes + "second run\r\n");
@@ -69,19 +70,19 @@ TEST_F(PrinterTest, AFileIsCreatedAtTheFirstByteAndAppendedToLater) {
 TEST_F(PrinterTest, LargeOutputPassesUnchanged) {
   std::string line;
   for (int c = 0; c < 256; ++c) line.push_back(static_cast<char>(c));
-  PrinterSink printer(path("big.prn"));
+  PrinterSink printer(file("big.prn"));
   for (int i = 0; i < 4096; ++i) printer.write(line);
-  printer.close();
+  printer.close(true);
   const std::string all = read("big.prn");
   ASSERT_EQ(all.size(), 4096u * 256u);
   EXPECT_EQ(all.substr(256 * 4095), line);
 }
 
 TEST_F(PrinterTest, ACommandGetsTheBytesOnItsStandardInput) {
-  PrinterSink printer("|cat > '" + path("piped.prn") + "'");
+  PrinterSink printer(PrinterCommand{"cat > '" + path("piped.prn") + "'"});
   printer.write("line 1\r\n");
   printer.write("line 2\r\n");
-  printer.close();
+  printer.close(true);
   EXPECT_EQ(read("piped.prn"), "line 1\r\nline 2\r\n");
 }
 
@@ -92,9 +93,9 @@ TEST_F(PrinterTest, StandardOutputIsATarget) {
   ::dup2(fd, STDOUT_FILENO);
   ::close(fd);
   {
-    PrinterSink printer("-");
+    PrinterSink printer(StandardOutput{});
     printer.write("to standard output\r\n");
-    printer.close();
+    printer.close(true);
   }
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
@@ -103,25 +104,25 @@ TEST_F(PrinterTest, StandardOutputIsATarget) {
 
 TEST_F(PrinterTest, TargetsThatFailAreHostErrors) {
   struct Case {
-    std::string target;
+    PlainPrinterTarget target;
     std::string message_part;
   } const cases[] = {
-      {path("no/such/dir/PRINTER.PRN"), "cannot open the printer file"},
-      {root_.string(), "cannot open the printer file"},  // a directory
-      {"|exit 3", "ended with status 3"},
-      {"|no-such-printer-command-xyz 2>/dev/null", "ended with status 127"},
-      {"|kill -TERM $$", "was ended by signal 15"},
-      {"|", "names no command"},
+      {file("no/such/dir/PRINTER.PRN"), "cannot open the printer file"},
+      {PrinterFile{root_.string()}, "cannot open the printer file"},  // a directory
+      {PrinterCommand{"exit 3"}, "ended with status 3"},
+      {PrinterCommand{"no-such-printer-command-xyz 2>/dev/null"}, "ended with status 127"},
+      {PrinterCommand{"kill -TERM $$"}, "was ended by signal 15"},
+      {PrinterCommand{""}, "names no command"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
+    SCOPED_TRACE(c.message_part);
     PrinterSink printer(c.target);
     const std::string message = error_of([&] {
       printer.write("report\r\n");
-      printer.close();
+      printer.close(true);
     });
     EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
-    EXPECT_EQ(error_of([&] { printer.close(); }), "");  // closed once is closed
+    EXPECT_EQ(error_of([&] { printer.close(true); }), "");  // closed once is closed
   }
 }
 
@@ -137,14 +138,23 @@ TEST_F(PrinterTest, ACommandThatStopsReadingSaysWhyNotJustThatItStopped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    PrinterSink printer("|" + c.command);
+    PrinterSink printer(PrinterCommand{c.command});
     const std::string message = error_of([&] {
       const std::string block(1 << 16, 'x');
       for (int i = 0; i < 64; ++i) printer.write(block);
-      printer.close();
+      printer.close(true);
     });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+}
+
+// The signal comes after the bytes were given to the printer, as it does in a run.
+void cut_by_a_signal(PrinterSink& printer) {
+  install_interrupt_handlers();
+  ::raise(SIGINT);
+  printer.close(false);
+  clear_interrupted();
+  ::signal(SIGINT, SIG_DFL);
 }
 
 TEST_F(PrinterTest, AReportCutBySignalEndsWithTheInterruptedMarkOnALineOfItsOwn) {
@@ -160,17 +170,27 @@ TEST_F(PrinterTest, AReportCutBySignalEndsWithTheInterruptedMarkOnALineOfItsOwn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
     fs::remove(root_ / "cut.prn");
-    PrinterSink printer(path("cut.prn"));
+    PrinterSink printer(file("cut.prn"));
     printer.write(c.sent);
-    printer.close_interrupted();
+    cut_by_a_signal(printer);
     EXPECT_FALSE(printer.opened());
     EXPECT_EQ(fs::exists(root_ / "cut.prn") ? read("cut.prn") : "<none>", c.file);
   }
   // Through a command too, which then ends by itself at the end of its input.
-  PrinterSink piped("|cat > '" + path("piped.prn") + "'");
+  PrinterSink piped(PrinterCommand{"cat > '" + path("piped.prn") + "'"});
   piped.write("total 12\r\n");
-  piped.close_interrupted();
+  cut_by_a_signal(piped);
   EXPECT_EQ(read("piped.prn"), "total 12\r\n*** Report interrupted ***\r\n");
+}
+
+// A run the host cut short without a signal (a failed terminal, the guard of the books) leaves
+// the report as far as it went, unmarked, as a whole run's.
+TEST_F(PrinterTest, AReportCutShortWithoutASignalIsClosedUnmarked) {
+  PrinterSink printer(file("cut.prn"));
+  printer.write("line 1\r\nhalf");
+  printer.close(false);
+  EXPECT_FALSE(printer.opened());
+  EXPECT_EQ(read("cut.prn"), "line 1\r\nhalf");
 }
 
 // The other report is the test itself, holding the file's lock until the printer says it waits.
@@ -195,7 +215,7 @@ class HeldPrinterFile {
 TEST_F(PrinterTest, APrinterFileInUseIsWaitedForWithANotice) {
   HeldPrinterFile other(path("shared.prn"));
   std::vector<std::string> notices;
-  PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+  PrinterSink printer(file("shared.prn"), [&](std::string_view text) {
     notices.emplace_back(text);
     if (!text.empty()) {
       EXPECT_EQ(read("shared.prn"), "");  // not a byte while the other report holds it
@@ -203,7 +223,7 @@ TEST_F(PrinterTest, APrinterFileInUseIsWaitedForWithANotice) {
     }
   });
   printer.write("whole report\r\n");
-  printer.close();
+  printer.close(true);
   EXPECT_EQ(notices, (std::vector<std::string>{
                          "Waiting for the printer file, in use by another report", ""}));
   EXPECT_EQ(read("shared.prn"), "whole report\r\n");
@@ -232,13 +252,13 @@ TEST_F(PrinterTest, APrinterFileReplacedWhileWaitedForIsOpenedAgainByItsName) {
     fs::remove(root_ / "shared.prn");
     fs::remove(root_ / "old.prn");
     HeldPrinterFile other(path("shared.prn"));
-    PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+    PrinterSink printer(file("shared.prn"), [&](std::string_view text) {
       if (text.empty()) return;
       c.replace(root_);
       other.release();
     });
     printer.write("whole report\r\n");
-    printer.close();
+    printer.close(true);
     EXPECT_EQ(read("shared.prn"), c.printed);
     EXPECT_EQ(fs::exists(root_ / "old.prn") ? read("old.prn") : "<none>",
               std::string(c.about) == "renamed" ? "" : "<none>");
@@ -249,7 +269,7 @@ TEST_F(PrinterTest, ASignalWhileWaitingForThePrinterFileEndsTheWait) {
   HeldPrinterFile other(path("shared.prn"));
   install_interrupt_handlers();
   std::vector<std::string> notices;
-  PrinterSink printer(path("shared.prn"), [&](std::string_view text) {
+  PrinterSink printer(file("shared.prn"), [&](std::string_view text) {
     notices.emplace_back(text);
     if (!text.empty()) ::raise(SIGINT);
   });
@@ -262,14 +282,14 @@ TEST_F(PrinterTest, ASignalWhileWaitingForThePrinterFileEndsTheWait) {
 }
 
 TEST_F(PrinterTest, AnInterruptStopsPrinting) {
-  PrinterSink printer(path("int.prn"));
+  PrinterSink printer(file("int.prn"));
   printer.write("before\r\n");
   install_interrupt_handlers();
   ::raise(SIGINT);
   EXPECT_EQ(error_of([&] { printer.write("after\r\n"); }), "interrupted by a signal");
   clear_interrupted();
   ::signal(SIGINT, SIG_DFL);
-  printer.close();
+  printer.close(true);
   EXPECT_EQ(read("int.prn"), "before\r\n");
 }
 

@@ -1,4 +1,4 @@
-#include "framework/host/program.h"
+#include "runner/run_on_host.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

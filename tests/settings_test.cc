@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 65534;  // nobody
+
+}  // namespace
+
+// A printer target in a failed check, as the operator would have typed it, with its look.
+void PrintTo(const PrinterTarget& target, std::ostream* os) {
+  *os << '"' << printer_target_text(target) << '"';
+  if (const auto* pdf = std::get_if<PdfFile>(&target)) {
+    *os << " paper " << static_cast<int>(pdf->paper) << (pdf->greenbar ? " greenbar" : "");
+  }
+}
+
+namespace {
 
 // Runs each test in a scratch current directory, where a tallyvane.cfg may be put.
 class SettingsTest : public ::testing::Test {
@@ -60,7 +73,7 @@ std::string error_of(const std::vector<std::string>& args) {
 
 TEST_F(SettingsTest, NoOptionsAndNoFileGiveTheDefaults) {
   const HostSettings s = parse_settings({});
-  EXPECT_EQ(s.printer, "PRINTER.PRN");
+  EXPECT_EQ(s.printer, PrinterTarget(PrinterFile{"PRINTER.PRN"}));
   EXPECT_EQ(s.screen, "-");
   EXPECT_EQ(s.password_addend, kDefaultPasswordAddend);
   for (const std::string& d : s.drives) EXPECT_EQ(d, "");
@@ -84,7 +97,7 @@ TEST_F(SettingsTest, TheFileIsReadAndOptionsOverrideIt) {
             "\n"
             "password_addend = 0\n");
   const HostSettings from_file = parse_settings({});
-  EXPECT_EQ(from_file.printer, "|lpr -P office");
+  EXPECT_EQ(from_file.printer, PrinterTarget(PrinterCommand{"lpr -P office"}));
   EXPECT_EQ(from_file.screen, "none");
   EXPECT_EQ(from_file.drives[0], dir("books"));
   EXPECT_EQ(from_file.drives[2], dir("books/c"));
@@ -93,7 +106,7 @@ TEST_F(SettingsTest, TheFileIsReadAndOptionsOverrideIt) {
 
   const HostSettings s = parse_settings({"--printer", "out.prn", "--screen=shots.txt", "--drive",
                                          "c=" + dir("books"), "--drive", "H=" + dir("books/c")});
-  EXPECT_EQ(s.printer, "out.prn");
+  EXPECT_EQ(s.printer, PrinterTarget(PrinterFile{"out.prn"}));
   EXPECT_EQ(s.screen, "shots.txt");
   EXPECT_EQ(s.drives[2], dir("books"));
   EXPECT_EQ(s.drives[7], dir("books/c"));
@@ -118,9 +131,8 @@ TEST_F(SettingsTest, HelpAndVersionNeedNothingElse) {
 }
 
 TEST_F(SettingsTest, ThePdfPaperAndGreenbarAreReadFromTheFile) {
-  const HostSettings defaults = parse_settings({});
-  EXPECT_EQ(defaults.pdf_paper, PdfPaper::kFanfold);
-  EXPECT_FALSE(defaults.pdf_greenbar);
+  EXPECT_EQ(parse_settings({"--printer", "pdf:out.pdf"}).printer,
+            PrinterTarget(PdfFile{"out.pdf", PdfPaper::kFanfold, false}));
   const std::pair<const char*, PdfPaper> papers[] = {{"fanfold", PdfPaper::kFanfold},
                                                      {"letter", PdfPaper::kLetter},
                                                      {"a4", PdfPaper::kA4},
@@ -128,15 +140,14 @@ TEST_F(SettingsTest, ThePdfPaperAndGreenbarAreReadFromTheFile) {
   for (const auto& [name, paper] : papers) {
     write("my.cfg",
           std::string("printer = pdf:out.pdf\npdf_paper = ") + name + "\npdf_greenbar = yes\n");
-    const HostSettings s = parse_settings({"--settings", "my.cfg"});
-    EXPECT_EQ(s.pdf_paper, paper) << name;
-    EXPECT_TRUE(s.pdf_greenbar);
-    EXPECT_EQ(s.printer, "pdf:out.pdf");
+    EXPECT_EQ(parse_settings({"--settings", "my.cfg"}).printer,
+              PrinterTarget(PdfFile{"out.pdf", paper, true}))
+        << name;
   }
 }
 
 TEST_F(SettingsTest, ThePdfPaperAndGreenbarOptionsOverrideTheFile) {
-  write("tallyvane.cfg", "pdf_paper = a4\npdf_greenbar = yes\n");
+  write("tallyvane.cfg", "pdf_paper = a4\nprinter = pdf:r.pdf\npdf_greenbar = yes\n");
   struct Case {
     std::vector<std::string> args;
     PdfPaper paper;
@@ -150,12 +161,26 @@ TEST_F(SettingsTest, ThePdfPaperAndGreenbarOptionsOverrideTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const HostSettings s = parse_settings(c.args);
-    EXPECT_EQ(s.pdf_paper, c.paper);
-    EXPECT_EQ(s.pdf_greenbar, c.greenbar);
+    EXPECT_EQ(parse_settings(c.args).printer, PrinterTarget(PdfFile{"r.pdf", c.paper, c.greenbar}));
   }
+  // The look is the PDF's wherever the target is given: before or after it, in the file or not.
   write("tallyvane.cfg", "pdf_greenbar = no\n");
-  EXPECT_TRUE(parse_settings({"--pdf-greenbar"}).pdf_greenbar);
+  EXPECT_EQ(
+      parse_settings({"--pdf-greenbar", "--pdf-paper=legal", "--printer", "pdf:x.pdf"}).printer,
+      PrinterTarget(PdfFile{"x.pdf", PdfPaper::kLegal, true}));
+  // A look without a PDF target changes nothing of another target.
+  EXPECT_EQ(parse_settings({"--pdf-paper=legal", "--printer", "x.prn"}).printer,
+            PrinterTarget(PrinterFile{"x.prn"}));
+}
+
+TEST(ApplySettingsTextTest, APdfLookAppliesToTheTargetAlreadySet) {
+  HostSettings settings;
+  settings.printer = PdfFile{"r.pdf", PdfPaper::kA4, true};
+  apply_settings_text("pdf_paper = letter\npassword_addend = 9\n", "my.cfg", settings);
+  EXPECT_EQ(settings.printer, PrinterTarget(PdfFile{"r.pdf", PdfPaper::kLetter, true}));
+  EXPECT_EQ(settings.password_addend, 9);
+  apply_settings_text("printer = |lp\n", "my.cfg", settings);
+  EXPECT_EQ(settings.printer, PrinterTarget(PrinterCommand{"lp"}));
 }
 
 TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
@@ -252,14 +277,15 @@ TEST_F(SettingsTest, TheFoldersFileIsReadOnlyWhenNoOneElseMayWriteIt) {
     const std::string message = error_of({});
     if (*c.refusal == '\0') {
       EXPECT_EQ(message, "");
-      EXPECT_EQ(parse_settings({}).printer, "|touch ran");
+      EXPECT_EQ(parse_settings({}).printer, PrinterTarget(PrinterCommand{"touch ran"}));
     } else {
       EXPECT_EQ(message.find(c.refusal), 0U) << message;
       EXPECT_NE(message.find("chmod go-w tallyvane.cfg"), std::string::npos) << message;
       EXPECT_NE(message.find("--settings FILE"), std::string::npos) << message;
     }
     // Named with --settings, the file is the operator's own choice.
-    EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer, "|touch ran");
+    EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer,
+              PrinterTarget(PrinterCommand{"touch ran"}));
   }
 }
 
@@ -285,7 +311,7 @@ TEST_F(SettingsTest, TheFoldersFileMustBeTheUsersOwnOrRoots) {
                              fs::perms::others_read | fs::perms::others_exec);
   const auto reads_the_command = [] {
     try {
-      return parse_settings({}).printer == "|touch ran";
+      return parse_settings({}).printer == PrinterTarget(PrinterCommand{"touch ran"});
     } catch (const HostError&) {
       return false;
     }
@@ -301,7 +327,8 @@ TEST_F(SettingsTest, TheFoldersFileMustBeTheUsersOwnOrRoots) {
             "when it belongs to you (or root) and no one else may write it, for "
             "its printer command runs as you; remove it, or give your own file "
             "with --settings FILE");
-  EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer, "|touch ran");
+  EXPECT_EQ(parse_settings({"--settings", "tallyvane.cfg"}).printer,
+            PrinterTarget(PrinterCommand{"touch ran"}));
 }
 
 // A control character would cut a file name short at the host ("p\0q.prn" names "p") or hide
@@ -328,32 +355,58 @@ TEST_F(SettingsTest, AControlCharacterInAKeyOrValueIsRefusedWithItsLine) {
     EXPECT_EQ(error_of({"--settings", "my.cfg"}), c.message);
   }
   write("my.cfg", "\tprinter\t=\tcaf\xc3\xa9.prn \t\r\n");
-  EXPECT_EQ(parse_settings({"--settings", "my.cfg"}).printer, "caf\xc3\xa9.prn");
+  EXPECT_EQ(parse_settings({"--settings", "my.cfg"}).printer,
+            PrinterTarget(PrinterFile{"caf\xc3\xa9.prn"}));
 }
 
 TEST_F(SettingsTest, ASettingsFileOfAtMost64KiBIsRead) {
   const std::string line = "printer = out.prn\n";
   write("full.cfg", line + std::string(kMaxSettingsFileBytes - line.size() - 1, '#') + "\n");
-  EXPECT_EQ(parse_settings({"--settings", "full.cfg"}).printer, "out.prn");
+  EXPECT_EQ(parse_settings({"--settings", "full.cfg"}).printer,
+            PrinterTarget(PrinterFile{"out.prn"}));
   write("over.cfg", line + std::string(kMaxSettingsFileBytes - line.size(), '#') + "\n");
   EXPECT_EQ(error_of({"--settings", "over.cfg"}),
             "the settings file over.cfg is larger than 64 KiB");
 }
 
-TEST(OutputTargetFileTest, OnlyFileTargetsNameAFile) {
+// A printer target is read once into its kind; its text for messages is what the operator gave.
+TEST(PrinterTargetTest, EachTextIsReadIntoItsKindAndOnlyFileTargetsNameAFile) {
   const struct {
-    const char* target;
-    const char* printer_file;
-    const char* screen_file;
+    const char* text;
+    PrinterTarget target;
+    const char* file;
   } cases[] = {
-      {"-", "", ""},
-      {"none", "none", ""},
-      {"|lp -d office", "", "|lp -d office"},
-      {"PRINTER.PRN", "PRINTER.PRN", "PRINTER.PRN"},
-      {"/var/spool/out", "/var/spool/out", "/var/spool/out"},
+      {"-", StandardOutput{}, ""},
+      {"|lp -d office", PrinterCommand{"lp -d office"}, ""},
+      {"pdf:dec.pdf", PdfFile{"dec.pdf", PdfPaper::kA4, true}, "dec.pdf"},
+      {"PRINTER.PRN", PrinterFile{"PRINTER.PRN"}, "PRINTER.PRN"},
+      {"/var/spool/out", PrinterFile{"/var/spool/out"}, "/var/spool/out"},
+      {"none", PrinterFile{"none"}, "none"},
+      {"--", PrinterFile{"--"}, "--"},
+      {"x|y", PrinterFile{"x|y"}, "x|y"},
+      {"PDF:dec.pdf", PrinterFile{"PDF:dec.pdf"}, "PDF:dec.pdf"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(printer_target_file(c.target), c.printer_file) << c.target;
+    SCOPED_TRACE(c.text);
+    const PrinterTarget target = parse_printer_target(c.text, PdfPaper::kA4, true);
+    EXPECT_EQ(target, c.target);
+    EXPECT_EQ(printer_target_text(target), c.text);
+    EXPECT_EQ(printer_target_file(target), c.file);
+  }
+}
+
+TEST(OutputTargetFileTest, OnlyFileScreenTargetsNameAFile) {
+  const struct {
+    const char* target;
+    const char* screen_file;
+  } cases[] = {
+      {"-", ""},
+      {"none", ""},
+      {"|lp -d office", "|lp -d office"},
+      {"PRINTER.PRN", "PRINTER.PRN"},
+      {"/var/spool/out", "/var/spool/out"},
+  };
+  for (const auto& c : cases) {
     EXPECT_EQ(screen_target_file(c.target), c.screen_file) << c.target;
   }
 }

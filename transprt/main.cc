@@ -1,5 +1,5 @@
 // transprt: the program's entry. The error trap is installed by run_program before the first step.
-#include "framework/host/program.h"
+#include "runner/program.h"
 #include "transprt/main_line.h"
 #include "transprt/profile.h"
 

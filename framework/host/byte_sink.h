@@ -21,10 +21,6 @@ class ByteSink {
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() {}
-  // The end of the run's output: what the target still holds goes where it belongs.
-  virtual void finish() {}
-  // The run failed: a target that can still take back what it was given does so.
-  virtual void discard() {}
   // What the document is, for a target that keeps it with the document; others ignore it.
   virtual void describe(const DocumentInfo& info) { static_cast<void>(info); }
 };

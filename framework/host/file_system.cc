@@ -15,20 +15,13 @@
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/books_guard.h"
 #include "framework/host/interrupt.h"
-#include "ledger/books_format.h"
 
 namespace tv {
 namespace {
 
 constexpr int kDriveCount = 8;
-
-// A year's text in a books file's name: two digits after its prefix; then the system ID, two
-// characters of any kind (the Control record's ID names the files, and the books may hold any).
-constexpr size_t kYearDigits = 2;
-constexpr size_t kSystemIdLength = 2;
-// Symbolic links followed before a target's chain of names is taken as endless.
-constexpr int kMaxLinkHops = 40;
 
 std::string errno_text() {
   return std::strerror(errno);
@@ -41,24 +34,6 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
            };
            return lower(x) == lower(y);
          });
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_year_text(std::string_view text) {
-  return text.size() == kYearDigits && std::all_of(text.begin(), text.end(), is_digit);
-}
-
-// A month's file number as transprt writes it into the name: the number from 1 up to but not
-// including 10 as plain number text, "3" or, typed with a fraction, "2.5".
-bool is_file_number_text(std::string_view text) {
-  if (text.empty() || text[0] < '1' || text[0] > '9') return false;
-  if (text.size() == 1) return true;
-  const std::string_view fraction = text.substr(1);
-  return fraction.size() >= 2 && fraction[0] == '.' &&
-         std::all_of(fraction.begin() + 1, fraction.end(), is_digit);
 }
 
 // A bare name that could leave its directory or is no file name at all is never opened.
@@ -85,10 +60,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-FileIdentity identity_of(const struct stat& st) {
-  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
 
 // The lock of a change: the descriptor opened for writing, closed (and its lock let go with
 // it) when the lock is dropped.
@@ -218,124 +189,6 @@ class HostFile : public RandomAccessFile {
   int64_t size_;
 };
 
-std::string last_name(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// One name on the way from an output target to the file it writes: the path as reached and its
-// last name.
-struct NameOnTheWay {
-  std::string path;
-  std::string name;
-};
-
-// The guard of the books cannot tell whether `path` is a file of the books: the run stops rather
-// than write where it could not look.
-[[noreturn]] void cannot_check(const std::string& path) {
-  throw HostError("cannot check whether " + path + " is a file of the books: " + errno_text());
-}
-
-// True when a failed look-up of a name only says that nothing is there.
-bool nothing_there(int err) {
-  return err == ENOENT || err == ENOTDIR;
-}
-
-// The file's own name and, when it is a symbolic link, the names of every link and file it
-// leads to, whether the last one exists yet or not (a printer file is created on first use).
-std::vector<NameOnTheWay> names_through_links(std::string path) {
-  std::vector<NameOnTheWay> names = {{path, last_name(path)}};
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 && errno != EINVAL && !nothing_there(errno)) cannot_check(path);
-    if (n <= 0) break;
-    target.resize(static_cast<size_t>(n));
-    const size_t slash = path.find_last_of('/');
-    if (target.front() != '/' && slash != std::string::npos) {
-      target.insert(0, path, 0, slash + 1);
-    }
-    path = std::move(target);
-    names.push_back({path, last_name(path)});
-  }
-  return names;
-}
-
-struct BooksFile {
-  std::string path;
-  FileIdentity identity;
-};
-
-// Every existing file of a books name in the current directory and the mapped drives'.
-std::vector<BooksFile> books_files(const std::array<std::string, kDriveCount>& drives) {
-  std::vector<std::string> dirs = {"."};
-  for (const std::string& dir : drives) {
-    if (!dir.empty()) dirs.push_back(dir);
-  }
-  std::vector<BooksFile> found;
-  for (const std::string& dir : dirs) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) {
-      // A folder the run may not read is reported when the run opens from it.
-      if (nothing_there(errno) || errno == EACCES || errno == EPERM) continue;
-      cannot_check(dir);
-    }
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(d);
-      if (entry == nullptr) break;
-      if (!is_books_file_name(entry->d_name)) continue;
-      const std::string path = dir + "/" + entry->d_name;
-      struct stat st {};
-      if (::stat(path.c_str(), &st) == 0) {
-        found.push_back({path, identity_of(st)});
-      } else if (!nothing_there(errno)) {
-        const int err = errno;
-        ::closedir(d);
-        errno = err;
-        cannot_check(path);
-      }
-    }
-    const int err = errno;
-    ::closedir(d);
-    errno = err;
-    if (err != 0) cannot_check(dir);
-  }
-  return found;
-}
-
-// The identity of what the target writes now: its open descriptor, else its file if it exists.
-std::optional<FileIdentity> target_identity(const OutputTarget& target) {
-  struct stat st {};
-  const int fd = target.descriptor ? target.descriptor() : -1;
-  if (fd >= 0) {
-    if (::fstat(fd, &st) != 0) cannot_check(target.what);
-    return identity_of(st);
-  }
-  if (target.path.empty()) return std::nullopt;
-  if (::stat(target.path.c_str(), &st) == 0) return identity_of(st);
-  if (!nothing_there(errno)) cannot_check(target.path);
-  return std::nullopt;
-}
-
-constexpr std::string_view kNeverIntoTheBooks =
-    "; reports are never written into the books: give another target";
-
-[[noreturn]] void refuse(const OutputTarget& target, const std::string& books_file) {
-  throw HostError(target.what + " is the data file " + books_file + " of the books" +
-                  std::string(kNeverIntoTheBooks));
-}
-
-// A target whose name, or a name its links lead to, is one the books use. While no file of that
-// name is there, the target is no data file yet, but a report written there would be read as
-// one by the next run.
-[[noreturn]] void refuse_name(const OutputTarget& target, const NameOnTheWay& hop, bool own_name) {
-  struct stat st {};
-  if (::stat(hop.path.c_str(), &st) == 0) refuse(target, hop.name);
-  throw HostError(target.what + (own_name ? " has " : " leads to " + hop.name + ", ") +
-                  "a name the books use" + std::string(kNeverIntoTheBooks));
-}
-
 // Opens `path` read-only when it is a regular file. nullptr when there is no such file (or it
 // is a directory, a FIFO or another non-file); HostError when it exists but cannot be read.
 std::unique_ptr<RandomAccessFile> open_regular(const std::string& path, FileIdentity* identity) {
@@ -389,49 +242,6 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
 
 }  // namespace
 
-bool is_books_file_name(std::string_view bare_name) {
-  for (std::string_view name : ledger::kBooksFileNames) {
-    if (same_ignoring_case(bare_name, name)) return true;
-  }
-  const auto year_and_id_follow = [&](std::string_view prefix) {
-    return bare_name.size() >= prefix.size() + kYearDigits + kSystemIdLength &&
-           same_ignoring_case(bare_name.substr(0, prefix.size()), prefix) &&
-           is_year_text(bare_name.substr(prefix.size(), kYearDigits));
-  };
-  for (std::string_view prefix : {ledger::kControlNamePrefix, ledger::kMasterNamePrefix}) {
-    if (bare_name.size() == prefix.size() + kYearDigits + kSystemIdLength &&
-        year_and_id_follow(prefix)) {
-      return true;
-    }
-  }
-  for (std::string_view month : ledger::kMonthAbbreviations) {
-    if (year_and_id_follow(month) &&
-        is_file_number_text(bare_name.substr(month.size() + kYearDigits + kSystemIdLength))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void refuse_books_targets(const std::vector<OutputTarget>& targets,
-                          const std::array<std::string, kDriveCount>& drives) {
-  for (const OutputTarget& target : targets) {
-    if (target.path.empty()) continue;
-    const std::vector<NameOnTheWay> hops = names_through_links(target.path);
-    for (size_t i = 0; i < hops.size(); ++i) {
-      if (is_books_file_name(hops[i].name)) refuse_name(target, hops[i], i == 0);
-    }
-  }
-  const std::vector<BooksFile> books = books_files(drives);
-  for (const OutputTarget& target : targets) {
-    const std::optional<FileIdentity> id = target_identity(target);
-    if (!id) continue;
-    for (const BooksFile& file : books) {
-      if (file.identity == *id) refuse(target, file.path);
-    }
-  }
-}
-
 void HostFileSystem::check_outputs(const FileIdentity& file, const std::string& path) {
   for (const OutputTarget& target : targets_) {
     if (target_identity(target) != file) continue;
@@ -442,7 +252,7 @@ void HostFileSystem::check_outputs(const FileIdentity& file, const std::string& 
       const Descriptor null_device(::open("/dev/null", O_WRONLY | O_CLOEXEC));
       if (null_device.get() >= 0) ::dup2(null_device.get(), fd);
     }
-    refuse(target, path);
+    refuse_books_target(target, path);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/error.h"
+#include "framework/host/books_guard.h"
 
 namespace tv {
 
@@ -69,38 +70,6 @@ class FileSystem {
   // HostError on other failures.
   virtual std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) = 0;
 };
-
-// True when `bare_name` is a name the programs build for a data file of the books, without
-// regard to case: SOFFSET, TLYPASS, GCTL or GLMS + two-digit year + two-character system ID,
-// or a month's transaction file (JAN to DEC + two-digit year + two-character system ID + the
-// file number 1 to 9 as transprt writes it, "2.5" for a number typed with a fraction). The
-// printer and the screen snapshots never write into a file of such a name; any other name
-// (dec2024.pdf, GLMS86AB.bak) is free.
-bool is_books_file_name(std::string_view bare_name);
-
-// A file of the host as the kernel knows it: two names (links) of one file have the same.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// An output of the run that may write into a file: the printer or the screen snapshots.
-struct OutputTarget {
-  std::string what;  // for messages: "the printer file out.prn"
-  std::string path;  // the file it writes, or empty when it writes none of its own
-  // The descriptor it writes on while open, or -1; standard output counts too.
-  std::function<int()> descriptor;
-};
-
-// Throws HostError, naming the target and the data file, when an output target is, or
-// reaches through links, a data file of the books: a file of a books name (every name on the
-// way through symbolic links counts), or the same file as any existing file of a books name in
-// the current directory or a mapped drive's directory. A books name with no file there yet is
-// refused as "a name the books use", never called a data file. Called before anything is
-// written.
-void refuse_books_targets(const std::vector<OutputTarget>& targets,
-                          const std::array<std::string, 8>& drives);
 
 // The real file system: the current drive is the current directory; drives A to H are the
 // directories mapped to them (an unmapped drive does not exist). A name is looked up exactly as

@@ -116,7 +116,7 @@ class PdfSink::TempFile : public ByteSink {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno);
   }
   // Everything on the disk.
-  void finish() override {
+  void finish() {
     if (std::fflush(file_) != 0 ||
         again_if_interrupted([&] { return ::fsync(::fileno(file_)); }) != 0) {
       fail(errno);
@@ -225,6 +225,14 @@ void PdfSink::finish() {
     throw;
   }
   drop();
+}
+
+void PdfSink::close(bool whole) {
+  if (whole) {
+    finish();
+  } else {
+    discard();
+  }
 }
 
 void PdfSink::discard() {

@@ -9,6 +9,7 @@
 #include "framework/host/byte_sink.h"
 #include "framework/host/forms_printer.h"
 #include "framework/host/pdf_renderer.h"
+#include "framework/host/printer_device.h"
 
 namespace tv {
 
@@ -28,7 +29,7 @@ void refuse_pdf_target(const std::string& path);
 // finish(), drops it and leaves an earlier FILE as it was. A run that prints nothing writes
 // nothing. Every failure (the target, the font, the folder, the disk) throws HostError with a
 // clear message.
-class PdfSink : public ByteSink {
+class PdfSink : public PrinterDevice {
  public:
   PdfSink(std::string path, PdfLook look);
   ~PdfSink() override;
@@ -36,10 +37,12 @@ class PdfSink : public ByteSink {
   PdfSink& operator=(const PdfSink&) = delete;
 
   void write(std::string_view bytes) override;
+  // A whole run's PDF is finished and put in FILE's place; a run cut short drops it.
+  void close(bool whole) override;
   // Finishes the PDF and puts it in FILE's place. A later write starts a new PDF.
-  void finish() override;
+  void finish();
   // Drops the PDF being made.
-  void discard() override;
+  void discard();
   // The document properties of this PDF and of any later one.
   void describe(const DocumentInfo& info) override { info_ = info; }
   bool opened() const { return file_ != nullptr; }

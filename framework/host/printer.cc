@@ -143,11 +143,18 @@ void check_command_status(const std::string& command, int status) {
                   std::to_string(WTERMSIG(status)));
 }
 
+std::string text_of(const PlainPrinterTarget& target) {
+  return std::visit([](const auto& kind) { return printer_target_text(kind); }, target);
+}
+
 }  // namespace
+
+PrinterSink::PrinterSink(PlainPrinterTarget target, PrinterNotice notice)
+    : target_(std::move(target)), target_text_(text_of(target_)), notice_(std::move(notice)) {}
 
 PrinterSink::~PrinterSink() {
   try {
-    close();
+    close_whole();
   } catch (const HostError&) {
     // Reported by the run's own close(); a sink dropped without one has no one to tell.
   }
@@ -163,17 +170,17 @@ PrinterSink::~PrinterSink() {
 }
 
 void PrinterSink::open() {
-  if (target_.empty()) throw HostError("no printer target given");
+  if (target_text_.empty()) throw HostError("no printer target given");
   // Standard output is shared with the screen's teletype: its bytes go to the stream at once,
   // so that both keep their order. The buffer comes first: when memory runs out, the printer
   // stays closed instead of open without its buffer.
-  if (target_ != "-" && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
-  if (target_ == "-") {
+  const bool standard_output = std::holds_alternative<StandardOutput>(target_);
+  if (!standard_output && !buffer_) buffer_ = std::make_unique<char[]>(kPrinterBuffer);
+  if (standard_output) {
     file_ = stdout;
-  } else if (target_.front() == '|') {
-    const std::string command = target_.substr(1);
-    if (command.empty()) throw HostError("the printer target \"|\" names no command");
-    fd_ = start_command(command, &pid_);
+  } else if (const auto* command = std::get_if<PrinterCommand>(&target_)) {
+    if (command->command.empty()) throw HostError("the printer target \"|\" names no command");
+    fd_ = start_command(command->command, &pid_);
     is_pipe_ = true;
   } else {
     fd_ = open_file();
@@ -184,15 +191,16 @@ void PrinterSink::open() {
 }
 
 int PrinterSink::open_file() {
+  const std::string& path = std::get<PrinterFile>(target_).path;
   // Another program may rename or delete the printer file while this report waits for it: the
   // report then goes to the file that now bears the name, opened and locked again.
   for (int attempt = 1;; ++attempt) {
     // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
     // that stops reading cannot hold the run past a signal.
     const int fd =
-        ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
-      throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
+      throw HostError("cannot open the printer file " + path + ": " + errno_text(errno));
     }
     try {
       lock_file(fd);
@@ -203,21 +211,22 @@ int PrinterSink::open_file() {
     }
     ::close(fd);
     if (attempt == kMaxPrinterFileReopens) {
-      throw HostError("the printer file " + target_ +
+      throw HostError("the printer file " + path +
                       " keeps being replaced by another program: the report is not printed");
     }
   }
 }
 
 bool PrinterSink::names_the_file(int fd) const {
+  const std::string& path = std::get<PrinterFile>(target_).path;
   struct stat by_descriptor {};
   struct stat by_name {};
   if (::fstat(fd, &by_descriptor) != 0) {
-    throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
+    throw HostError("cannot open the printer file " + path + ": " + errno_text(errno));
   }
-  if (::stat(target_.c_str(), &by_name) != 0) {
+  if (::stat(path.c_str(), &by_name) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
-    throw HostError("cannot open the printer file " + target_ + ": " + errno_text(errno));
+    throw HostError("cannot open the printer file " + path + ": " + errno_text(errno));
   }
   return by_descriptor.st_dev == by_name.st_dev && by_descriptor.st_ino == by_name.st_ino;
 }
@@ -227,7 +236,7 @@ void PrinterSink::lock_file(int fd) {
   // A file system without locks prints unlocked, as before locks existed.
   if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return;
   if (errno != EWOULDBLOCK) {
-    throw HostError("cannot lock the printer file " + target_ + ": " + errno_text(errno));
+    throw HostError("cannot lock the printer file " + target_text_ + ": " + errno_text(errno));
   }
   if (notice_) notice_(kWaitingForPrinterFile);
   try {
@@ -313,7 +322,20 @@ int PrinterSink::release() {
   }
 }
 
-void PrinterSink::close() {
+void PrinterSink::close(bool whole) {
+  if (!whole && interrupted()) {
+    close_interrupted();
+    return;
+  }
+  try {
+    close_whole();
+  } catch (const HostError&) {
+    if (interrupted()) close_interrupted();
+    throw;
+  }
+}
+
+void PrinterSink::close_whole() {
   if (!opened()) return;
   const int err = send_pending();
   if (err != 0) fail_write(err);
@@ -325,7 +347,7 @@ void PrinterSink::close() {
     return;
   }
   const int status = release();
-  if (was_pipe) check_command_status(target_.substr(1), status);
+  if (was_pipe) check_command_status(std::get<PrinterCommand>(target_).command, status);
 }
 
 void PrinterSink::close_interrupted() {
@@ -354,11 +376,11 @@ void PrinterSink::fail_write(int err) {
   // A command that failed says more than the broken pipe it left behind.
   if (err == EPIPE && is_pipe_) {
     pending_ = 0;
-    const std::string command = target_.substr(1);
+    const std::string& command = std::get<PrinterCommand>(target_).command;
     check_command_status(command, release());
     throw HostError("the printer command \"" + command + "\" stopped reading");
   }
-  throw HostError("cannot write to the printer " + target_ + ": " + errno_text(err));
+  throw HostError("cannot write to the printer " + target_text_ + ": " + errno_text(err));
 }
 
 }  // namespace tv

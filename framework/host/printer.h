@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
-#include "framework/host/byte_sink.h"
+#include "framework/host/printer_device.h"
+#include "framework/host/printer_target.h"
 
 namespace tv {
 
@@ -22,8 +24,11 @@ inline constexpr std::string_view kReportInterrupted = "*** Report interrupted *
 // Shows a one-line notice to the operator while the printer waits; "" takes it away.
 using PrinterNotice = std::function<void(std::string_view text)>;
 
-// The printer: opened at the run's first printer byte. Targets: a file path (appended to,
-// created if missing), "-" for standard output, "|COMMAND" piped to /bin/sh -c COMMAND. Bytes
+// The printer targets that take the report's bytes as they are.
+using PlainPrinterTarget = std::variant<PrinterFile, StandardOutput, PrinterCommand>;
+
+// The printer: opened at the run's first printer byte. Targets: a file (appended to, created if
+// missing), standard output, a command the report is piped to (/bin/sh -c COMMAND). Bytes
 // pass unchanged. A target that cannot be opened or written, or a command that fails, throws
 // HostError with a clear message.
 //
@@ -33,32 +38,35 @@ using PrinterNotice = std::function<void(std::string_view text)>;
 // report: it goes to the file that bears the target's name when the lock is taken. Waits for the
 // file and for a command that is slow to read end with HostError("interrupted by a signal") when a
 // signal arrives.
-class PrinterSink : public ByteSink {
+class PrinterSink : public PrinterDevice {
  public:
-  explicit PrinterSink(std::string target, PrinterNotice notice = {})
-      : target_(std::move(target)), notice_(std::move(notice)) {}
+  explicit PrinterSink(PlainPrinterTarget target, PrinterNotice notice = {});
   ~PrinterSink() override;
   PrinterSink(const PrinterSink&) = delete;
   PrinterSink& operator=(const PrinterSink&) = delete;
 
   void write(std::string_view bytes) override;
   // Gives the buffered bytes to the target. After a signal it does nothing: the bytes are left
-  // for close_interrupted(), which never waits long for them.
+  // for the close, which never waits long for them.
   void flush() override;
-  // Flushes and closes; for a command, waits for it (a signal meanwhile stops it) and throws
-  // HostError if it failed (or stopped reading). Standard output is flushed, not closed. A
-  // later write opens the target again (appending). Safe to call when nothing was printed.
-  void close();
-  // The run was cut by a signal: sends the buffered bytes and, when a byte of the report
-  // reached a file or a command, the line kReportInterrupted; closes; a command that has not
-  // ended by itself gets SIGTERM and, 2 s later, SIGKILL. Gives a command half a second to
-  // take the bytes; never throws. Safe to call when closed.
-  void close_interrupted();
+  // A run cut short by a signal (not `whole`, and a signal has come): sends the buffered bytes
+  // and, when a byte of the report reached a file or a command, the line kReportInterrupted;
+  // closes; a command that has not ended by itself gets SIGTERM and, 2 s later, SIGKILL. Gives a
+  // command half a second to take the bytes; never throws.
+  // Any other run: flushes and closes; for a command, waits for it and throws HostError if it
+  // failed (or stopped reading). A signal meanwhile ends the close as above, and HostError says
+  // so. Standard output is flushed, not closed. A later write opens the target again
+  // (appending).
+  void close(bool whole) override;
   bool opened() const { return file_ != nullptr || fd_ >= 0; }
   // The descriptor the printer writes on while it is open, else -1.
-  int descriptor() const { return file_ != nullptr ? ::fileno(file_) : fd_; }
+  int descriptor() const override { return file_ != nullptr ? ::fileno(file_) : fd_; }
 
  private:
+  // Flushes and closes, waiting for a command: the close of a whole run.
+  void close_whole();
+  // Sends what it can in half a second, the interrupted mark after it, and closes.
+  void close_interrupted();
   void open();
   // Opens and locks the printer file; once the lock is held, the file must still bear the
   // target's name, or it is opened and locked again.
@@ -76,7 +84,8 @@ class PrinterSink : public ByteSink {
   int release();
   [[noreturn]] void fail_write(int err);
 
-  const std::string target_;
+  const PlainPrinterTarget target_;
+  const std::string target_text_;  // as the operator gave it, for messages
   const PrinterNotice notice_;
   FILE* file_ = nullptr;            // standard output
   int fd_ = -1;                     // a printer file or the command's pipe
@@ -85,7 +94,7 @@ class PrinterSink : public ByteSink {
   bool is_pipe_ = false;
   bool sent_any_ = false;  // a byte of the report was given to this target
   char last_byte_ = '\n';
-  pid_t pid_ = -1;  // the printer command, for a "|COMMAND" target
+  pid_t pid_ = -1;  // the printer command
 };
 
 }  // namespace tv

@@ -59,25 +59,55 @@ std::optional<int> parse_addend(const std::string& value) {
 // Where each drive's directory came from, for the message when it does not exist.
 using DriveSources = std::array<std::string, kDriveCount>;
 
+// The settings while they are read. The printer target stays text until the settings file and
+// the options are all read, for its PDF look may be given before or after it.
+struct Reading {
+  HostSettings settings;
+  std::string printer;
+  PdfPaper pdf_paper = PdfPaper::kFanfold;
+  bool pdf_greenbar = false;
+  DriveSources sources;
+};
+
+// Reads on from settings already made.
+Reading reading_of(const HostSettings& settings) {
+  Reading reading;
+  reading.settings = settings;
+  reading.printer = printer_target_text(settings.printer);
+  if (const auto* pdf = std::get_if<PdfFile>(&settings.printer)) {
+    reading.pdf_paper = pdf->paper;
+    reading.pdf_greenbar = pdf->greenbar;
+  }
+  return reading;
+}
+
+// The settings read, with the printer target made once, here.
+HostSettings finished(Reading reading) {
+  reading.settings.printer =
+      parse_printer_target(reading.printer, reading.pdf_paper, reading.pdf_greenbar);
+  return std::move(reading.settings);
+}
+
 // Applies one `key = value`; returns an empty text, or what is wrong with it.
-std::string apply_key(const std::string& key, const std::string& value, HostSettings& settings,
+std::string apply_key(const std::string& key, const std::string& value, Reading& reading,
                       int* drive_set) {
+  HostSettings& settings = reading.settings;
   *drive_set = -1;
   if (value.empty()) return "no value for \"" + key + "\"";
   if (key == "printer") {
     if (value == "|") return "the printer target \"|\" names no command";
     if (value == "pdf:") return "the printer target \"pdf:\" names no file";
-    settings.printer = value;
+    reading.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
   } else if (key == "pdf_paper") {
     const auto paper = parse_pdf_paper(value);
     if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
-    settings.pdf_paper = *paper;
+    reading.pdf_paper = *paper;
   } else if (key == "pdf_greenbar") {
     if (value != "yes" && value != "no")
       return "pdf_greenbar must be yes or no, not \"" + value + "\"";
-    settings.pdf_greenbar = value == "yes";
+    reading.pdf_greenbar = value == "yes";
   } else if (key == "password_addend") {
     const auto addend = parse_addend(value);
     if (!addend)
@@ -108,8 +138,7 @@ std::string byte_text(unsigned char byte) {
   return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xf];
 }
 
-void apply_text(const std::string& text, const std::string& file_name, HostSettings& settings,
-                DriveSources& sources) {
+void apply_text(const std::string& text, const std::string& file_name, Reading& reading) {
   std::istringstream in(text);
   std::string raw;
   int line_no = 0;
@@ -133,10 +162,10 @@ void apply_text(const std::string& text, const std::string& file_name, HostSetti
                       byte_text(*byte) + ")");
     }
     int drive = -1;
-    if (const std::string problem = apply_key(key, value, settings, &drive); !problem.empty()) {
+    if (const std::string problem = apply_key(key, value, reading, &drive); !problem.empty()) {
       throw HostError(where + problem);
     }
-    if (drive >= 0) sources[drive] = where;
+    if (drive >= 0) reading.sources[drive] = where;
   }
 }
 
@@ -275,12 +304,60 @@ std::vector<Option> split_options(const std::vector<std::string>& args) {
   return options;
 }
 
+// Applies one option over what the settings file said.
+void apply_option(const Option& o, Reading& reading) {
+  if (o.value.empty() && o.name != "--help" && o.name != "--version") {
+    throw HostError("option " + o.name + " needs a value");
+  }
+  if (o.name == "--printer") {
+    if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+    if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
+    reading.printer = o.value;
+  } else if (o.name == "--screen") {
+    reading.settings.screen = o.value;
+  } else if (o.name == "--pdf-paper") {
+    const auto paper = parse_pdf_paper(o.value);
+    if (!paper) {
+      throw HostError("option --pdf-paper wants fanfold, letter, a4 or legal, not \"" + o.value +
+                      "\"");
+    }
+    reading.pdf_paper = *paper;
+  } else if (o.name == kGreenbarOption) {
+    if (o.value != "yes" && o.value != "no") {
+      throw HostError("option --pdf-greenbar wants yes or no, not \"" + o.value + "\"");
+    }
+    reading.pdf_greenbar = o.value == "yes";
+  } else if (o.name == "--drive") {
+    const auto eq = o.value.find('=');
+    const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
+    if (d < 0 || eq + 1 >= o.value.size()) {
+      throw HostError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
+                      o.value + "\"");
+    }
+    reading.settings.drives[d] = o.value.substr(eq + 1);
+    reading.sources[d] = "option --drive: ";
+  }
+}
+
+// Every mapped drive is a directory there.
+void check_drives(const Reading& reading) {
+  const auto& drives = reading.settings.drives;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (drives[d].empty()) continue;
+    if (const std::string problem = directory_problem(drives[d]); !problem.empty()) {
+      throw HostError(reading.sources[d] + "the directory " + drives[d] + " of drive " +
+                      std::string(1, static_cast<char>('A' + d)) + " " + problem);
+    }
+  }
+}
+
 }  // namespace
 
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings) {
-  DriveSources sources;
-  apply_text(text, file_name, settings, sources);
+  Reading reading = reading_of(settings);
+  apply_text(text, file_name, reading);
+  settings = finished(std::move(reading));
 }
 
 std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
@@ -292,7 +369,8 @@ std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
 }
 
 HostSettings parse_settings(const std::vector<std::string>& args) {
-  HostSettings settings;
+  Reading reading = reading_of(HostSettings{});
+  HostSettings& settings = reading.settings;
   const std::vector<Option> options = split_options(args);
   std::string settings_file;
   for (const Option& o : options) {
@@ -300,72 +378,25 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
     if (o.name == "--version") settings.show_version = true;
     if (o.name == "--settings") settings_file = o.value;
   }
-  if (settings.show_help || settings.show_version) return settings;
+  if (settings.show_help || settings.show_version) return finished(std::move(reading));
 
-  DriveSources sources;
   std::string text;
   if (!settings_file.empty()) {
     if (!read_file(settings_file, SettingsSource::kNamedByOperator, &text)) {
       throw HostError("the settings file " + settings_file + " does not exist");
     }
-    apply_text(text, settings_file, settings, sources);
+    apply_text(text, settings_file, reading);
   } else if (read_file(kDefaultSettingsFile, SettingsSource::kFoundInCurrentFolder, &text)) {
-    apply_text(text, kDefaultSettingsFile, settings, sources);
+    apply_text(text, kDefaultSettingsFile, reading);
   }
-
-  for (const Option& o : options) {
-    if (o.value.empty() && o.name != "--help" && o.name != "--version") {
-      throw HostError("option " + o.name + " needs a value");
-    }
-    if (o.name == "--printer") {
-      if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
-      if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
-      settings.printer = o.value;
-    } else if (o.name == "--screen") {
-      settings.screen = o.value;
-    } else if (o.name == "--pdf-paper") {
-      const auto paper = parse_pdf_paper(o.value);
-      if (!paper) {
-        throw HostError("option --pdf-paper wants fanfold, letter, a4 or legal, not \"" + o.value +
-                        "\"");
-      }
-      settings.pdf_paper = *paper;
-    } else if (o.name == kGreenbarOption) {
-      if (o.value != "yes" && o.value != "no") {
-        throw HostError("option --pdf-greenbar wants yes or no, not \"" + o.value + "\"");
-      }
-      settings.pdf_greenbar = o.value == "yes";
-    } else if (o.name == "--drive") {
-      const auto eq = o.value.find('=');
-      const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
-      if (d < 0 || eq + 1 >= o.value.size()) {
-        throw HostError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
-                        o.value + "\"");
-      }
-      settings.drives[d] = o.value.substr(eq + 1);
-      sources[d] = "option --drive: ";
-    }
-  }
-
-  for (int d = 0; d < kDriveCount; ++d) {
-    if (settings.drives[d].empty()) continue;
-    if (const std::string problem = directory_problem(settings.drives[d]); !problem.empty()) {
-      throw HostError(sources[d] + "the directory " + settings.drives[d] + " of drive " +
-                      std::string(1, static_cast<char>('A' + d)) + " " + problem);
-    }
-  }
-  if (settings.printer == "-" && settings.screen == "-") {
+  for (const Option& o : options) apply_option(o, reading);
+  check_drives(reading);
+  if (reading.printer == kStandardOutputTarget && settings.screen == "-") {
     throw HostError(
         "the printer and the screen snapshots cannot both go to standard output: give "
         "--screen a file or none, or --printer another target");
   }
-  return settings;
-}
-
-std::string printer_target_file(std::string_view target) {
-  if (target == "-" || target.starts_with('|')) return {};
-  if (target.starts_with(kPdfTargetPrefix)) target.remove_prefix(kPdfTargetPrefix.size());
-  return std::string(target);
+  return finished(std::move(reading));
 }
 
 std::string screen_target_file(std::string_view target) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/host/printer_target.h"
+
 namespace tv {
 
 // A settings file is a few lines: anything larger, or not a regular file, is refused.
@@ -15,18 +17,9 @@ inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
 
-// The printer target that lays the report out as a PDF: "pdf:" followed by the file's path.
-inline constexpr std::string_view kPdfTargetPrefix = "pdf:";
-
-// The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
-// a sheet the forms are scaled onto.
-enum class PdfPaper { kFanfold, kLetter, kA4, kLegal };
-
 // What the host is told by options and the settings file; the same for all three programs.
 struct HostSettings {
-  std::string printer = "PRINTER.PRN";  // file path, "-", "|COMMAND" or "pdf:FILE"
-  PdfPaper pdf_paper = PdfPaper::kFanfold;
-  bool pdf_greenbar = false;            // the pale bands of computer paper behind the lines
+  PrinterTarget printer = PrinterFile{"PRINTER.PRN"};  // made once, where it is read
   std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
@@ -46,13 +39,12 @@ struct HostSettings {
 // --settings file is the operator's own choice and is read whoever owns it.
 HostSettings parse_settings(const std::vector<std::string>& args);
 
-// Parses settings-file text; `file_name` is used in messages. Applies onto `settings`.
+// Parses settings-file text; `file_name` is used in messages. Applies onto `settings`: a pdf_paper
+// or pdf_greenbar line sets the look of the PDF printer target given in the text or already
+// in `settings`.
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings);
 
-// The file a printer target writes into; empty when it writes none of its own (standard
-// output, a printer command). For "pdf:FILE", FILE.
-std::string printer_target_file(std::string_view target);
 // The file a screen target writes into; empty for standard output and for none.
 std::string screen_target_file(std::string_view target);
 // "fanfold", "letter", "a4" or "legal" as the paper; nothing for any other text.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "framework/host/program.h"
 #include "framework/host/settings.h"
 #include "framework/run_state.h"
+#include "runner/run_on_host.h"
 #include "tests/support/doubles.h"
 
 namespace tv::test {

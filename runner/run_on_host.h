@@ -1,5 +1,8 @@
-#ifndef TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
-#define TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
+#ifndef TALLYVANE_RUNNER_RUN_ON_HOST_H_
+#define TALLYVANE_RUNNER_RUN_ON_HOST_H_
+
+// One program's run on the host pieces it is given: the real ones from run_program(), test ones
+// from the tests and the fuzz targets.
 
 #include "framework/host/byte_sink.h"
 #include "framework/host/file_system.h"
@@ -9,10 +12,13 @@
 
 namespace tv {
 
+// The host failure when memory runs out.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
 // A program's whole run: returns its exit status (see error.h).
 using MainLine = int (*)(Run& run);
 
-// The host pieces a run is given: the real ones from run_program(), test ones from the tests.
+// The host pieces a run is given.
 struct HostParts {
   Terminal& terminal;
   FileSystem& files;
@@ -26,10 +32,9 @@ struct HostParts {
 // (its report printed on the current device), 3 a host failure (message on standard error).
 int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_line);
 
-// The real entry: reads options and settings, builds the host (script or terminal mode, the
-// printer target, the drives), then run_program_on(). --help and --version print and return 0.
-int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line);
+// Says a host failure on standard error, after the program's name.
+void report_host_failure(std::string_view program, const std::string& message);
 
 }  // namespace tv
 
-#endif  // TALLYVANE_FRAMEWORK_HOST_PROGRAM_H_
+#endif  // TALLYVANE_RUNNER_RUN_ON_HOST_H_

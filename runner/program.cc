@@ -1,0 +1,186 @@
+#include "runner/program.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "framework/books_names.h"
+#include "framework/error.h"
+#include "framework/host/books_guard.h"
+#include "framework/host/file_system.h"
+#include "framework/host/interrupt.h"
+#include "framework/host/pdf_sink.h"
+#include "framework/host/standard_streams.h"
+#include "framework/version.h"
+#include "runner/printer_factory.h"
+
+namespace tv {
+namespace {
+
+// The printer as the run sees it: once an output target has turned out to be a file of the
+// books, not one more byte is handed on, not even the trap report or the last flush.
+class GuardedPrinter : public ByteSink {
+ public:
+  GuardedPrinter(ByteSink& printer, const HostFileSystem& files)
+      : printer_(printer), files_(files) {}
+  void write(std::string_view bytes) override {
+    if (!files_.tripped()) printer_.write(bytes);
+  }
+  void flush() override {
+    if (!files_.tripped()) printer_.flush();
+  }
+  void describe(const DocumentInfo& info) override { printer_.describe(info); }
+
+ private:
+  ByteSink& printer_;
+  const HostFileSystem& files_;
+};
+
+// The screen side of a run: the terminal, and in script mode the snapshots' descriptor.
+struct ScreenSide {
+  bool terminal_mode = false;
+  int screen_fd = -1;
+  std::unique_ptr<Terminal> terminal;
+};
+
+// The output targets that may write into a file, for the guard of the books.
+std::vector<OutputTarget> output_targets(const HostSettings& settings, const PrinterDevice* printer,
+                                         const int* screen_fd) {
+  std::vector<OutputTarget> targets;
+  targets.push_back({"the printer target " + printer_target_text(settings.printer),
+                     printer_target_file(settings.printer),
+                     [printer] { return printer == nullptr ? -1 : printer->descriptor(); }});
+  targets.push_back({"the screen target " + settings.screen, screen_target_file(settings.screen),
+                     [screen_fd] { return screen_fd == nullptr ? -1 : *screen_fd; }});
+  if (std::holds_alternative<StandardOutput>(settings.printer) || settings.screen == "-") {
+    targets.push_back({"standard output", "", [] { return kStandardOutputDescriptor; }});
+  }
+  return targets;
+}
+
+// The settings of the options and the settings file; nothing, with `*status` set, when the run
+// ends here: --help, --version, or settings that are wrong.
+std::optional<HostSettings> read_settings(const std::string& name, int argc, char** argv,
+                                          int* status) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  HostSettings settings;
+  try {
+    settings = parse_settings(args);
+  } catch (const HostError& e) {
+    report_host_failure(name, e.what());
+    std::cerr << "Try \"" << name << " --help\".\n";
+    *status = kExitHost;
+    return std::nullopt;
+  }
+  *status = kExitNormal;
+  if (settings.show_help) {
+    std::cout << usage_text(name);
+    return std::nullopt;
+  }
+  if (settings.show_version) {
+    std::cout << name << " (" << kVersionText << ")\n";
+    return std::nullopt;
+  }
+  return settings;
+}
+
+// Before the first byte is written anywhere: the targets that must not be written.
+void refuse_targets(const HostSettings& settings, bool output_closed) {
+  // Standard output left closed is /dev/null now: a report printed there would be lost.
+  // The screen snapshots may go there, as with --screen none.
+  if (output_closed && std::holds_alternative<StandardOutput>(settings.printer)) {
+    throw HostError("the printer target - is standard output, and standard output is closed");
+  }
+  refuse_books_targets(output_targets(settings, nullptr, nullptr), settings.drives,
+                       is_books_file_name);
+  if (const auto* pdf = std::get_if<PdfFile>(&settings.printer)) {
+    refuse_pdf_target(pdf->path);
+    check_pdf_font();
+  }
+}
+
+// The terminal when an operator sits at it, else the script terminal and its snapshots.
+ScreenSide start_screen(const HostSettings& settings) {
+  ScreenSide side;
+  side.terminal_mode = standard_streams_are_a_terminal();
+  if (side.terminal_mode) {
+    if (std::holds_alternative<StandardOutput>(settings.printer)) {
+      throw HostError(
+          "--printer - would print over the screen on this terminal; give a file "
+          "or |COMMAND");
+    }
+    side.terminal = make_curses_terminal();
+  } else {
+    side.screen_fd = open_screen_target(settings.screen, settings.printer);
+    side.terminal = std::make_unique<ScriptTerminal>(kStandardInputDescriptor, side.screen_fd);
+  }
+  return side;
+}
+
+// Script mode has no status line: a notice goes where the host's messages go.
+PrinterNotice notice_on(const ScreenSide& side, const std::string& name) {
+  return [&side, name](std::string_view text) {
+    if (side.terminal_mode) {
+      side.terminal->show_notice(text);
+    } else if (!text.empty()) {
+      report_host_failure(name, std::string(text));
+    }
+  };
+}
+
+// The run on the real host, the printer guarded against the books and ended last.
+int run_guarded(const ProgramProfile& profile, const HostSettings& settings, ScreenSide& side,
+                PrinterDevice& printer, MainLine main_line) {
+  HostFileSystem files(settings.drives);
+  files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
+  GuardedPrinter guarded_printer(printer, files);
+  const int status = run_program_on(
+      profile, HostParts{*side.terminal, files, guarded_printer, settings}, main_line);
+  return end_printing(printer, status, profile.name);
+}
+
+int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line,
+                     bool output_closed) {
+  const std::string name(profile.name);
+  int status = kExitNormal;
+  const std::optional<HostSettings> settings = read_settings(name, argc, argv, &status);
+  if (!settings) return status;
+  ScreenSide side;
+  try {
+    refuse_targets(*settings, output_closed);
+    // Before the terminal starts, so that its library leaves these signals to us.
+    install_interrupt_handlers();
+    side = start_screen(*settings);
+  } catch (const HostError& e) {
+    report_host_failure(name, e.what());
+    return kExitHost;
+  }
+  const std::unique_ptr<PrinterDevice> printer =
+      make_printer(settings->printer, notice_on(side, name));
+  status = run_guarded(profile, *settings, side, *printer, main_line);
+  side.terminal.reset();
+  close_screen_target(side.screen_fd);
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
+  const std::optional<bool> output_closed = open_missing_standard_descriptors();
+  if (!output_closed) return kExitHost;
+  try {
+    return run_with_options(profile, argc, argv, main_line, *output_closed);
+  } catch (const std::bad_alloc&) {
+    // Whatever was open has been closed and the terminal given back on the way out here.
+    report_host_failure(profile.name, kOutOfMemory);
+    return kExitHost;
+  }
+}
+
+}  // namespace tv

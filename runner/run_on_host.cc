@@ -1,0 +1,113 @@
+#include "runner/run_on_host.h"
+
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/error.h"
+#include "framework/error_trap.h"
+#include "framework/host/console.h"
+#include "framework/host/screen.h"
+#include "framework/output.h"
+#include "framework/record_file.h"
+#include "framework/version.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kOutOfMemoryCode = "OM";
+
+// The trap report goes out on the current device; a host failure while printing it still
+// ends the run as a host failure.
+int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
+  try {
+    print_trap_report(run, code);
+  } catch (const HostError& e) {
+    messages.emplace_back(e.what());
+    return kExitHost;
+  } catch (const RunError& e) {
+    messages.emplace_back("error " + e.code() + " while reporting error " + std::string(code));
+  } catch (const std::bad_alloc&) {
+    messages.emplace_back("out of memory while reporting error " + std::string(code));
+  }
+  return kExitTrap;
+}
+
+// The printed document's subject: "Run Date: 12/31/86, system ID AB, year 86".
+constexpr std::string_view kRunDateSubject = "Run Date: ";
+constexpr std::string_view kSystemSubject = ", system ID ";
+constexpr std::string_view kYearSubject = ", year ";
+
+// What the printed document is, as far as the run got: the books' report title, the run date
+// and system ID, the program and its release.
+DocumentInfo document_info(const ProgramProfile& profile, const Run& run) {
+  DocumentInfo info;
+  info.title = run.control.report_title;
+  if (!run.run_date.empty()) {
+    info.subject = std::string(kRunDateSubject) + run.run_date + std::string(kSystemSubject) +
+                   run.system_id + std::string(kYearSubject) + run.year_text;
+  }
+  info.creator = std::string(profile.name) + " (" + std::string(kVersionText) + ")";
+  return info;
+}
+
+}  // namespace
+
+void report_host_failure(std::string_view program, const std::string& message) {
+  std::cerr << program << ": " << message << '\n';
+  std::cerr.flush();
+}
+
+int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_line) {
+  VirtualScreen screen;
+  Console console(screen, host.terminal);
+  Output output(console, host.printer);
+  RecordFiles files(host.files);
+  Run run(profile, output, console, files, host.settings);
+
+  // Messages for standard error wait until the terminal is given back.
+  std::vector<std::string> messages;
+  int status = kExitNormal;
+  try {
+    status = main_line(run);
+  } catch (const RunError& e) {
+    status = trap(run, e.code(), messages);
+  } catch (const std::bad_alloc&) {
+    status = trap(run, kOutOfMemoryCode, messages);
+  } catch (const HostError& e) {
+    messages.emplace_back(e.what());
+    status = kExitHost;
+  } catch (const std::exception& e) {
+    messages.emplace_back(std::string("unexpected failure: ") + e.what());
+    status = kExitHost;
+  } catch (...) {
+    messages.emplace_back("unexpected failure");
+    status = kExitHost;
+  }
+
+  host.printer.describe(document_info(profile, run));
+
+  // Every way out: files closed, output flushed, the terminal given back.
+  files.close_all();
+  const auto finish_step = [&](const auto& step) {
+    try {
+      step();
+    } catch (const HostError& e) {
+      messages.emplace_back(e.what());
+      status = kExitHost;
+    } catch (const std::bad_alloc&) {
+      messages.emplace_back(kOutOfMemory);
+      status = kExitHost;
+    }
+  };
+  finish_step([&] {
+    output.flush();
+    host.printer.flush();
+  });
+  finish_step([&] { host.terminal.finish(screen); });
+  for (const std::string& m : messages) report_host_failure(profile.name, m);
+  return status;
+}
+
+}  // namespace tv
