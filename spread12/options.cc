@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
@@ -32,19 +33,20 @@ std::string ask_one_of(Run& run, std::string_view question, std::string_view fir
 }  // namespace
 
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
-  run.step = kStepBalancesQuestion;
+  StepMarker step(run, kStepBalancesQuestion);
   clear_screen(run);
   report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, "A", "P") == "A"
                             ? BalanceMode::kAllBalances
                             : BalanceMode::kPlanOnly;
-  run.step = kStepTypeQuestion;
+  step.next(kStepTypeQuestion);
   report.full_size = ask_one_of(run, kTypeQuestion, "Y", "N") == "Y";
 
   clear_screen(run);
   report.masks.emplace();
 
-  run.step = kStepPrinterReady;
+  step.next(kStepPrinterReady);
   wait_for_printer(run, ledger::kPrinterReadyPrompt);
+  run.out.select_printer();
 }
 
 }  // namespace tv::spread12

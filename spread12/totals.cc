@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/error.h"
+#include "framework/error_trap.h"
 #include "framework/menu.h"
 #include "spread12/page_layout.h"
 
@@ -46,7 +47,7 @@ void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& cente
 
 // Center totals, then the center totals cleared.
 void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepCenterBreak;
+  const StepMarker step(run, kStepCenterBreak);
   page_check(run.out, report, chart.last_company());
   print_totals_block(run.out, report, kCenterTotals, report.center);
   clear_level(report.center);
@@ -55,7 +56,7 @@ void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& 
 // The grand totals, on a new page in condensed type, or in full size when the page holds 41
 // lines or more.
 void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepGrandTotals;
+  const StepMarker step(run, kStepGrandTotals);
   Level& grand = report.grand;
   for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
     row->total = Tally();
@@ -70,7 +71,7 @@ void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::Chart
 // Company totals; at the end of the report the grand totals follow, otherwise a new page for
 // the next company and the company totals cleared.
 void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepCompanyBreak;
+  const StepMarker step(run, kStepCompanyBreak);
   page_check(run.out, report, chart.last_company());
   print_totals_block(run.out, report, kCompanyTotals, report.company);
   if (report.end_reached) {
@@ -81,28 +82,35 @@ void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass&
   clear_level(report.company);
 }
 
-void end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
-  run.step = kStepEndOfReport;
+// "End of Report", the Master file closed, the printer back to normal type and the end of job,
+// all in the report's last step.
+int end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
+  const StepMarker step(run, kStepEndOfReport);
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
   if (!report.full_size) send_printer_codes(run.out, report.normal_codes);
+  return ledger::end_spreadsheet_job(run, kExitNormal);
+}
+
+// The first page with the grand totals of zero, when no account went into the report.
+void print_empty_report(Run& run, TwelveMonthReport& report) {
+  const StepMarker step(run, kStepGrandTotals);
+  print_page_header(run.out, report, HeaderCompany{});
+  print_totals_block(run.out, report, kGrandTotals, report.grand);
 }
 
 }  // namespace
 
-void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
+int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   report.end_reached = true;
   if (report.any_account) {
     center_break(run, report, chart);
     company_break(run, report, chart);
   } else {
-    // No account went into the report: its first page with the grand totals of zero.
-    run.step = kStepGrandTotals;
-    print_page_header(run.out, report, HeaderCompany{});
-    print_totals_block(run.out, report, kGrandTotals, report.grand);
+    print_empty_report(run, report);
   }
-  end_of_report(run, report, chart.end());
+  return end_of_report(run, report, chart.end());
 }
 
 void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account) {
@@ -134,7 +142,7 @@ void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& 
 }
 
 void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepAccount;
+  const StepMarker step(run, kStepAccount);
   switch (chart.found_break()) {
     case ledger::Break::kFirst:
       print_page_header(run.out, report, chart.company());
@@ -149,7 +157,6 @@ void account_into_report(Run& run, TwelveMonthReport& report, const ledger::Char
     case ledger::Break::kNone:
       break;
   }
-  run.step = kStepAccount;
   accumulate_account(report, chart.account());
   report.any_account = true;
   page_check(run.out, report, chart.company());

@@ -23,8 +23,8 @@ void account_into_report(Run& run, TwelveMonthReport& report, const ledger::Char
 // more), "End of Report", the Master file closed and, in condensed type, the printer back to
 // normal. With no account printed: the first page header (no company), the grand totals of
 // zero and "End of Report". A chart that ran out before its end record gets a note line before
-// "End of Report".
-void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart);
+// "End of Report". Then the end of job; returns its exit status.
+int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart);
 
 }  // namespace tv::spread12
 

@@ -57,7 +57,6 @@ constexpr int kStepPrinterReady = 3130;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
-  run.step = kStepMenu;
   clear_screen(run);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
@@ -78,9 +77,10 @@ void print_menu(Run& run) {
 
 // The menu reply: the account scope, or nothing for "E".
 std::optional<AccountScope> show_three_month_menu(Run& run) {
+  StepMarker step(run, kStepMenu);
   print_menu(run);
+  step.next(kStepMenuReply);
   for (;;) {
-    run.step = kStepMenuReply;
     const std::string reply = upper_case(ask_text(run, kMenuPrompt));
     if (reply == kExitReply) return std::nullopt;
     const Number choice = Number::parse(reply);
@@ -93,14 +93,13 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
 // Prints "End of job" on the current device, closes the files that were opened and returns
 // `status`.
 int finish_three_month_job(Run& run, int status) {
-  run.step = kStepFinish;
+  const StepMarker step(run, kStepFinish);
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
   return ledger::end_spreadsheet_job(run, status);
 }
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
-  run.step = kStepWindow;
   clear_screen(run);
   Output& out = run.out;
   out.tab(kWindowHeadingCol);
@@ -115,7 +114,6 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
   }
   out.end_line();
   for (;;) {
-    run.step = kStepWindow;
     const Number m = ask_number(run, kWindowPrompt);
     if (m < Number::from_int(1)) {
       out.line(kErrorTryAgain);
@@ -129,7 +127,6 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
 
 BalanceMode ask_balance_mode(Run& run) {
   for (;;) {
-    run.step = kStepBalances;
     clear_screen(run);
     const std::string reply = upper_case(ask_text(run, ledger::kBalancesQuestion));
     if (reply == "A") return BalanceMode::kAllBalances;
@@ -140,7 +137,6 @@ BalanceMode ask_balance_mode(Run& run) {
 
 bool ask_hard_copy(Run& run) {
   for (;;) {
-    run.step = kStepHardCopy;
     const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
     if (reply == "Y" || reply == "N") return reply == "Y";
     run.out.line(kErrorTryAgain);
@@ -150,15 +146,19 @@ bool ask_hard_copy(Run& run) {
 // The run questions, asked once between the reading of the first record and its handling,
 // then the screen cleared and, for hard copy, the printer-ready pause.
 void ask_run_questions(Run& run, ThreeMonthReport& report) {
+  StepMarker step(run, kStepWindow);
   report.window_start = ask_window(run, report);
+  step.next(kStepBalances);
   report.balance_mode = ask_balance_mode(run);
+  step.next(kStepHardCopy);
   report.hard_copy = ask_hard_copy(run);
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
   clear_screen(run);
 
   if (report.hard_copy) {
-    run.step = kStepPrinterReady;
+    step.next(kStepPrinterReady);
     wait_for_printer(run, ledger::kPrinterReadyPrompt);
+    run.out.select_printer();
   }
 }
 
@@ -168,11 +168,10 @@ int run_function_menu(Run& run) {
   const std::optional<AccountScope> scope = show_three_month_menu(run);
   if (!scope) return finish_three_month_job(run, kExitNormal);
 
-  run.step = kStepOpenMaster;
+  StepMarker step(run, kStepOpenMaster);
   run.out.end_line();
   if (!ledger::open_master_file(run)) return finish_three_month_job(run, kExitAbnormal);
 
-  run.step = kStepOpenMaster;
   run.out.end_line();
   run.out.tab(kInProgressCol);
   run.out.line(kProcessInProgress);
@@ -180,15 +179,14 @@ int run_function_menu(Run& run) {
   ThreeMonthReport report;
   report.account_scope = *scope;
   report.heading = ledger::page_heading(run);
-  run.step = kStepPrepare;
+  step.next(kStepPrepare);
   ledger::ChartPass chart(three_month_screen(), *scope);
   chart.prepare(run);
 
   // The run questions come once the first record has been read, its progress line shown.
-  run.step = kStepNextSorted;
+  step.next(kStepNextSorted);
   chart.read_first(run, true);
   ask_run_questions(run, report);
-  if (report.hard_copy) run.out.select_printer();
 
   run_window_pass(run, report, chart);
   return finish_three_month_job(run, kExitNormal);

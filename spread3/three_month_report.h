@@ -25,6 +25,13 @@ using WindowRow = std::array<Tally, 4>;
 inline constexpr int kWindowMonths = 3;
 inline constexpr int kSumColumn = 3;
 
+// The sum of a row's window months, added month by month in the window's order.
+inline Tally window_sum(const WindowRow& row) {
+  Tally sum = row[0];
+  for (int month = 1; month < kWindowMonths; ++month) sum += row[month];
+  return sum;
+}
+
 // The four rows of an account block or of a totals block, held exact (rounded only when
 // printed).
 struct WindowAmounts {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/output.h"
@@ -28,14 +29,14 @@ TotalsLevel next_level(TotalsLevel level) {
 }
 
 void start_page(Run& run, ThreeMonthReport& report, ledger::Company company) {
-  run.step = kStepStartPage;
+  const StepMarker step(run, kStepStartPage);
   start_window_page(run.out, report, company);
 }
 
 // Ends the current page: on the screen the "Press 'return' to continue " pause and a cleared
 // screen; on the printer empty lines to the end of the form.
 void end_page(Run& run, ThreeMonthReport& report) {
-  run.step = kStepEndPage;
+  const StepMarker step(run, kStepEndPage);
   if (!report.hard_copy) {
     ask_line(run, kContinuePrompt);
     clear_screen(run);
@@ -64,21 +65,25 @@ void add_months(WindowAmounts& sum, const WindowAmounts& amounts) {
 }
 
 void make_sum(WindowRow& row) {
-  row[kSumColumn] = row[0] + row[1] + row[2];
+  row[kSumColumn] = window_sum(row);
 }
 
 // One totals block for `level`, then, when `closing_check`, a new page with the last printed
 // company if the page is full; finally the level's totals passed on to the next level up and
 // cleared. Printed center totals pass into the company totals and printed company totals into
 // the grand totals, so each level always holds the exact sum of the accounts added since it
-// was last printed.
+// was last printed. After a closing new page the totals pass on under the page's start.
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
                          ledger::Company last, bool closing_check = true) {
-  run.step = kStepTotals;
+  StepMarker step(run, kStepTotals);
   WindowAmounts& t = report.level(level);
   for (WindowRow* row : {&t.plan, &t.encumbrance, &t.actual, &t.variance}) make_sum(*row);
   print_totals_block(run.out, report, level, t);
-  if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
+  if (closing_check && report.page_full()) {
+    end_page(run, report);
+    step.next(kStepStartPage);
+    start_window_page(run.out, report, last);
+  }
   if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
   t = WindowAmounts{};
 }
@@ -91,7 +96,7 @@ void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledge
 // The account the chart pass holds: the totals its change of center or company calls for,
 // then its sums and its block.
 void account_into_report(Run& run, ThreeMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepAccount;
+  StepMarker step(run, kStepAccount);
   const ledger::Break found = chart.found_break();
   const ledger::Company last = chart.last_company();
   if (found == ledger::Break::kFirst) {
@@ -107,7 +112,6 @@ void account_into_report(Run& run, ThreeMonthReport& report, const ledger::Chart
       start_page(run, report, chart.company());
     }
   }
-  run.step = kStepAccount;
   const WindowAmounts amounts =
       window_amounts(chart.account(), report.window_start, report.all_balances());
   // With plan only the other rows are zero and add nothing.
@@ -117,14 +121,14 @@ void account_into_report(Run& run, ThreeMonthReport& report, const ledger::Chart
     end_page(run, report);
     start_page(run, report, chart.company());
   }
-  run.step = kStepBlock;
+  step.next(kStepBlock);
   print_window_block(run.out, report, chart.account(), amounts);
 }
 
 }  // namespace
 
 void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledger::ChartEnd end) {
-  run.step = kStepEndOfReport;
+  const StepMarker step(run, kStepEndOfReport);
   // With no account in the report no page has begun: the totals of zero still get one page
   // header, with no company.
   if (report.page_number == 0) start_page(run, report, ledger::Company{});
@@ -134,7 +138,6 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
   if (report.line_count >= report.page_size) new_page_for_totals(run, report, last);
   print_window_totals(run, report, TotalsLevel::kGrand, last);
 
-  run.step = kStepEndOfReport;
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   if (report.hard_copy) {
@@ -144,8 +147,8 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 }
 
 void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& chart) {
+  const StepMarker step(run, kStepNextSorted);
   for (;;) {
-    run.step = kStepNextSorted;
     // The progress line stays on the screen while the report goes to the printer.
     const bool more = chart.next(run, report.hard_copy);
     if (report.hard_copy) run.out.select_printer();
