@@ -7,9 +7,9 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/password.h"
+#include "framework/report_texts.h"
 #include "framework/text.h"
 #include "ledger/books_format.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "framework/edit_mask.h"
-#include "framework/menu.h"
+#include "framework/report_texts.h"
 
 namespace tv::spread12 {
 

@@ -5,7 +5,7 @@
 
 #include "framework/error.h"
 #include "framework/error_trap.h"
-#include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "spread12/page_layout.h"
 
 namespace tv::spread12 {

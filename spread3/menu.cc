@@ -9,6 +9,7 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/output.h"
+#include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "framework/text.h"
 #include "ledger/master_file.h"
@@ -125,33 +126,18 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
   }
 }
 
-BalanceMode ask_balance_mode(Run& run) {
-  for (;;) {
-    clear_screen(run);
-    const std::string reply = upper_case(ask_text(run, ledger::kBalancesQuestion));
-    if (reply == "A") return BalanceMode::kAllBalances;
-    if (reply == "P") return BalanceMode::kPlanOnly;
-    run.out.line(kErrorTryAgain);
-  }
-}
-
-bool ask_hard_copy(Run& run) {
-  for (;;) {
-    const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
-    if (reply == "Y" || reply == "N") return reply == "Y";
-    run.out.line(kErrorTryAgain);
-  }
-}
-
 // The run questions, asked once between the reading of the first record and its handling,
 // then the screen cleared and, for hard copy, the printer-ready pause.
 void ask_run_questions(Run& run, ThreeMonthReport& report) {
   StepMarker step(run, kStepWindow);
   report.window_start = ask_window(run, report);
   step.next(kStepBalances);
-  report.balance_mode = ask_balance_mode(run);
+  report.balance_mode =
+      ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {.clear_screen = true}) == 'A'
+          ? BalanceMode::kAllBalances
+          : BalanceMode::kPlanOnly;
   step.next(kStepHardCopy);
-  report.hard_copy = ask_hard_copy(run);
+  report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
   clear_screen(run);
 

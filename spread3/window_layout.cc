@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "framework/menu.h"
 #include "framework/output.h"
+#include "framework/report_texts.h"
 
 namespace tv::spread3 {
 

@@ -4,8 +4,8 @@
 
 #include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/output.h"
+#include "framework/report_texts.h"
 #include "spread3/window_layout.h"
 
 namespace tv::spread3 {

@@ -5,8 +5,8 @@
 
 #include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/number.h"
+#include "framework/report_texts.h"
 #include "transprt/listing_layout.h"
 #include "transprt/transaction_file.h"
 

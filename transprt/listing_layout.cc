@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "framework/text.h"
 
 namespace tv::transprt {

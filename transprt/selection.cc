@@ -5,6 +5,7 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/opener.h"
+#include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "framework/text.h"
 #include "transprt/transaction_file.h"
@@ -30,8 +31,6 @@ constexpr std::string_view kEntryDateQuestion = "Do you want to print the transa
 constexpr std::string_view kEntryDatePrompt = "entry date (overlays last of description)? Y/N ";
 constexpr std::string_view kPrinterReadyPrompt = "Press `return' when printer is ready ";
 constexpr std::string_view kExitAnswer = "E";
-constexpr std::string_view kYes = "Y";
-constexpr std::string_view kNo = "N";
 
 // A monthly file number is 1 or more and below this.
 constexpr int kFileNumberLimit = 10;
@@ -96,20 +95,6 @@ std::string ask_file_number_text(Run& run) {
   }
 }
 
-// "Y" or "N", asked until it is one of them (either case). A question of two lines has its
-// first line, after an empty line, printed again with every asking.
-std::string ask_yes_no(Run& run, std::string_view prompt, std::string_view first_line = {}) {
-  for (;;) {
-    if (!first_line.empty()) {
-      run.out.end_line();
-      run.out.line(first_line);
-    }
-    std::string answer = upper_case(ask_text(run, prompt));
-    if (answer == kYes || answer == kNo) return answer;
-    run.out.line(kErrorTryAgain);
-  }
-}
-
 }  // namespace
 
 std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
@@ -143,10 +128,12 @@ Selection select_transaction_file(Run& run) {
   }
 
   step.next(kStepHardCopy);
-  choices.hard_copy = ask_yes_no(run, kHardCopyPrompt) == kYes;
+  choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
 
   step.next(kStepEntryDate);
-  choices.entry_dates = ask_yes_no(run, kEntryDatePrompt, kEntryDateQuestion) == kYes;
+  // The question's first line is printed again, after an empty line, with every asking.
+  choices.entry_dates =
+      ask_one_of(run, kEntryDatePrompt, kYesOrNo, {.first_line = kEntryDateQuestion}) == 'Y';
 
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.
