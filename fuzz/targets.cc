@@ -25,15 +25,15 @@
 #include "framework/run_state.h"
 #include "framework/text.h"
 #include "ledger/books_format.h"
-#include "spread12/main_line.h"
+#include "spread12/menu.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"
-#include "spread3/main_line.h"
+#include "spread3/menu.h"
 #include "spread3/profile.h"
 #include "spread3/window_layout.h"
 #include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
-#include "transprt/main_line.h"
+#include "transprt/menu.h"
 #include "transprt/profile.h"
 
 namespace tv::fuzz {

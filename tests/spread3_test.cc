@@ -29,7 +29,7 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/startup.h"
-#include "spread3/main_line.h"
+#include "spread3/menu.h"
 #include "spread3/profile.h"
 #include "spread3/three_month_report.h"
 #include "spread3/window_pass.h"
