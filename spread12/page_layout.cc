@@ -107,11 +107,6 @@ void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany compan
   print_page_header(out, report, company);
 }
 
-void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
-  if (report.line_count > break_after) start_new_page(out, report, company);
-}
-
 void print_account_block(Output& out, TwelveMonthReport& report,
                          const ledger::AccountRecord& account) {
   const ledger::AccountRecord& a = account;

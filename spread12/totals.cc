@@ -18,12 +18,21 @@ constexpr std::string_view kGrandTotals = "  Grand";
 
 // The grand totals start a new page in full size when the page holds at least this many lines.
 constexpr int kGrandTotalsNewPageAt = 41;
+// A block starts a new page when the page holds more lines than these.
+constexpr int kFullSizeBreakAfter = 40;
+constexpr int kCondensedBreakAfter = 64;
 
 constexpr int kStepAccount = 2400;
 constexpr int kStepCenterBreak = 2410;
 constexpr int kStepCompanyBreak = 2420;
 constexpr int kStepGrandTotals = 2430;
 constexpr int kStepEndOfReport = 2440;
+
+// A new page when the page is past its break line (40 full size, 64 condensed).
+void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
+  if (report.line_count > break_after) start_new_page(out, report, company);
+}
 
 void clear_level(Level& level) {
   level = Level{};
