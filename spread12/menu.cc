@@ -12,9 +12,9 @@
 #include "framework/text.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
-#include "spread12/options.h"
+#include "spread12/pass.h"
+#include "spread12/questions.h"
 #include "spread12/report.h"
-#include "spread12/totals.h"
 
 namespace tv::spread12 {
 

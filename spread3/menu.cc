@@ -14,8 +14,9 @@
 #include "framework/text.h"
 #include "ledger/master_file.h"
 #include "ledger/spreadsheet_page.h"
-#include "spread3/three_month_report.h"
-#include "spread3/window_pass.h"
+#include "spread3/pass.h"
+#include "spread3/questions.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 
@@ -30,20 +31,8 @@ constexpr std::string_view kExitReply = "E";
 
 constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
 
-// Run questions.
-constexpr std::string_view kWindowHeading = "3 month report 'window' selection:";
-constexpr std::string_view kWindowListEquals = "= ";
-constexpr std::string_view kWindowPrompt = "Enter the month for beginning of report (1-10) ";
-constexpr int kLastWindowStart = 10;
-constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
-constexpr int kPrinterPageSize = 48;
-constexpr int kScreenPageSize = 20;
-
-// Columns of the menu, of the window list and of the note while the books are read.
+// Columns of the menu and of the note while the books are read.
 constexpr int kMenuCol = 13;
-constexpr int kWindowHeadingCol = 15;
-constexpr int kWindowNumberCol = 28;
-constexpr int kWindowMonthCol = 32;
 constexpr int kInProgressCol = 10;
 
 constexpr int kStepMenu = 3010;
@@ -51,10 +40,6 @@ constexpr int kStepMenuReply = 3020;
 constexpr int kStepOpenMaster = 3030;
 // The books prepared: a failure inside is reported with the ledger's own step.
 constexpr int kStepPrepare = 3040;
-constexpr int kStepWindow = 3100;
-constexpr int kStepBalances = 3110;
-constexpr int kStepHardCopy = 3120;
-constexpr int kStepPrinterReady = 3130;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
@@ -98,54 +83,6 @@ int finish_three_month_job(Run& run, int status) {
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
   return ledger::end_spreadsheet_job(run, status);
-}
-
-int ask_window(Run& run, const ThreeMonthReport& report) {
-  clear_screen(run);
-  Output& out = run.out;
-  out.tab(kWindowHeadingCol);
-  out.line(kWindowHeading);
-  out.end_line();
-  for (int i = 1; i <= 12; ++i) {
-    out.tab(kWindowNumberCol);
-    out.number(Number::from_int(i));
-    out.tab(kWindowMonthCol);
-    out.text(kWindowListEquals);
-    out.line(report.heading.month_heading[i - 1]);
-  }
-  out.end_line();
-  for (;;) {
-    const Number m = ask_number(run, kWindowPrompt);
-    if (m < Number::from_int(1)) {
-      out.line(kErrorTryAgain);
-      continue;
-    }
-    if (m > Number::from_int(kLastWindowStart)) return kLastWindowStart;
-    // Between 1 and 10: rounded halves away from zero, so never outside 1 to 10.
-    return static_cast<int>(m.to_whole());
-  }
-}
-
-// The run questions, asked once between the reading of the first record and its handling,
-// then the screen cleared and, for hard copy, the printer-ready pause.
-void ask_run_questions(Run& run, ThreeMonthReport& report) {
-  StepMarker step(run, kStepWindow);
-  report.window_start = ask_window(run, report);
-  step.next(kStepBalances);
-  report.balance_mode =
-      ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {.clear_screen = true}) == 'A'
-          ? BalanceMode::kAllBalances
-          : BalanceMode::kPlanOnly;
-  step.next(kStepHardCopy);
-  report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
-  report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
-  clear_screen(run);
-
-  if (report.hard_copy) {
-    step.next(kStepPrinterReady);
-    wait_for_printer(run, ledger::kPrinterReadyPrompt);
-    run.out.select_printer();
-  }
 }
 
 }  // namespace

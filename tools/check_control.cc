@@ -8,7 +8,7 @@
 #include "framework/startup.h"
 #include "ledger/books_format.h"
 #include "ledger/master_file.h"
-#include "spread12/page_layout.h"
+#include "spread12/layout.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"
 

@@ -5,7 +5,7 @@
 #include "ledger/books_format.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
-#include "transprt/listing.h"
+#include "transprt/pass.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::books {

@@ -10,8 +10,8 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
-#include "transprt/listing.h"
-#include "transprt/selection.h"
+#include "transprt/pass.h"
+#include "transprt/questions.h"
 
 namespace tv::transprt {
 namespace {

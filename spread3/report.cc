@@ -1,4 +1,4 @@
-#include "spread3/three_month_report.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 

@@ -1,4 +1,4 @@
-#include "spread3/window_layout.h"
+#include "spread3/layout.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "spread12/totals.h"
+#include "spread12/pass.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/report_texts.h"
-#include "spread12/page_layout.h"
+#include "spread12/layout.h"
 
 namespace tv::spread12 {
 

@@ -1,4 +1,4 @@
-#include "transprt/listing.h"
+#include "transprt/pass.h"
 
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "framework/input.h"
 #include "framework/number.h"
 #include "framework/report_texts.h"
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {

@@ -1,4 +1,4 @@
-#include "transprt/selection.h"
+#include "transprt/questions.h"
 
 #include "framework/error.h"
 #include "framework/error_trap.h"

@@ -1,4 +1,4 @@
-#include "spread12/page_layout.h"
+#include "spread12/layout.h"
 
 #include <array>
 #include <string>

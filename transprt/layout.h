@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
-#define TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+#ifndef TALLYVANE_TRANSPRT_LAYOUT_H_
+#define TALLYVANE_TRANSPRT_LAYOUT_H_
 
 #include <array>
 #include <cstdint>
@@ -102,4 +102,4 @@ class ListingLayout {
 
 }  // namespace tv::transprt
 
-#endif  // TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+#endif  // TALLYVANE_TRANSPRT_LAYOUT_H_

@@ -1,4 +1,4 @@
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
-#define TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
+#ifndef TALLYVANE_SPREAD12_LAYOUT_H_
+#define TALLYVANE_SPREAD12_LAYOUT_H_
 
 #include <array>
 #include <string_view>
@@ -20,7 +20,7 @@ using HeaderCompany = ledger::Company;
 
 // The layout of the report's pages, written to `out` (the printer). The values they print come
 // from the report: its heading, options and page counts. When a page breaks is the pass's
-// decision (totals.h).
+// decision (pass.h).
 
 // The page header: title, report title, condensed codes (condensed type), the run date /
 // company / page line and the month heading. Raises page_number; line_count is 4.
@@ -46,4 +46,4 @@ void print_totals_block(Output& out, TwelveMonthReport& report, std::string_view
 
 }  // namespace tv::spread12
 
-#endif  // TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
+#endif  // TALLYVANE_SPREAD12_LAYOUT_H_

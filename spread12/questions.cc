@@ -1,4 +1,4 @@
-#include "spread12/options.h"
+#include "spread12/questions.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD12_TOTALS_H_
-#define TALLYVANE_SPREAD12_TOTALS_H_
+#ifndef TALLYVANE_SPREAD12_PASS_H_
+#define TALLYVANE_SPREAD12_PASS_H_
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
@@ -28,4 +28,4 @@ int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& cha
 
 }  // namespace tv::spread12
 
-#endif  // TALLYVANE_SPREAD12_TOTALS_H_
+#endif  // TALLYVANE_SPREAD12_PASS_H_

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
-#define TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+#ifndef TALLYVANE_SPREAD3_REPORT_H_
+#define TALLYVANE_SPREAD3_REPORT_H_
 
 #include <array>
 #include <string>
@@ -80,4 +80,4 @@ WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_st
 
 }  // namespace tv::spread3
 
-#endif  // TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+#endif  // TALLYVANE_SPREAD3_REPORT_H_

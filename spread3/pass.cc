@@ -1,4 +1,4 @@
-#include "spread3/window_pass.h"
+#include "spread3/pass.h"
 
 #include <string_view>
 
@@ -6,7 +6,7 @@
 #include "framework/input.h"
 #include "framework/output.h"
 #include "framework/report_texts.h"
-#include "spread3/window_layout.h"
+#include "spread3/layout.h"
 
 namespace tv::spread3 {
 

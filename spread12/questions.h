@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD12_OPTIONS_H_
-#define TALLYVANE_SPREAD12_OPTIONS_H_
+#ifndef TALLYVANE_SPREAD12_QUESTIONS_H_
+#define TALLYVANE_SPREAD12_QUESTIONS_H_
 
 #include "framework/run_state.h"
 #include "spread12/report.h"
@@ -14,4 +14,4 @@ void ask_report_questions(Run& run, TwelveMonthReport& report);
 
 }  // namespace tv::spread12
 
-#endif  // TALLYVANE_SPREAD12_OPTIONS_H_
+#endif  // TALLYVANE_SPREAD12_QUESTIONS_H_
