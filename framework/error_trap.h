@@ -9,20 +9,18 @@
 
 namespace tv {
 
-// Step numbers. The trap reports the step of the main line that failed as its "line no.": every
-// significant step sets `run.step = kStepName;` (a named constant of the code that runs it)
-// before it runs, and the number stays until the next step sets its own, or a nested step's
-// StepMarker (below) gives it back. Each area numbers its steps in its own range so that a number
-// names one place:
+// Step numbers. The trap reports the step of the main line that failed as its "line no.". A step
+// is a scope: it marks its number (a named constant of the code that runs it) with a
+// StepMarker for as long as it runs, and its parts go on with next(). Each area numbers its
+// steps in its own range so that a number names one place:
 //   framework 100-999, ledger 1000-1999, spread12 2000-2999, spread3 3000-3999,
 //   transprt 4000-4999.
-// Shared helpers that any step calls (the opener, prompted input and input fields) leave the
-// number alone, so that a failure inside them is reported with the step that called them.
+// Shared helpers that any step calls (the opener, prompted input and input fields) mark no step
+// of their own, so that a failure inside them is reported with the step that called them.
 
-// A nested step: a step run from inside another one (the password gate from the start-up's
-// gate-or-pause step, a ledger read from a report's pass). It marks its number for as long as
-// it lives and, when it ends normally, gives the caller its own step back, so a later failure
-// in the caller is not reported with the nested step's number. When it ends by an error on its
+// A step: it marks its number for as long as it lives and, when it ends normally, gives the
+// caller its own step back, so a later failure in the caller is not reported with this step's
+// number and no caller sets its step again after a nested one. When it ends by an error on its
 // way to the trap, its number stays: that is the line the trap reports.
 class StepMarker {
  public:
@@ -36,7 +34,7 @@ class StepMarker {
   StepMarker(const StepMarker&) = delete;
   StepMarker& operator=(const StepMarker&) = delete;
 
-  // The nested step goes on to its next numbered part.
+  // The step goes on to its next numbered part; the caller's step still comes back at the end.
   void next(int step) { run_.step = step; }
 
  private:
