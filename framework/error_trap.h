@@ -25,17 +25,17 @@ namespace tv {
 class StepMarker {
  public:
   StepMarker(Run& run, int step)
-      : run_(run), caller_step_(run.step), exceptions_(std::uncaught_exceptions()) {
-    run.step = step;
+      : run_(run), caller_step_(run.step_), exceptions_(std::uncaught_exceptions()) {
+    run.step_ = step;
   }
   ~StepMarker() {
-    if (std::uncaught_exceptions() == exceptions_) run_.step = caller_step_;
+    if (std::uncaught_exceptions() == exceptions_) run_.step_ = caller_step_;
   }
   StepMarker(const StepMarker&) = delete;
   StepMarker& operator=(const StepMarker&) = delete;
 
   // The step goes on to its next numbered part; the caller's step still comes back at the end.
-  void next(int step) { run_.step = step; }
+  void next(int step) { run_.step_ = step; }
 
  private:
   Run& run_;
@@ -53,7 +53,7 @@ inline constexpr std::string_view kTrapAdviceLine2 =
 inline constexpr std::string_view kEndOfJobLine = "End of job";
 
 // Prints the program's trap report for a run-time error `code` on the current output device:
-// the empty line (not in spread3), "Error XX has occurred in line no. " with run.step in plain
+// the empty line (not in spread3), "Error XX has occurred in line no. " with run.step() in plain
 // output form, the two advice lines, an empty line and the support line.
 void print_trap_report(Run& run, std::string_view code);
 
