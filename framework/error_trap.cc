@@ -21,7 +21,7 @@ void print_trap_report(Run& run, std::string_view code) {
   out.text(code);
   out.text(kHasOccurred);
   // The step number in plain output form: its sign position gives the two spaces after "no.".
-  out.number_last(Number::from_int(run.step));
+  out.number_last(Number::from_int(run.step()));
   out.end_line();
   out.line(run.program.trap_advice_1);
   out.line(run.program.trap_advice_2);

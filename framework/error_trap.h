@@ -9,35 +9,33 @@
 
 namespace tv {
 
-// Step numbers. The trap reports the step of the main line that failed as its "line no.": every
-// significant step sets `run.step = kStepName;` (a named constant of the code that runs it)
-// before it runs, and the number stays until the next step sets its own, or a nested step's
-// StepMarker (below) gives it back. Each area numbers its steps in its own range so that a number
-// names one place:
+// Step numbers. The trap reports the step of the main line that failed as its "line no.". A step
+// is a scope: it marks its number (a named constant of the code that runs it) with a
+// StepMarker for as long as it runs, and its parts go on with next(). Each area numbers its
+// steps in its own range so that a number names one place:
 //   framework 100-999, ledger 1000-1999, spread12 2000-2999, spread3 3000-3999,
 //   transprt 4000-4999.
-// Shared helpers that any step calls (the opener, prompted input and input fields) leave the
-// number alone, so that a failure inside them is reported with the step that called them.
+// Shared helpers that any step calls (the opener, prompted input and input fields) mark no step
+// of their own, so that a failure inside them is reported with the step that called them.
 
-// A nested step: a step run from inside another one (the password gate from the start-up's
-// gate-or-pause step, a ledger read from a report's pass). It marks its number for as long as
-// it lives and, when it ends normally, gives the caller its own step back, so a later failure
-// in the caller is not reported with the nested step's number. When it ends by an error on its
+// A step: it marks its number for as long as it lives and, when it ends normally, gives the
+// caller its own step back, so a later failure in the caller is not reported with this step's
+// number and no caller sets its step again after a nested one. When it ends by an error on its
 // way to the trap, its number stays: that is the line the trap reports.
 class StepMarker {
  public:
   StepMarker(Run& run, int step)
-      : run_(run), caller_step_(run.step), exceptions_(std::uncaught_exceptions()) {
-    run.step = step;
+      : run_(run), caller_step_(run.step_), exceptions_(std::uncaught_exceptions()) {
+    run.step_ = step;
   }
   ~StepMarker() {
-    if (std::uncaught_exceptions() == exceptions_) run_.step = caller_step_;
+    if (std::uncaught_exceptions() == exceptions_) run_.step_ = caller_step_;
   }
   StepMarker(const StepMarker&) = delete;
   StepMarker& operator=(const StepMarker&) = delete;
 
-  // The nested step goes on to its next numbered part.
-  void next(int step) { run_.step = step; }
+  // The step goes on to its next numbered part; the caller's step still comes back at the end.
+  void next(int step) { run_.step_ = step; }
 
  private:
   Run& run_;
@@ -55,7 +53,7 @@ inline constexpr std::string_view kTrapAdviceLine2 =
 inline constexpr std::string_view kEndOfJobLine = "End of job";
 
 // Prints the program's trap report for a run-time error `code` on the current output device:
-// the empty line (not in spread3), "Error XX has occurred in line no. " with run.step in plain
+// the empty line (not in spread3), "Error XX has occurred in line no. " with run.step() in plain
 // output form, the two advice lines, an empty line and the support line.
 void print_trap_report(Run& run, std::string_view code);
 

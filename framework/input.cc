@@ -227,6 +227,19 @@ Number input_number_in_range(Run& run, int row, int col, int width, const Number
   }
 }
 
+char ask_one_of(Run& run, std::string_view prompt, std::string_view letters, OneLetterLook look) {
+  for (;;) {
+    if (look.clear_screen) clear_screen(run);
+    if (!look.first_line.empty()) {
+      run.out.end_line();
+      run.out.line(look.first_line);
+    }
+    const std::string answer = upper_case(ask_text(run, prompt));
+    if (answer.size() == 1 && letters.find(answer[0]) != std::string_view::npos) return answer[0];
+    run.out.line(kErrorTryAgain);
+  }
+}
+
 void clear_screen(Run& run) {
   run.console.clear_screen();
 }

@@ -39,6 +39,17 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
 Number input_number_in_range(Run& run, int row, int col, int width, const Number& minimum,
                              const Number& maximum, const Number& value);
 
+// How a one-letter question is put again after a refused answer.
+struct OneLetterLook {
+  bool clear_screen = false;         // the screen cleared before every asking
+  std::string_view first_line = {};  // a question's first line, after an empty line, every asking
+};
+
+// Asks `prompt` (ask_text) until the answer, in capitals, is one of the one-letter answers
+// `letters` ("YN"); each refused answer gets kErrorTryAgain. Returns the letter.
+char ask_one_of(Run& run, std::string_view prompt, std::string_view letters,
+                OneLetterLook look = {});
+
 // Clears the whole screen (blank, normal attribute, cursor at the top left) and shows it.
 void clear_screen(Run& run);
 

@@ -2,6 +2,7 @@
 
 #include "framework/host/screen.h"
 #include "framework/input.h"
+#include "framework/report_texts.h"
 
 namespace tv {
 namespace {

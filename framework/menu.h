@@ -8,15 +8,6 @@
 
 namespace tv {
 
-// The system's texts that the reports' menus, pages and ends share.
-inline constexpr std::string_view kMenuPrompt = "Enter your menu selection ";
-inline constexpr std::string_view kExitToEndOfJob = "E=Exit to end of job.";
-inline constexpr std::string_view kEndOfReport = "End of Report";
-// The head of the description column on every report's pages.
-inline constexpr std::string_view kDescriptionColumnHead = "------Description------";
-// The pause after the program's description and between screens of a listing.
-inline constexpr std::string_view kPressReturn = "Press return to continue ";
-
 // One line of a function menu drawn in red at its 1-based row and column.
 struct MenuLine {
   int row;

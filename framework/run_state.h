@@ -95,14 +95,20 @@ struct StartupValues {
 
 // One run: its services, the values start-up produced, and the step being executed. One
 // instance per run, passed to every step; code that only writes lines takes the Output alone.
+class StepMarker;
+
 struct Run : Session, StartupValues {
   Run(const ProgramProfile& profile, Output& output, Console& console_device,
       RecordFiles& record_files, const HostSettings& host_settings)
       : Session(profile, output, console_device, record_files, host_settings) {}
 
   // The step of the main line being executed: what the error trap reports as the line number.
-  // Each step sets it on entry (see error_trap.h for the numbering).
-  int step = 0;
+  // Only the step markers set it (see error_trap.h for the numbering).
+  int step() const { return step_; }
+
+ private:
+  friend class StepMarker;
+  int step_ = 0;
 };
 
 // Puts a one-letter answer (a drive letter) into a text field of the run. Written as one

@@ -7,9 +7,9 @@
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/password.h"
+#include "framework/report_texts.h"
 #include "framework/text.h"
 #include "ledger/books_format.h"
 
@@ -106,6 +106,7 @@ bool is_two_digits(std::string_view text) {
 }
 
 void ask_highest_drive(Run& run) {
+  const StepMarker step(run, kStepHighestDrive);
   for (;;) {
     const std::string answer = ask_text(run, run.program.highest_drive_prompt);
     const std::string upper = upper_case(answer);
@@ -118,6 +119,7 @@ void ask_highest_drive(Run& run) {
 }
 
 void ask_system_id(Run& run) {
+  const StepMarker step(run, kStepSystemId);
   for (;;) {
     std::string answer = ask_text(run, kSystemIdPrompt);
     if (answer.size() != 2) {
@@ -132,6 +134,7 @@ void ask_system_id(Run& run) {
 }
 
 void ask_system_year(Run& run) {
+  const StepMarker step(run, kStepSystemYear);
   for (;;) {
     run.out.end_line();
     const std::string answer = ask_text(run, kYearPrompt);
@@ -161,8 +164,8 @@ int printer_code(std::string_view text) {
 }
 
 void read_control_record(Run& run) {
+  StepMarker step(run, kStepReadControl);
   ControlRecord& c = run.control;
-  run.step = kStepReadControl;
   std::array<Field, ledger::kControlFields.size()> fields =
       ledger::skipped_fields(ledger::kControlFields);
   fields[ledger::kCtlLineStyle] = Field::num(c.line_style);
@@ -179,7 +182,7 @@ void read_control_record(Run& run) {
   run.files.read(kControlFileNumber, 1, fields.data(),
                  all_fields ? fields.size() : ledger::kControlFieldsShort);
   if (all_fields) {
-    run.step = kStepPrinterCodes;
+    step.next(kStepPrinterCodes);
     for (size_t i = 0; i < c.condensed_texts.size(); ++i) {
       c.condensed_codes[i] = printer_code(c.condensed_texts[i]);
       c.normal_codes[i] = printer_code(c.normal_texts[i]);
@@ -190,7 +193,7 @@ void read_control_record(Run& run) {
 }
 
 void set_field_look(Run& run) {
-  run.step = kStepFieldLook;
+  const StepMarker step(run, kStepFieldLook);
   // A style the books should not hold draws with the first style's dots.
   const Number style = run.control.line_style.round_to(0);
   size_t index = 0;
@@ -206,14 +209,14 @@ void set_field_look(Run& run) {
 }  // namespace
 
 JobEnd read_parameter_record(Run& run) {
-  run.step = kStepClearScreen;
+  StepMarker step(run, kStepClearScreen);
   clear_screen(run);
-  run.step = kStepOpenParameters;
+  step.next(kStepOpenParameters);
   if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
                       ledger::kParameterFileName)) {
     return abnormal_end(run);
   }
-  run.step = kStepReadParameters;
+  step.next(kStepReadParameters);
   std::array<Field, ledger::kParameterFields.size()> fields =
       ledger::skipped_fields(ledger::kParameterFields);
   std::string gate_off;
@@ -224,13 +227,13 @@ JobEnd read_parameter_record(Run& run) {
   run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
   run.password_gate_off = gate_off == kGateOff;
   run.open_messages_off = messages_off == kOpenMessagesOff;
-  run.step = kStepCloseParameters;
+  step.next(kStepCloseParameters);
   run.files.close(ledger::kParameterFileNumber);
   return {};
 }
 
 void show_title_box(Run& run) {
-  run.step = kStepTitleBox;
+  const StepMarker step(run, kStepTitleBox);
   const std::string full_row(kBoxWidth, '*');
   for (int i = 0; i < 5; ++i) run.out.line(full_row);
   for (std::string_view text : kTitleLines) {
@@ -246,7 +249,7 @@ void show_title_box(Run& run) {
 }
 
 JobEnd pass_gate_or_pause(Run& run) {
-  run.step = kStepGateOrPause;
+  const StepMarker step(run, kStepGateOrPause);
   if (run.password_gate_off) {
     ask_line(run, kPressReturnQuoted);
     return {};
@@ -255,7 +258,7 @@ JobEnd pass_gate_or_pause(Run& run) {
 }
 
 void show_description(Run& run) {
-  run.step = kStepDescription;
+  StepMarker step(run, kStepDescription);
   clear_screen(run);
   run.out.end_line();
   run.out.end_line();
@@ -271,26 +274,19 @@ void show_description(Run& run) {
   print_line("");
   for (std::string_view text : run.program.description) print_line(text);
   if (run.program.pause_after_description) {
-    run.step = kStepDescriptionPause;
+    step.next(kStepDescriptionPause);
     ask_line(run, kPressReturn);
     clear_screen(run);
     run.out.end_line();
   }
 }
 
-JobEnd ask_setup(Run& run) {
-  if (run.highest_drive.empty()) {
-    run.step = kStepHighestDrive;
-    ask_highest_drive(run);
-  }
-  if (run.password_gate_off) {
-    run.step = kStepSystemId;
-    ask_system_id(run);
-  }
-  run.step = kStepSystemYear;
-  ask_system_year(run);
+namespace {
 
-  run.step = kStepOpenControl;
+// The books' Control file found through the opener, kept open, its record 1 read; the end of
+// job (status 1) when it is on no drive.
+JobEnd open_control_file(Run& run) {
+  const StepMarker step(run, kStepOpenControl);
   // Without the books' Control file there is nothing to report on.
   std::optional<std::string> opened =
       open_on_drives(run, kControlFileNumber, ledger::kControlRecordLength,
@@ -299,12 +295,22 @@ JobEnd ask_setup(Run& run) {
   run.control_file_name = std::move(*opened);
   run.control_open = true;
   read_control_record(run);
+  return {};
+}
+
+}  // namespace
+
+JobEnd ask_setup(Run& run) {
+  if (run.highest_drive.empty()) ask_highest_drive(run);
+  if (run.password_gate_off) ask_system_id(run);
+  ask_system_year(run);
+  if (JobEnd end = open_control_file(run)) return end;
   set_field_look(run);
   return {};
 }
 
 void ask_session_date(Run& run) {
-  run.step = kStepSessionDateScreen;
+  StepMarker step(run, kStepSessionDateScreen);
   clear_screen(run);
   position_cursor(run, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
@@ -315,13 +321,13 @@ void ask_session_date(Run& run) {
   draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, "Year  ");
   run.out.end_line();
 
-  run.step = kStepSessionMonth;
+  step.next(kStepSessionMonth);
   run.run_month = input_number_in_range(run, kMonthRow, kDateFieldCol, kDateFieldWidth,
                                         Number::from_int(1), Number::from_int(12), run.run_month);
-  run.step = kStepSessionDay;
+  step.next(kStepSessionDay);
   run.run_day = input_number_in_range(run, kDayRow, kDateFieldCol, kDateFieldWidth,
                                       Number::from_int(1), Number::from_int(31), run.run_day);
-  run.step = kStepSessionYear;
+  step.next(kStepSessionYear);
   run.system_year =
       input_number_in_range(run, kYearRow, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
                             Number::from_int(99), run.system_year);

@@ -12,9 +12,9 @@
 #include "framework/text.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
-#include "spread12/options.h"
+#include "spread12/pass.h"
+#include "spread12/questions.h"
 #include "spread12/report.h"
-#include "spread12/totals.h"
 
 namespace tv::spread12 {
 
@@ -39,7 +39,6 @@ constexpr bool kShowProgress = true;
 
 // show_function_menu: the menu drawn; the accounts the report takes, or nothing for "E".
 std::optional<AccountScope> show_function_menu(Run& run) {
-  run.step = kStepMenu;
   draw_function_menu(run,
                      {{.row = 5, .col = 12, .text = kOptionRelease},
                       {.row = 6, .col = 13, .text = kChoiceAll},
@@ -54,8 +53,8 @@ std::optional<AccountScope> show_function_menu(Run& run) {
 // The accounts in key order into the report; every record is read with its progress line on
 // the screen and handled on the printer.
 void print_accounts(Run& run, TwelveMonthReport& report, ledger::ChartPass& chart) {
+  const StepMarker step(run, kStepSortedPass);
   for (;;) {
-    run.step = kStepSortedPass;
     const bool more = chart.next(run, kShowProgress);
     run.out.select_printer();
     if (!more) return;
@@ -66,15 +65,16 @@ void print_accounts(Run& run, TwelveMonthReport& report, ledger::ChartPass& char
 }  // namespace
 
 int run_function_menu(Run& run) {
+  StepMarker step(run, kStepMenu);
   const std::optional<AccountScope> scope = show_function_menu(run);
   run.out.end_line();
   if (!scope) return ledger::end_spreadsheet_job(run, kExitNormal);
 
-  run.step = kStepOpenMaster;
+  step.next(kStepOpenMaster);
   if (!ledger::open_master_file(run)) return ledger::end_spreadsheet_job(run, kExitAbnormal);
   run.out.end_line();
 
-  run.step = kStepPrepare;
+  step.next(kStepPrepare);
   TwelveMonthReport report;
   report.account_scope = *scope;
   report.heading = ledger::page_heading(run);
@@ -84,14 +84,12 @@ int run_function_menu(Run& run) {
   chart.prepare(run);
 
   // The report's questions come once the first record has been read.
-  run.step = kStepSortedPass;
+  step.next(kStepSortedPass);
   chart.read_first(run, kShowProgress);
   ask_report_questions(run, report);
-  run.out.select_printer();
 
   print_accounts(run, report, chart);
-  end_report(run, report, chart);
-  return ledger::end_spreadsheet_job(run, kExitNormal);
+  return end_report(run, report, chart);
 }
 
 }  // namespace tv::spread12

@@ -1,6 +1,6 @@
 // spread3: the program's entry. The error trap is installed by run_program before the first step.
 #include "runner/program.h"
-#include "spread3/main_line.h"
+#include "spread3/menu.h"
 #include "spread3/profile.h"
 
 int main(int argc, char** argv) {

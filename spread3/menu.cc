@@ -9,12 +9,14 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/output.h"
+#include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "framework/text.h"
 #include "ledger/master_file.h"
 #include "ledger/spreadsheet_page.h"
-#include "spread3/three_month_report.h"
-#include "spread3/window_pass.h"
+#include "spread3/pass.h"
+#include "spread3/questions.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 
@@ -29,34 +31,17 @@ constexpr std::string_view kExitReply = "E";
 
 constexpr std::string_view kProcessInProgress = "*************Process in Progress*****************";
 
-// Run questions.
-constexpr std::string_view kWindowHeading = "3 month report 'window' selection:";
-constexpr std::string_view kWindowListEquals = "= ";
-constexpr std::string_view kWindowPrompt = "Enter the month for beginning of report (1-10) ";
-constexpr int kLastWindowStart = 10;
-constexpr std::string_view kHardCopyPrompt = "Do you want hard copy? Y/N ";
-constexpr int kPrinterPageSize = 48;
-constexpr int kScreenPageSize = 20;
-
-// Columns of the menu, of the window list and of the note while the books are read.
+// Columns of the menu and of the note while the books are read.
 constexpr int kMenuCol = 13;
-constexpr int kWindowHeadingCol = 15;
-constexpr int kWindowNumberCol = 28;
-constexpr int kWindowMonthCol = 32;
 constexpr int kInProgressCol = 10;
 
 constexpr int kStepMenu = 3010;
 constexpr int kStepMenuReply = 3020;
 // The books prepared: a failure inside is reported with the ledger's own step.
 constexpr int kStepPrepare = 3040;
-constexpr int kStepWindow = 3100;
-constexpr int kStepBalances = 3110;
-constexpr int kStepHardCopy = 3120;
-constexpr int kStepPrinterReady = 3130;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
-  run.step = kStepMenu;
   clear_screen(run);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
@@ -77,9 +62,10 @@ void print_menu(Run& run) {
 
 // The menu reply: the account scope, or nothing for "E".
 std::optional<AccountScope> show_three_month_menu(Run& run) {
+  StepMarker step(run, kStepMenu);
   print_menu(run);
+  step.next(kStepMenuReply);
   for (;;) {
-    run.step = kStepMenuReply;
     const std::string reply = upper_case(ask_text(run, kMenuPrompt));
     if (reply == kExitReply) return std::nullopt;
     const Number choice = Number::parse(reply);
@@ -92,73 +78,10 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
 // Prints "End of job" on the current device, closes the files that were opened and returns
 // `status`.
 int finish_three_month_job(Run& run, int status) {
-  run.step = kStepFinish;
+  const StepMarker step(run, kStepFinish);
   // "End of job" goes to the device that printed the report; its line end leaves the printer
   // at column 1, so making the console current afterwards sends nothing more to it.
   return ledger::end_spreadsheet_job(run, status);
-}
-
-int ask_window(Run& run, const ThreeMonthReport& report) {
-  run.step = kStepWindow;
-  clear_screen(run);
-  Output& out = run.out;
-  out.tab(kWindowHeadingCol);
-  out.line(kWindowHeading);
-  out.end_line();
-  for (int i = 1; i <= 12; ++i) {
-    out.tab(kWindowNumberCol);
-    out.number(Number::from_int(i));
-    out.tab(kWindowMonthCol);
-    out.text(kWindowListEquals);
-    out.line(report.heading.month_heading[i - 1]);
-  }
-  out.end_line();
-  for (;;) {
-    run.step = kStepWindow;
-    const Number m = ask_number(run, kWindowPrompt);
-    if (m < Number::from_int(1)) {
-      out.line(kErrorTryAgain);
-      continue;
-    }
-    if (m > Number::from_int(kLastWindowStart)) return kLastWindowStart;
-    // Between 1 and 10: rounded halves away from zero, so never outside 1 to 10.
-    return static_cast<int>(m.to_whole());
-  }
-}
-
-BalanceMode ask_balance_mode(Run& run) {
-  for (;;) {
-    run.step = kStepBalances;
-    clear_screen(run);
-    const std::string reply = upper_case(ask_text(run, ledger::kBalancesQuestion));
-    if (reply == "A") return BalanceMode::kAllBalances;
-    if (reply == "P") return BalanceMode::kPlanOnly;
-    run.out.line(kErrorTryAgain);
-  }
-}
-
-bool ask_hard_copy(Run& run) {
-  for (;;) {
-    run.step = kStepHardCopy;
-    const std::string reply = upper_case(ask_text(run, kHardCopyPrompt));
-    if (reply == "Y" || reply == "N") return reply == "Y";
-    run.out.line(kErrorTryAgain);
-  }
-}
-
-// The run questions, asked once between the reading of the first record and its handling,
-// then the screen cleared and, for hard copy, the printer-ready pause.
-void ask_run_questions(Run& run, ThreeMonthReport& report) {
-  report.window_start = ask_window(run, report);
-  report.balance_mode = ask_balance_mode(run);
-  report.hard_copy = ask_hard_copy(run);
-  report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
-  clear_screen(run);
-
-  if (report.hard_copy) {
-    run.step = kStepPrinterReady;
-    wait_for_printer(run, ledger::kPrinterReadyPrompt);
-  }
 }
 
 }  // namespace
@@ -167,11 +90,10 @@ int run_function_menu(Run& run) {
   const std::optional<AccountScope> scope = show_three_month_menu(run);
   if (!scope) return finish_three_month_job(run, kExitNormal);
 
-  run.step = kStepOpenMaster;
+  StepMarker step(run, kStepOpenMaster);
   run.out.end_line();
   if (!ledger::open_master_file(run)) return finish_three_month_job(run, kExitAbnormal);
 
-  run.step = kStepOpenMaster;
   run.out.end_line();
   run.out.tab(kInProgressCol);
   run.out.line(kProcessInProgress);
@@ -179,15 +101,14 @@ int run_function_menu(Run& run) {
   ThreeMonthReport report;
   report.account_scope = *scope;
   report.heading = ledger::page_heading(run);
-  run.step = kStepPrepare;
+  step.next(kStepPrepare);
   ledger::ChartPass chart(three_month_screen(), *scope);
   chart.prepare(run);
 
   // The run questions come once the first record has been read, its progress line shown.
-  run.step = kStepNextSorted;
+  step.next(kStepNextSorted);
   chart.read_first(run, true);
   ask_run_questions(run, report);
-  if (report.hard_copy) run.out.select_printer();
 
   run_window_pass(run, report, chart);
   return finish_three_month_job(run, kExitNormal);

@@ -25,15 +25,15 @@
 #include "framework/host/terminal.h"
 #include "framework/record_file.h"
 #include "runner/run_on_host.h"
-#include "spread12/main_line.h"
+#include "spread12/menu.h"
 #include "spread12/profile.h"
-#include "spread3/main_line.h"
+#include "spread3/menu.h"
 #include "spread3/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
 #include "tools/check.h"
-#include "transprt/main_line.h"
+#include "transprt/menu.h"
 #include "transprt/profile.h"
 
 namespace tv {

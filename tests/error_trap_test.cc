@@ -54,7 +54,7 @@ std::vector<ProgramCase> programs() {
 int fail_while_printing(Run& run) {
   run.out.select_printer();
   run.out.text("partial");
-  run.step = 2345;
+  const StepMarker step(run, 2345);
   raise_error("RE");
 }
 
@@ -81,7 +81,7 @@ TEST(ErrorTrap, EachProgramPrintsItsReportOnTheCurrentDevice) {
 // the trap. `fail_inside` picks which of the two a run shows.
 int nested_step_then_fail(Run& run, bool fail_inside) {
   run.out.select_printer();
-  run.step = 2345;
+  const StepMarker step(run, 2345);
   {
     StepMarker nested(run, 1110);
     nested.next(1120);

@@ -79,6 +79,41 @@ TEST(Ask, AskLineKeepsCommasQuotesAndTheEmptyLine) {
   EXPECT_EQ(t.row(1), "Press a, \"b\"");
 }
 
+// A one-letter question takes its letter in either case and refuses anything else, a longer
+// answer that begins with the letter included; how it is put again depends on its look.
+struct OneOfCase {
+  const char* typed;
+  OneLetterLook look;
+  char answer;
+  std::vector<std::string> rows;  // the screen's first rows when the answer is taken
+};
+
+class AskOneOf : public testing::TestWithParam<OneOfCase> {};
+
+TEST_P(AskOneOf, AsksUntilTheAnswerIsOneOfTheLetters) {
+  const OneOfCase& c = GetParam();
+  TestRun t(spread12::profile(), c.typed);
+  EXPECT_EQ(ask_one_of(t.run, "Q? Y/N", "YN", c.look), c.answer);
+  for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(t.row(static_cast<int>(r) + 1), c.rows[r]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AskOneOf,
+    testing::Values(OneOfCase{"n\n", {}, 'N', {"Q? Y/N n"}},
+                    OneOfCase{"yes\nx\nY\n",
+                              {},
+                              'Y',
+                              {"Q? Y/N yes", "Error, try again", "Q? Y/N x", "Error, try again",
+                               "Q? Y/N Y"}},
+                    // The screen cleared before every asking: the refusal goes with it.
+                    OneOfCase{"x\nN\n", {.clear_screen = true}, 'N', {"Q? Y/N N", ""}},
+                    // A question of two lines prints its first line again with every asking.
+                    OneOfCase{"x\nY\n",
+                              {.first_line = "First line"},
+                              'Y',
+                              {"", "First line", "Q? Y/N x", "Error, try again", "", "First line",
+                               "Q? Y/N Y"}}));
+
 TEST(ListAccepts, FollowsThePatternRules) {
   struct Case {
     const char* list;

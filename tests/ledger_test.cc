@@ -544,7 +544,7 @@ TEST(AccountSequence, ReadErrorsReachThePassAtTheirEntryAsADirectReadRaisesThem)
     }
     EXPECT_EQ(accounts, failing - 1) << c.what;
     EXPECT_EQ(s.sorted_position(), failing) << c.what;
-    EXPECT_EQ(rig.run.step, 1130) << c.what;
+    EXPECT_EQ(rig.run.step(), 1130) << c.what;
     // The progress line stands at the last account handed over.
     const std::string progress =
         "Read sorted record  " + std::to_string(failing - 1) + "  into memory.";
@@ -629,7 +629,7 @@ TEST(AccountSequence, MemoryRunningOutOnTheReaderReachesThePassAtItsEntry) {
     EXPECT_EQ(accounts, c.fails ? 0 : whole) << c.description;
     if (failed) {
       EXPECT_EQ(s.sorted_position(), 1) << c.description;
-      EXPECT_EQ(rig.run.step, 1130) << c.description;
+      EXPECT_EQ(rig.run.step(), 1130) << c.description;
     }
   }
 }

@@ -12,7 +12,7 @@
 #include "tests/support/program_harness.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
-#include "transprt/main_line.h"
+#include "transprt/menu.h"
 #include "transprt/profile.h"
 
 namespace tv {

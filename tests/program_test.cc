@@ -81,7 +81,7 @@ TEST(RunProgramOnTest, EachWayOutGivesItsStatusAndEverythingIsFlushedAndShown) {
        ""},
       {"run-time error",
        [](tv::Run& run) -> int {
-         run.step = 1234;
+         const StepMarker step(run, 1234);
          raise_error("EF");
        },
        kExitTrap, "Error EF has occurred in line no.  1234", ""},
@@ -114,7 +114,7 @@ TEST(RunProgramOnTest, TheTrapReportGoesToThePrinterWhenThePrinterIsCurrent) {
   const RunOutcome r = run_on([](tv::Run& run) -> int {
     run.out.select_printer();
     run.out.line("REPORT");
-    run.step = 2001;
+    const StepMarker step(run, 2001);
     raise_error("OF");
   });
   EXPECT_EQ(r.status, kExitTrap);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/host/file_system.h"
-#include "spread12/main_line.h"
+#include "spread12/menu.h"
 #include "spread12/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"

@@ -19,7 +19,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tools/books.h"
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 

@@ -13,9 +13,9 @@
 #include "ledger/books_format.h"
 #include "ledger/chart_pass.h"
 #include "spread12/report.h"
-#include "spread12/totals.h"
-#include "spread3/three_month_report.h"
-#include "spread3/window_pass.h"
+#include "spread12/pass.h"
+#include "spread3/report.h"
+#include "spread3/pass.h"
 
 namespace tv::books {
 namespace {

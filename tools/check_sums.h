@@ -18,7 +18,7 @@
 #include "framework/record_file.h"
 #include "framework/tally.h"
 #include "tools/check_report.h"
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 
 namespace tv::books {
 

@@ -6,7 +6,7 @@
 #include "tools/check_files.h"
 #include "tools/check_records.h"
 #include "tools/check_sums.h"
-#include "transprt/listing.h"
+#include "transprt/pass.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::books {

@@ -1,6 +1,6 @@
 // transprt: the program's entry. The error trap is installed by run_program before the first step.
 #include "runner/program.h"
-#include "transprt/main_line.h"
+#include "transprt/menu.h"
 #include "transprt/profile.h"
 
 int main(int argc, char** argv) {

@@ -10,8 +10,8 @@
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/text.h"
-#include "transprt/listing.h"
-#include "transprt/selection.h"
+#include "transprt/pass.h"
+#include "transprt/questions.h"
 
 namespace tv::transprt {
 namespace {
@@ -31,30 +31,26 @@ constexpr int kStepShowMenu = 4010;
 constexpr int kStepEndOfJob = 4030;
 constexpr int kStepListing = 4040;
 
-void show_function_menu(Run& run) {
-  run.step = kStepShowMenu;
-  draw_function_menu(run, {{.row = 6, .col = 13, .text = kPrintSelected}}, kExitRow);
-}
-
 }  // namespace
 
 int run_function_menu(Run& run) {
   // The accepted entry is offered again at the next showing, so Enter alone repeats it.
   std::string menu_entry;
   for (;;) {
-    show_function_menu(run);
-    run.step = kStepMenuEntry;
+    StepMarker step(run, kStepShowMenu);
+    draw_function_menu(run, {{.row = 6, .col = 13, .text = kPrintSelected}}, kExitRow);
+    step.next(kStepMenuEntry);
     menu_entry = upper_case(
         input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries, menu_entry));
     if (menu_entry == kExitEntry) {
-      run.step = kStepEndOfJob;
+      step.next(kStepEndOfJob);
       run.out.end_line();
       return end_of_job(run, kExitNormal);
     }
     const Selection selection = select_transaction_file(run);
     if (selection.job_end) return *selection.job_end;
     if (!selection.choices) continue;
-    run.step = kStepListing;
+    step.next(kStepListing);
     run_listing(run, *selection.choices);
   }
 }

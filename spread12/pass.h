@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD12_TOTALS_H_
-#define TALLYVANE_SPREAD12_TOTALS_H_
+#ifndef TALLYVANE_SPREAD12_PASS_H_
+#define TALLYVANE_SPREAD12_PASS_H_
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
@@ -31,9 +31,9 @@ void account_into_report(Run& run, TwelveMonthReport& report, const ledger::Char
 // more), "End of Report", the Master file closed and, in condensed type, the printer back to
 // normal. With no account printed: the first page header (no company), the grand totals of
 // zero and "End of Report". A chart that ran out before its end record gets a note line before
-// "End of Report".
-void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart);
+// "End of Report". Then the end of job; returns its exit status.
+int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart);
 
 }  // namespace tv::spread12
 
-#endif  // TALLYVANE_SPREAD12_TOTALS_H_
+#endif  // TALLYVANE_SPREAD12_PASS_H_

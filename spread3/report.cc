@@ -1,4 +1,4 @@
-#include "spread3/three_month_report.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 
@@ -54,7 +54,7 @@ void add_months(WindowRow& sum, const WindowRow& row) {
 }
 
 void make_sum(WindowRow& row) {
-  row[kSumColumn] = row[0] + row[1] + row[2];
+  row[kSumColumn] = window_sum(row);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "spread3/window_layout.h"
+#include "spread3/layout.h"
 
 #include <array>
 #include <initializer_list>
 #include <string>
 #include <utility>
 
-#include "framework/menu.h"
 #include "framework/output.h"
+#include "framework/report_texts.h"
 
 namespace tv::spread3 {
 

@@ -1,11 +1,12 @@
-#include "spread3/window_pass.h"
+#include "spread3/pass.h"
 
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/output.h"
-#include "spread3/window_layout.h"
+#include "framework/report_texts.h"
+#include "spread3/layout.h"
 
 namespace tv::spread3 {
 
@@ -26,14 +27,14 @@ TotalsLevel next_level(TotalsLevel level) {
 }
 
 void start_page(Run& run, ThreeMonthReport& report, ledger::Company company) {
-  run.step = kStepStartPage;
+  const StepMarker step(run, kStepStartPage);
   start_window_page(run.out, report, company);
 }
 
 // Ends the current page: on the screen the "Press 'return' to continue " pause and a cleared
 // screen; on the printer empty lines to the end of the form.
 void end_page(Run& run, ThreeMonthReport& report) {
-  run.step = kStepEndPage;
+  const StepMarker step(run, kStepEndPage);
   if (!report.hard_copy) {
     ask_line(run, kContinuePrompt);
     clear_screen(run);
@@ -55,7 +56,7 @@ void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company las
 // printed. The totals are passed on under the totals' own step, before any new page.
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
                          ledger::Company last, bool closing_check = true) {
-  run.step = kStepTotals;
+  StepMarker step(run, kStepTotals);
   WindowAmounts& t = report.level(level);
   make_sums(t);
   print_totals_block(run.out, report, level, t);
@@ -72,7 +73,7 @@ void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledge
 // The account the chart pass holds: the totals its change of center or company calls for,
 // then its sums and its block.
 void account_into_report(Run& run, ThreeMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepAccount;
+  StepMarker step(run, kStepAccount);
   const ledger::Break found = chart.found_break();
   const ledger::Company last = chart.last_company();
   if (found == ledger::Break::kFirst) {
@@ -88,7 +89,6 @@ void account_into_report(Run& run, ThreeMonthReport& report, const ledger::Chart
       start_page(run, report, chart.company());
     }
   }
-  run.step = kStepAccount;
   const WindowAmounts amounts =
       window_amounts(chart.account(), report.window_start, report.all_balances());
   // With plan only the other rows are zero and add nothing.
@@ -98,14 +98,14 @@ void account_into_report(Run& run, ThreeMonthReport& report, const ledger::Chart
     end_page(run, report);
     start_page(run, report, chart.company());
   }
-  run.step = kStepBlock;
+  step.next(kStepBlock);
   print_window_block(run.out, report, chart.account(), amounts);
 }
 
 }  // namespace
 
 void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledger::ChartEnd end) {
-  run.step = kStepEndOfReport;
+  const StepMarker step(run, kStepEndOfReport);
   // With no account in the report no page has begun: the totals of zero still get one page
   // header, with no company.
   if (report.page_number == 0) start_page(run, report, ledger::Company{});
@@ -115,7 +115,6 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
   if (report.line_count >= report.page_size) new_page_for_totals(run, report, last);
   print_window_totals(run, report, TotalsLevel::kGrand, last);
 
-  run.step = kStepEndOfReport;
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   if (report.hard_copy) {
@@ -125,8 +124,8 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 }
 
 void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& chart) {
+  const StepMarker step(run, kStepNextSorted);
   for (;;) {
-    run.step = kStepNextSorted;
     // The progress line stays on the screen while the report goes to the printer.
     const bool more = chart.next(run, report.hard_copy);
     if (report.hard_copy) run.out.select_printer();

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
-#define TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+#ifndef TALLYVANE_SPREAD3_REPORT_H_
+#define TALLYVANE_SPREAD3_REPORT_H_
 
 #include <array>
 #include <string>
@@ -24,6 +24,13 @@ enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
 using WindowRow = std::array<Tally, 4>;
 inline constexpr int kWindowMonths = 3;
 inline constexpr int kSumColumn = 3;
+
+// The sum of a row's window months, added month by month in the window's order.
+inline Tally window_sum(const WindowRow& row) {
+  Tally sum = row[0];
+  for (int month = 1; month < kWindowMonths; ++month) sum += row[month];
+  return sum;
+}
 
 // The four rows of an account block or of a totals block, held exact (rounded only when
 // printed).
@@ -80,4 +87,4 @@ void make_sums(WindowAmounts& totals);
 
 }  // namespace tv::spread3
 
-#endif  // TALLYVANE_SPREAD3_THREE_MONTH_REPORT_H_
+#endif  // TALLYVANE_SPREAD3_REPORT_H_

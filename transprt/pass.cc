@@ -1,12 +1,13 @@
-#include "transprt/listing.h"
+#include "transprt/pass.h"
 
 #include <string>
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/menu.h"
 #include "framework/number.h"
-#include "transprt/listing_layout.h"
+#include "framework/report_texts.h"
+#include "transprt/layout.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
@@ -19,6 +20,13 @@ constexpr std::string_view kGrandTotalsLabel = "Grand Totals";
 
 // A screen listing waits for the operator after this many counted lines.
 constexpr int kPauseLines = 13;
+
+// A page ends once this many lines are counted; the layout's empty lines then take it to its
+// last line.
+constexpr int kPageFullLines = 56;
+
+// The company's totals block closes with the company's dash line.
+constexpr bool kCloseCompany = true;
 
 // Steps of the listing.
 constexpr int kStepStart = 4200;
@@ -56,7 +64,7 @@ class Listing {
         layout_(run.out, listing_heading(run, choices)) {}
 
   void print() {
-    run_.step = kStepStart;
+    const StepMarker step(run_, kStepStart);
     if (!reader_.read_header()) {
       print_page_header();
       finish(kNoHeaderRecordNote);
@@ -69,19 +77,22 @@ class Listing {
       while (kind == RecordKind::kSkipped) kind = reader_.next_record();
       if (kind == RecordKind::kEndOfFile) note = kNoEndRecordNote;
       take_record(kind);
-      if (layout_.page_full()) {
-        run_.step = kStepPageEnd;
-        layout_.end_page();
-        print_page_header();
-      }
+      if (layout_.line_count() >= kPageFullLines) start_next_page();
     }
     finish(note);
   }
 
  private:
   void print_page_header() {
-    run_.step = kStepPageHeader;
+    const StepMarker step(run_, kStepPageHeader);
     layout_.print_page_header();
+  }
+
+  // The page ends with its empty lines and the next one begins with its header.
+  void start_next_page() {
+    const StepMarker step(run_, kStepPageEnd);
+    layout_.end_page();
+    print_page_header();
   }
 
   // One record that is not skipped: its break, its totals, its detail line. The end record
@@ -103,15 +114,14 @@ class Listing {
     const bool has_amount = kind != RecordKind::kEndOfFile;
     const Category category =
         has_amount ? totals_category(record.entry_type, record.dr_cr) : kACredit;
-    run_.step = kStepTotals;
+    const StepMarker step(run_, kStepTotals);
     if (has_amount) grand_[category] += record.amount;
 
     if (company_changed) {
       print_totals_block(kCenterTotalsLabel, center_);
       center_ = Totals{};
-      print_totals_block(kCompanyTotalsLabel, company_);
+      print_totals_block(kCompanyTotalsLabel, company_, kCloseCompany);
       company_ = Totals{};
-      layout_.print_dash_line();
     } else if (center_changed) {
       print_totals_block(kCenterTotalsLabel, center_);
       center_ = Totals{};
@@ -123,7 +133,6 @@ class Listing {
       layout_.count_unprinted_detail_line();
     }
     if (has_amount) {
-      run_.step = kStepTotals;
       company_[category] += record.amount;
       center_[category] += record.amount;
       previous_company_ = record.company_number;
@@ -132,42 +141,47 @@ class Listing {
   }
 
   void print_detail_line(const TransactionRecord& record) {
-    run_.step = kStepDetailLine;
+    StepMarker step(run_, kStepDetailLine);
     layout_.print_detail_line(reader_.record_number(), record);
-    count_for_pause(kDetailLineLines);
+    count_for_pause(step, kDetailLineLines);
   }
 
-  void print_totals_block(std::string_view label, const Totals& totals) {
-    run_.step = kStepTotalsBlock;
+  // A totals block; the company's closes with its dash line, in the same step as the block and
+  // its pause.
+  void print_totals_block(std::string_view label, const Totals& totals,
+                          bool close_company = false) {
+    StepMarker step(run_, kStepTotalsBlock);
     layout_.print_totals_block(label, totals);
-    count_for_pause(kTotalsBlockLines);
+    count_for_pause(step, kTotalsBlockLines);
+    if (close_company) layout_.print_dash_line();
   }
 
-  // The screen listing stops every thirteen or so counted lines; the printer never waits.
-  void count_for_pause(int lines) {
+  // The screen listing stops every thirteen or so counted lines; the printer never waits. The
+  // pause is a part of the step whose lines filled the screen.
+  void count_for_pause(StepMarker& step, int lines) {
     if (hard_copy_) return;
     pause_count_ += lines;
     if (pause_count_ >= kPauseLines) {
-      pause();
+      pause(step);
       pause_count_ = 0;
     }
   }
 
-  void pause() {
-    run_.step = kStepPause;
+  void pause(StepMarker& step) {
+    step.next(kStepPause);
     ask_line(run_, kPressReturn);
   }
 
   void finish(std::string_view note) {
-    run_.step = kStepFinish;
+    StepMarker step(run_, kStepFinish);
     if (!note.empty()) layout_.print_line(note);
     print_totals_block(kGrandTotalsLabel, grand_);
-    run_.step = kStepClose;
+    step.next(kStepClose);
     run_.files.close(kTransactionFileNumber);
-    run_.step = kStepEndOfReport;
+    step.next(kStepEndOfReport);
     layout_.print_line(kEndOfReport);
     run_.out.select_console();
-    if (!hard_copy_) pause();
+    if (!hard_copy_) pause(step);
     run_.out.select_console();
   }
 

@@ -1,10 +1,11 @@
-#include "transprt/selection.h"
+#include "transprt/questions.h"
 
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/opener.h"
+#include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "framework/text.h"
 #include "transprt/transaction_file.h"
@@ -30,8 +31,6 @@ constexpr std::string_view kEntryDateQuestion = "Do you want to print the transa
 constexpr std::string_view kEntryDatePrompt = "entry date (overlays last of description)? Y/N ";
 constexpr std::string_view kPrinterReadyPrompt = "Press `return' when printer is ready ";
 constexpr std::string_view kExitAnswer = "E";
-constexpr std::string_view kYes = "Y";
-constexpr std::string_view kNo = "N";
 
 // A monthly file number is 1 or more and below this.
 constexpr int kFileNumberLimit = 10;
@@ -47,7 +46,6 @@ constexpr int kStepEntryDate = 4150;
 constexpr int kStepPrinterReady = 4160;
 
 void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
-  run.step = kStepSelectionMenu;
   Output& out = run.out;
   // The menu's columns count from a fresh line: finish the line the function menu's field
   // left before the screen is cleared.
@@ -73,7 +71,6 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
 std::optional<int> ask_month_position(Run& run) {
   const Number highest = Number::from_int(kMonthsInYear);
   for (;;) {
-    run.step = kStepMonth;
     const std::string reply = ask_text(run, kFileSelectionPrompt);
     if (upper_case(reply) == kExitAnswer) return std::nullopt;
     const Number value = Number::parse(reply);
@@ -89,27 +86,12 @@ std::string ask_file_number_text(Run& run) {
   const Number lowest = Number::from_int(1);
   const Number limit = Number::from_int(kFileNumberLimit);
   for (;;) {
-    run.step = kStepFileNumber;
     const Number number = ask_number(run, kFileNumberPrompt);
     if (number < lowest || number >= limit) {
       run.out.line(kErrorTryAgain);
       continue;
     }
     return number.bare_text();
-  }
-}
-
-// "Y" or "N", asked until it is one of them (either case). A question of two lines has its
-// first line, after an empty line, printed again with every asking.
-std::string ask_yes_no(Run& run, std::string_view prompt, std::string_view first_line = {}) {
-  for (;;) {
-    if (!first_line.empty()) {
-      run.out.end_line();
-      run.out.line(first_line);
-    }
-    std::string answer = upper_case(ask_text(run, prompt));
-    if (answer == kYes || answer == kNo) return answer;
-    run.out.line(kErrorTryAgain);
   }
 }
 
@@ -126,31 +108,36 @@ std::array<std::string, 13> fiscal_month_list(const Number& first_month) {
 
 Selection select_transaction_file(Run& run) {
   const std::array<std::string, 13> months = fiscal_month_list(run.control.first_month);
+  StepMarker step(run, kStepSelectionMenu);
   show_selection_menu(run, months);
+  step.next(kStepMonth);
   const std::optional<int> position = ask_month_position(run);
   if (!position) return {};
 
   ListingChoices choices;
   choices.month = months[*position];
+  step.next(kStepFileNumber);
   choices.file_number_text = ask_file_number_text(run);
 
-  run.step = kStepOpen;
+  step.next(kStepOpen);
   const std::string name = ledger::transaction_file_name(upper_case(choices.month), run.year_text,
                                                          run.system_id, choices.file_number_text);
   if (!open_on_drives(run, kTransactionFileNumber, kTransactionRecordLength, name)) {
-    run.step = kStepNotFound;
+    step.next(kStepNotFound);
     return {.choices = std::nullopt, .job_end = end_of_job(run, kExitAbnormal)};
   }
 
-  run.step = kStepHardCopy;
-  choices.hard_copy = ask_yes_no(run, kHardCopyPrompt) == kYes;
+  step.next(kStepHardCopy);
+  choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
 
-  run.step = kStepEntryDate;
-  choices.entry_dates = ask_yes_no(run, kEntryDatePrompt, kEntryDateQuestion) == kYes;
+  step.next(kStepEntryDate);
+  // The question's first line is printed again, after an empty line, with every asking.
+  choices.entry_dates =
+      ask_one_of(run, kEntryDatePrompt, kYesOrNo, {.first_line = kEntryDateQuestion}) == 'Y';
 
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.
-    run.step = kStepPrinterReady;
+    step.next(kStepPrinterReady);
     wait_for_printer(run, kPrinterReadyPrompt);
     run.out.select_printer();
   }

@@ -1,11 +1,11 @@
-#include "spread12/page_layout.h"
+#include "spread12/layout.h"
 
 #include <array>
 #include <string>
 #include <utility>
 
 #include "framework/edit_mask.h"
-#include "framework/menu.h"
+#include "framework/report_texts.h"
 
 namespace tv::spread12 {
 
@@ -105,11 +105,6 @@ void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany compan
   eject_page(out, report);
   if (!report.full_size) send_printer_codes(out, report.normal_codes);
   print_page_header(out, report, company);
-}
-
-void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
-  if (report.line_count > break_after) start_new_page(out, report, company);
 }
 
 void print_account_block(Output& out, TwelveMonthReport& report,

@@ -1,11 +1,12 @@
-#include "spread12/totals.h"
+#include "spread12/pass.h"
 
 #include <array>
 #include <string>
 
 #include "framework/error.h"
-#include "framework/menu.h"
-#include "spread12/page_layout.h"
+#include "framework/error_trap.h"
+#include "framework/report_texts.h"
+#include "spread12/layout.h"
 
 namespace tv::spread12 {
 
@@ -17,10 +18,19 @@ constexpr std::string_view kGrandTotals = "  Grand";
 
 // The grand totals start a new page in full size when the page holds at least this many lines.
 constexpr int kGrandTotalsNewPageAt = 41;
+// A block starts a new page when the page holds more lines than these.
+constexpr int kFullSizeBreakAfter = 40;
+constexpr int kCondensedBreakAfter = 64;
 
 constexpr int kStepCenterBreak = 2410;
 constexpr int kStepCompanyBreak = 2420;
 constexpr int kStepEndOfReport = 2440;
+
+// A new page when the page is past its break line (40 full size, 64 condensed).
+void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
+  if (report.line_count > break_after) start_new_page(out, report, company);
+}
 
 void clear_level(Level& level) {
   level = Level{};
@@ -44,7 +54,7 @@ void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& cente
 
 // Center totals, then the center totals cleared.
 void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepCenterBreak;
+  const StepMarker step(run, kStepCenterBreak);
   page_check(run.out, report, chart.last_company());
   print_totals_block(run.out, report, kCenterTotals, report.center);
   clear_level(report.center);
@@ -53,7 +63,7 @@ void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& 
 // The grand totals, on a new page in condensed type, or in full size when the page holds 41
 // lines or more.
 void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepGrandTotals;
+  const StepMarker step(run, kStepGrandTotals);
   Level& grand = report.grand;
   sum_grand_totals(grand);
   if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
@@ -65,7 +75,7 @@ void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::Chart
 // Company totals; at the end of the report the grand totals follow, otherwise a new page for
 // the next company and the company totals cleared.
 void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepCompanyBreak;
+  const StepMarker step(run, kStepCompanyBreak);
   page_check(run.out, report, chart.last_company());
   print_totals_block(run.out, report, kCompanyTotals, report.company);
   if (report.end_reached) {
@@ -76,28 +86,35 @@ void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass&
   clear_level(report.company);
 }
 
-void end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
-  run.step = kStepEndOfReport;
+// "End of Report", the Master file closed, the printer back to normal type and the end of job,
+// all in the report's last step.
+int end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
+  const StepMarker step(run, kStepEndOfReport);
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
   run.files.close(ledger::kMasterFileNumber);
   if (!report.full_size) send_printer_codes(run.out, report.normal_codes);
+  return ledger::end_spreadsheet_job(run, kExitNormal);
+}
+
+// The first page with the grand totals of zero, when no account went into the report.
+void print_empty_report(Run& run, TwelveMonthReport& report) {
+  const StepMarker step(run, kStepGrandTotals);
+  print_page_header(run.out, report, HeaderCompany{});
+  print_totals_block(run.out, report, kGrandTotals, report.grand);
 }
 
 }  // namespace
 
-void end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
+int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   report.end_reached = true;
   if (report.any_account) {
     center_break(run, report, chart);
     company_break(run, report, chart);
   } else {
-    // No account went into the report: its first page with the grand totals of zero.
-    run.step = kStepGrandTotals;
-    print_page_header(run.out, report, HeaderCompany{});
-    print_totals_block(run.out, report, kGrandTotals, report.grand);
+    print_empty_report(run, report);
   }
-  end_of_report(run, report, chart.end());
+  return end_of_report(run, report, chart.end());
 }
 
 void sum_grand_totals(Level& grand) {
@@ -136,7 +153,7 @@ void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& 
 }
 
 void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  run.step = kStepAccount;
+  const StepMarker step(run, kStepAccount);
   switch (chart.found_break()) {
     case ledger::Break::kFirst:
       print_page_header(run.out, report, chart.company());
@@ -151,7 +168,6 @@ void account_into_report(Run& run, TwelveMonthReport& report, const ledger::Char
     case ledger::Break::kNone:
       break;
   }
-  run.step = kStepAccount;
   accumulate_account(report, chart.account());
   report.any_account = true;
   page_check(run.out, report, chart.company());

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
-#define TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+#ifndef TALLYVANE_TRANSPRT_LAYOUT_H_
+#define TALLYVANE_TRANSPRT_LAYOUT_H_
 
 #include <array>
 #include <cstdint>
@@ -33,16 +33,14 @@ using Totals = std::array<Number, 4>;
 inline constexpr int kDetailLineLines = 1;
 inline constexpr int kTotalsBlockLines = 2;
 
-// A page ends once this many lines are counted; the empty lines that close it bring the count
-// up to kLastPageLine.
-inline constexpr int kPageFullLines = 56;
+// The empty lines that close a page bring its count up to this line.
 inline constexpr int kLastPageLine = 66;
 
 // The transaction listing's page layout: page headers with their page numbers, detail lines,
 // totals blocks, dash lines and the empty lines that end a page, written to one Output (the
 // printer or the screen, whichever is current). It counts the lines of the page it is on, so
-// that its caller can ask when the page is full; it knows nothing of the file, the keyboard or
-// the run's steps. `out` must outlive the layout.
+// that its caller can decide when the page is full; it knows nothing of the file, the keyboard,
+// the page breaks or the run's steps. `out` must outlive the layout.
 class ListingLayout {
  public:
   ListingLayout(Output& out, ListingHeading heading);
@@ -69,8 +67,8 @@ class ListingLayout {
   // The dash line that closes a company.
   void print_dash_line();
 
-  // True once the page holds as many counted lines as a page takes.
-  [[nodiscard]] bool page_full() const { return line_count_ >= kPageFullLines; }
+  // The lines counted on the page so far.
+  [[nodiscard]] int line_count() const { return line_count_; }
 
   // Empty lines take the page to its last line (no form feed); the next page starts its count.
   void end_page();
@@ -104,4 +102,4 @@ class ListingLayout {
 
 }  // namespace tv::transprt
 
-#endif  // TALLYVANE_TRANSPRT_LISTING_LAYOUT_H_
+#endif  // TALLYVANE_TRANSPRT_LAYOUT_H_

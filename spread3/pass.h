@@ -1,9 +1,9 @@
-#ifndef TALLYVANE_SPREAD3_WINDOW_PASS_H_
-#define TALLYVANE_SPREAD3_WINDOW_PASS_H_
+#ifndef TALLYVANE_SPREAD3_PASS_H_
+#define TALLYVANE_SPREAD3_PASS_H_
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
-#include "spread3/three_month_report.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 
@@ -31,4 +31,4 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 
 }  // namespace tv::spread3
 
-#endif  // TALLYVANE_SPREAD3_WINDOW_PASS_H_
+#endif  // TALLYVANE_SPREAD3_PASS_H_

@@ -1,8 +1,8 @@
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 
 #include <utility>
 
-#include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "framework/text.h"
 
 namespace tv::transprt {

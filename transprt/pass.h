@@ -1,11 +1,11 @@
-#ifndef TALLYVANE_TRANSPRT_LISTING_H_
-#define TALLYVANE_TRANSPRT_LISTING_H_
+#ifndef TALLYVANE_TRANSPRT_PASS_H_
+#define TALLYVANE_TRANSPRT_PASS_H_
 
 #include <string>
 #include <string_view>
 
 #include "framework/run_state.h"
-#include "transprt/listing_layout.h"
+#include "transprt/layout.h"
 
 namespace tv::transprt {
 
@@ -42,10 +42,10 @@ inline constexpr std::string_view kNoHeaderRecordNote =
 //
 // The run is the listing's pass: it reads the records, decides the breaks, keeps the totals,
 // asks the screen's pauses and sets the steps the error trap reports. The lines themselves are
-// laid out by a ListingLayout (listing_layout.h) that writes to the run's output and holds the
+// laid out by a ListingLayout (layout.h) that writes to the run's output and holds the
 // page's line count and number.
 void run_listing(Run& run, const ListingChoices& choices);
 
 }  // namespace tv::transprt
 
-#endif  // TALLYVANE_TRANSPRT_LISTING_H_
+#endif  // TALLYVANE_TRANSPRT_PASS_H_

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
-#define TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
+#ifndef TALLYVANE_SPREAD12_LAYOUT_H_
+#define TALLYVANE_SPREAD12_LAYOUT_H_
 
 #include <array>
 #include <string_view>
@@ -11,17 +11,16 @@
 
 namespace tv::spread12 {
 
-// The page geometry of the printer: full size type or condensed type.
-inline constexpr int kFullSizeBreakAfter = 40;
+// The length of a page on the printer: full size type or condensed type.
 inline constexpr int kFullSizePageLines = 66;
-inline constexpr int kCondensedBreakAfter = 64;
 inline constexpr int kCondensedPageLines = 85;
 
 // The company a page header shows: the current account's, the last account printed, or none.
 using HeaderCompany = ledger::Company;
 
 // The layout of the report's pages, written to `out` (the printer). The values they print come
-// from the report: its heading, options and page counts.
+// from the report: its heading, options and page counts. When a page breaks is the pass's
+// decision (pass.h).
 
 // The page header: title, report title, condensed codes (condensed type), the run date /
 // company / page line and the month heading. Raises page_number; line_count is 4.
@@ -30,8 +29,6 @@ void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany com
 void eject_page(Output& out, const TwelveMonthReport& report);
 // eject_page, the normal codes in condensed type, then print_page_header.
 void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany company);
-// start_new_page when line_count is past the page's break line (40 full size, 64 condensed).
-void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company);
 // Sends a set of four printer control codes and a line end.
 void send_printer_codes(Output& out, const std::array<int, 4>& codes);
 
@@ -49,4 +46,4 @@ void print_totals_block(Output& out, TwelveMonthReport& report, std::string_view
 
 }  // namespace tv::spread12
 
-#endif  // TALLYVANE_SPREAD12_PAGE_LAYOUT_H_
+#endif  // TALLYVANE_SPREAD12_LAYOUT_H_

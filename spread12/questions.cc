@@ -1,10 +1,12 @@
-#include "spread12/options.h"
+#include "spread12/questions.h"
 
 #include <string>
 #include <string_view>
 
+#include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "framework/text.h"
 #include "ledger/spreadsheet_page.h"
 
@@ -19,32 +21,23 @@ constexpr int kStepBalancesQuestion = 2200;
 constexpr int kStepTypeQuestion = 2210;
 constexpr int kStepPrinterReady = 2220;
 
-// Asks `question` until the answer, in capitals, is `first` or `second`; returns it.
-std::string ask_one_of(Run& run, std::string_view question, std::string_view first,
-                       std::string_view second) {
-  for (;;) {
-    std::string answer = upper_case(ask_text(run, question));
-    if (answer == first || answer == second) return answer;
-    run.out.line(kErrorTryAgain);
-  }
-}
-
 }  // namespace
 
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
-  run.step = kStepBalancesQuestion;
+  StepMarker step(run, kStepBalancesQuestion);
   clear_screen(run);
-  report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, "A", "P") == "A"
+  report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly) == 'A'
                             ? BalanceMode::kAllBalances
                             : BalanceMode::kPlanOnly;
-  run.step = kStepTypeQuestion;
-  report.full_size = ask_one_of(run, kTypeQuestion, "Y", "N") == "Y";
+  step.next(kStepTypeQuestion);
+  report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo) == 'Y';
 
   clear_screen(run);
   report.masks.emplace();
 
-  run.step = kStepPrinterReady;
+  step.next(kStepPrinterReady);
   wait_for_printer(run, ledger::kPrinterReadyPrompt);
+  run.out.select_printer();
 }
 
 }  // namespace tv::spread12

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TRANSPRT_SELECTION_H_
-#define TALLYVANE_TRANSPRT_SELECTION_H_
+#ifndef TALLYVANE_TRANSPRT_QUESTIONS_H_
+#define TALLYVANE_TRANSPRT_QUESTIONS_H_
 
 #include <array>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "framework/error_trap.h"
 #include "framework/number.h"
 #include "framework/run_state.h"
-#include "transprt/listing.h"
+#include "transprt/pass.h"
 
 namespace tv::transprt {
 
@@ -31,4 +31,4 @@ Selection select_transaction_file(Run& run);
 
 }  // namespace tv::transprt
 
-#endif  // TALLYVANE_TRANSPRT_SELECTION_H_
+#endif  // TALLYVANE_TRANSPRT_QUESTIONS_H_

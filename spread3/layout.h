@@ -1,12 +1,12 @@
-#ifndef TALLYVANE_SPREAD3_WINDOW_LAYOUT_H_
-#define TALLYVANE_SPREAD3_WINDOW_LAYOUT_H_
+#ifndef TALLYVANE_SPREAD3_LAYOUT_H_
+#define TALLYVANE_SPREAD3_LAYOUT_H_
 
 #include <string_view>
 
 #include "framework/edit_mask.h"
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
-#include "spread3/three_month_report.h"
+#include "spread3/report.h"
 
 namespace tv::spread3 {
 
@@ -49,4 +49,4 @@ void print_totals_block(Output& out, ThreeMonthReport& report, TotalsLevel level
 
 }  // namespace tv::spread3
 
-#endif  // TALLYVANE_SPREAD3_WINDOW_LAYOUT_H_
+#endif  // TALLYVANE_SPREAD3_LAYOUT_H_
