@@ -6,7 +6,7 @@
 
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "ledger/master_file.h"
 #include "tools/books.h"
 

@@ -11,7 +11,7 @@
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/text.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 
 namespace tv {
 namespace {

@@ -24,7 +24,7 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "spread12/main_line.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"

@@ -6,7 +6,7 @@
 
 #include "framework/record_file.h"
 #include "framework/run_state.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "ledger/master_file.h"
 
 namespace tv::ledger {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "framework/record_file.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 
 namespace tv::books {
 namespace {

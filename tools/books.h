@@ -21,7 +21,7 @@
 
 #include "framework/host/settings.h"
 #include "framework/number.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "tools/books_files.h"
 
 namespace tv::books {

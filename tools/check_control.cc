@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/startup.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "ledger/master_file.h"
 #include "spread12/page_layout.h"
 #include "tools/check_ledger.h"

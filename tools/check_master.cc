@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ledger/account_sequence.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "ledger/master_file.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/password.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
 

@@ -8,7 +8,7 @@
 #include "framework/number.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 
 namespace tv::transprt {
 

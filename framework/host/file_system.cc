@@ -16,7 +16,7 @@
 
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 
 namespace tv {
 namespace {
