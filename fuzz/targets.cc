@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "framework/books_format.h"
 #include "framework/edit_mask.h"
 #include "framework/error.h"
 #include "framework/error_trap.h"
@@ -24,7 +25,6 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"
-#include "framework/books_format.h"
 #include "spread12/main_line.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "framework/record_file.h"
 #include "framework/books_format.h"
+#include "framework/record_file.h"
 
 namespace tv::books {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/startup.h"
 #include "framework/books_format.h"
+#include "framework/startup.h"
 #include "ledger/master_file.h"
 #include "spread12/page_layout.h"
 #include "tools/check_ledger.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "framework/password.h"
 #include "framework/books_format.h"
+#include "framework/password.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/host/interrupt.h"
-#include "framework/books_format.h"
 
 namespace tv {
 namespace {
