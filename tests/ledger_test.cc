@@ -398,21 +398,21 @@ TEST(AccountSequence, PassGoesOnInOrderWhenTheTableIsLeftHalfway) {
   EXPECT_FALSE(rig.files.is_open(kMasterFileNumber));
   rig.files.open(kMasterFileNumber, "GLMS86AB", kMasterRecordLength);
 
-  // Left after a few accounts, the reader waiting on a full queue: the table goes without a
-  // hang. Built again halfway through a pass, the new pass starts over and gives the whole
-  // order.
-  {
+  // Left after a few accounts, the reader waiting on a full queue, or halfway, the reader still
+  // reading: the table goes without a hang, and a new pass over the same file gives the whole
+  // order again.
+  for (const int taken : {10, 5000}) {
     AccountSequence left;
     rig.prepare(left);
     AccountRecord a;
-    for (int k = 0; k < 10; ++k) ASSERT_TRUE(left.next(rig.run, rig.spread12_screen, false, a));
+    for (int k = 0; k < taken; ++k) {
+      ASSERT_TRUE(left.next(rig.run, rig.spread12_screen, false, a)) << taken;
+    }
   }
   AccountSequence again;
   rig.prepare(again);
-  AccountRecord a;
-  for (int k = 0; k < 5000; ++k) ASSERT_TRUE(again.next(rig.run, rig.spread12_screen, false, a));
-  rig.prepare(again);
   std::vector<int64_t> records;
+  AccountRecord a;
   while (again.next(rig.run, rig.spread12_screen, false, a)) {
     records.push_back(again.record_at(again.sorted_position()));
     if (a.is_end()) break;
