@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
+#include "framework/books_format.h"
 #include "framework/record_file.h"
 #include "ledger/account_fields.h"
-#include "ledger/books_format.h"
 #include "ledger/master_file.h"
 #include "tools/books.h"
 

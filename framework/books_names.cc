@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
 
 namespace tv {
 namespace {

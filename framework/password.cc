@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/host/file_system.h"
 #include "framework/input.h"
 #include "framework/opener.h"
-#include "ledger/books_format.h"
+#include "framework/record_format.h"
 
 namespace tv {
 namespace {
@@ -28,6 +29,9 @@ constexpr int kStepSystemId = 450;
 constexpr int kStepClosePasswords = 451;
 
 constexpr int kMaxUsers = kMostPasswordRecords;
+// The bytes of a typed password that would break its record's fields.
+constexpr char kBreaksFieldChars[] = {grammar::kComma, grammar::kQuote};
+constexpr std::string_view kBreaksFields(kBreaksFieldChars, sizeof kBreaksFieldChars);
 constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
 
@@ -181,7 +185,7 @@ JobEnd write_new_password(Run& run, Gate& gate) {
 // carry inside a string (a line feed ends the record, a Ctrl-Z the file, a quote the string).
 std::optional<char> unstorable_character(std::string_view entry, int addend) {
   const std::string scrambled = scramble_password(entry, addend);
-  const size_t at = scrambled.find_first_of(std::string_view("\n\x1A\"", 3));
+  const size_t at = scrambled.find_first_of(grammar::kUnstorableInStringBytes);
   if (at == std::string::npos) return std::nullopt;
   return entry[at];
 }
@@ -216,9 +220,9 @@ JobEnd change_password(Run& run, Gate& gate) {
     replace_entry(gate, read_password_entry(run));
     if (gate.entry == kBypass) return {};
     // A comma or a quote would break the record's fields.
-    const size_t bad = gate.entry.find_first_of(",\"");
+    const size_t bad = gate.entry.find_first_of(kBreaksFields);
     if (bad != std::string::npos) {
-      run.out.line(gate.entry[bad] == ',' ? kNoComma : kNoQuote);
+      run.out.line(gate.entry[bad] == grammar::kComma ? kNoComma : kNoQuote);
       continue;
     }
     const std::optional<char> unstorable =
@@ -298,7 +302,7 @@ std::string unscramble_password(std::string_view stored, int addend) {
   for (char& c : clear) {
     c = static_cast<char>((static_cast<unsigned char>(c) + addend) & 0xFF);
     // The file cannot hold a comma inside a field, so "#" stands for it.
-    if (c == '#') c = ',';
+    if (c == '#') c = grammar::kComma;
   }
   return clear;
 }

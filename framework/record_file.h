@@ -7,75 +7,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "framework/field_scanner.h"
 #include "framework/host/file_system.h"
-#include "framework/number.h"
+#include "framework/record_format.h"
 
 namespace tv {
 
-// Where one field of a record read goes: a string, a number or an integer, or nowhere (the
-// field is read by its rule and dropped).
-class Field {
- public:
-  enum class Kind { kString, kNumber, kInteger };
-  static Field str(std::string& s) { return Field(Kind::kString, &s, nullptr); }
-  static Field num(Number& n) { return Field(Kind::kNumber, nullptr, &n); }
-  static Field integer(Number& n) { return Field(Kind::kInteger, nullptr, &n); }
-  // A number that also keeps the field's text as the conversion saw it (leading spaces
-  // skipped, at most 50 characters): for the books tool's check, which says what a report
-  // makes of text that is not a number.
-  static Field num_with_text(Number& n, std::string& text) {
-    return Field(Kind::kNumber, &text, &n);
-  }
-  static Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
-  static Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
-
-  Kind kind() const { return kind_; }
-  // A string field's destination, or a number's kept text (num_with_text).
-  std::string* string_target() const { return s_; }
-  Number* number_target() const { return n_; }
-
- private:
-  Field(Kind k, std::string* s, Number* n) : kind_(k), s_(s), n_(n) {}
-  Kind kind_;
-  std::string* s_;
-  Number* n_;
-};
-
-// One value of a record write: a string (written quoted) or a number (plain field text).
-class Value {
- public:
-  Value(std::string_view s) : is_string_(true), s_(s) {}  // NOLINT: implicit by design
-  Value(const char* s) : is_string_(true), s_(s) {}       // NOLINT
-  Value(const Number& n) : is_string_(false), n_(n) {}    // NOLINT
-  bool is_string() const { return is_string_; }
-  std::string_view string_value() const { return s_; }
-  const Number& number_value() const { return n_; }
-
- private:
-  bool is_string_;
-  std::string_view s_;
-  Number n_;
-};
-
-// The system's record files: plain text, fixed-length records of comma-separated fields ended
-// by CR LF, opened under file numbers 1 to 20. Every failure is a run-time error with its code:
-// "OE" a missing file at a strict open, "EF" the end of file in a strict read, "RE" a
-// line feed among the fields of a fixed-length record, "ER" a record too long to write, "FU"
-// reading or writing a number that is not open, "CU" closing one that is not open, "RI" record
-// number 0 or below, "NF" a file number outside 1 to 20.
+// The numbered record files: the books' files opened under file numbers 1 to 20, fixed-length
+// records of the record grammar (framework/record_format.h) read by record number through the
+// field scanner (framework/field_scanner.h), or lines read in turn. Every failure is a run-time
+// error with its code: "OE" a missing file at a strict open, "EF" the end of file in a strict
+// read, "RE" a line feed among the fields of a fixed-length record, "ER" a record too long to
+// write, "FU" reading or writing a number that is not open, "CU" closing one that is not open,
+// "RI" record number 0 or below, "NF" a file number outside 1 to 20.
 //
 // A read goes straight to the record's bytes by offset (no stream); sequential reads are
-// served from a read-ahead window, random ones read little more than the record.
-//
-// A field is read by its rule from the record's first byte on, even where it runs past the
-// record length; a quoted string takes every byte up to its closing quote, except that a line
-// feed is a line feed among the fields wherever it stands, inside quotes too. A string keeps
-// at most the record length's bytes (a line read sequentially: 64 KiB); the bytes of a longer
-// one are passed over, so a damaged file never makes a read hold more than one record. A
-// Ctrl-Z or the physical end before a field has ended is the end of file. Every host read
-// first looks for a pending signal and throws HostError when there is one. A number opened for
+// served from a read-ahead window, random ones read little more than the record. A string keeps
+// at most the record length's bytes (a line read sequentially: 64 KiB). Every host read first
+// looks for a pending signal and throws HostError when there is one. A number opened for
 // sequential reading (or given a record length below 1) cannot be used for record access: "FU".
 class RecordFiles {
  public:
@@ -146,11 +96,6 @@ class RecordFiles {
   FileSystem& fs_;
   std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
 };
-
-// The byte layout of a record written with `values` and length `record_length` (raises "ER"
-// when it does not fit). Shared with the books tool that writes test and demo books.
-std::string format_record(std::initializer_list<Value> values, int record_length);
-std::string format_record(const std::vector<Value>& values, int record_length);
 
 }  // namespace tv
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
@@ -11,7 +12,6 @@
 #include "framework/password.h"
 #include "framework/report_texts.h"
 #include "framework/text.h"
-#include "ledger/books_format.h"
 
 namespace tv {
 namespace {

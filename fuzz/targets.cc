@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "framework/books_format.h"
 #include "framework/edit_mask.h"
 #include "framework/error.h"
 #include "framework/error_trap.h"
@@ -23,7 +24,6 @@
 #include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/text.h"
-#include "ledger/books_format.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
 #include "spread12/print_masks.h"

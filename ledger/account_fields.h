@@ -4,9 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/record_file.h"
-#include "framework/run_state.h"
-#include "ledger/books_format.h"
+#include "framework/books_format.h"
+#include "framework/field_scanner.h"
 #include "ledger/master_file.h"
 
 namespace tv::ledger {
@@ -16,17 +15,9 @@ namespace tv::ledger {
 // other field is read by its rule and dropped. `account` must outlive the fields.
 std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts);
 
-// Reads all 61 fields of account record `record_number` of the Master file in one read (fewer
-// raise "RE"; a file that ends inside the record raises "EF"). Without amounts `account`'s
-// amounts are left as they were.
-void read_account_fields(Run& run, int64_t record_number, AccountRecord& account,
-                         bool with_amounts);
-
-// Reads account record `record_number` for the key table: its account number, description,
-// center and company number, the only fields the table is built from. Every other field is
-// passed by its shape alone, so the record is checked exactly as by read_account_fields ("RE",
-// "EF") while nothing else of `account` changes.
-void read_account_key_fields(Run& run, int64_t record_number, AccountRecord& account);
+// The destinations of the fields the key table is built from (account number, description,
+// center, company number) in `account`; every other field is read by its rule and dropped.
+std::array<Field, kAccountFieldCount> key_fields(AccountRecord& account);
 
 }  // namespace tv::ledger
 

@@ -27,18 +27,35 @@ bool open_master_file(Run& run) {
       .has_value();
 }
 
-Number read_master_header(Run& run) {
-  const StepMarker step(run, kStepReadHeader);
+Number MasterFile::read_header() {
   Number record_count;
   std::array<Field, kMasterHeaderFields.size()> fields = skipped_fields(kMasterHeaderFields);
   fields[0] = Field::num(record_count);
-  // A file that ends inside its header record is a damaged Master file: "EF".
-  run.files.read(kMasterFileNumber, 1, fields.data(), fields.size());
+  files_.read(kMasterFileNumber, 1, fields.data(), fields.size());
   return record_count;
 }
 
+void MasterFile::read_account(int64_t record_number, AccountRecord& account) {
+  const std::array<Field, kAccountFieldCount> fields = account_fields(account, true);
+  files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
+}
+
+void MasterFile::read_account_keys(int64_t record_number, AccountRecord& account) {
+  const std::array<Field, kAccountFieldCount> fields = key_fields(account);
+  files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
+}
+
+int64_t MasterFile::record_capacity() const {
+  return files_.record_capacity(kMasterFileNumber);
+}
+
+Number read_master_header(Run& run) {
+  const StepMarker step(run, kStepReadHeader);
+  return MasterFile(run.files).read_header();
+}
+
 void read_account_record(Run& run, int64_t record_number, AccountRecord& account) {
-  read_account_fields(run, record_number, account, true);
+  MasterFile(run.files).read_account(record_number, account);
 }
 
 void CompanyTable::load(Run& run) {

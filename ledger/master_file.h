@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/number.h"
+#include "framework/record_file.h"
 #include "framework/run_state.h"
-#include "ledger/books_format.h"
 
 namespace tv::ledger {
 
@@ -34,12 +35,37 @@ struct AccountRecord {
   bool is_blank() const { return description.empty(); }
 };
 
+// The Master file open as file number 2 of the run's record files, and its record reads. It
+// is all the sorted pass's reader takes to its thread: it reads file 2 and nothing else of the
+// run (no screen, no step, no other file).
+class MasterFile {
+ public:
+  explicit MasterFile(RecordFiles& files) : files_(files) {}
+
+  // Reads record 1 and returns record_count (fields 2 to 4 read and dropped). A file that ends
+  // inside its header record is a damaged Master file: "EF".
+  Number read_header();
+  // Reads record `record_number` (2 or more), all 61 fields; fewer raise "RE", a file that
+  // ends inside the record "EF".
+  void read_account(int64_t record_number, AccountRecord& account);
+  // Reads record `record_number` for the key table: its account number, description, center
+  // and company number, the only fields the table is built from. Every other field is passed
+  // by its shape alone, so the record is checked exactly as by read_account ("RE", "EF") while
+  // nothing else of `account` changes.
+  void read_account_keys(int64_t record_number, AccountRecord& account);
+  // How many records of its length the file holds: a bound on what a build can read.
+  int64_t record_capacity() const;
+
+ private:
+  RecordFiles& files_;
+};
+
 // The Master file of the run's year and system ID through the opener. True when
 // opened; false when not found (the opener has shown its line).
 bool open_master_file(Run& run);
-// Reads record 1 and returns record_count (fields 2 to 4 read and dropped).
+// The run's Master file header at its step: MasterFile::read_header.
 Number read_master_header(Run& run);
-// Reads record `record_number` (2 or more) of file 2, all 61 fields; fewer raise "RE".
+// MasterFile::read_account on the run's record files.
 void read_account_record(Run& run, int64_t record_number, AccountRecord& account);
 
 // The company table of the Control file (records 2 onward), in file order.

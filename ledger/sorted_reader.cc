@@ -14,8 +14,18 @@ constexpr size_t kBatches = 16;
 
 }  // namespace
 
-SortedReader::SortedReader(Run& run, NextEntry next_entry)
-    : run_(run), next_entry_(std::move(next_entry)) {
+std::unique_ptr<SortedReader> SortedReader::start(MasterFile master, const KeyTable& table,
+                                                  int64_t from) {
+  try {
+    return std::make_unique<SortedReader>(master, table, from);
+  } catch (const std::system_error&) {
+    // No second thread: the pass reads on the report's own.
+    return nullptr;
+  }
+}
+
+SortedReader::SortedReader(MasterFile master, const KeyTable& table, int64_t from)
+    : master_(master), table_(table), at_(from) {
   free_.resize(kBatches);
   for (Batch& batch : free_) batch.items.resize(kBatchAccounts);
   ready_.resize(kBatches);
@@ -24,7 +34,7 @@ SortedReader::SortedReader(Run& run, NextEntry next_entry)
 
 SortedReader::~SortedReader() {
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const MutexLock lock(mutex_);
     stop_ = true;
   }
   changed_.notify_all();
@@ -35,8 +45,8 @@ void SortedReader::read_ahead() {
   for (;;) {
     Batch batch;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+      MutexLock lock(mutex_);
+      while (!stop_ && free_.empty()) lock.wait(changed_);
       if (stop_) {
         finished_ = true;
         return;
@@ -46,7 +56,7 @@ void SortedReader::read_ahead() {
     }
     const bool last = fill(batch);
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const MutexLock lock(mutex_);
       ready_[(ready_first_ + ready_count_++) % ready_.size()] = std::move(batch);
       finished_ = last;
     }
@@ -60,13 +70,15 @@ bool SortedReader::fill(Batch& batch) {
   while (batch.count < batch.items.size()) {
     Item& item = batch.items[batch.count++];
     item.failure = nullptr;
-    int64_t record = 0;
     try {
-      if (!next_entry_(item.position, record)) {
+      // The entries exactly as the report's own pass walks them, from where it starts.
+      const int64_t entry = table_.next_entry(at_);
+      if (entry == 0) {
         item.kind = Kind::kExhausted;
         return true;
       }
-      read_account_record(run_, record, item.account);
+      at_ = item.position = entry;
+      master_.read_account(table_.record_at(entry), item.account);
     } catch (...) {
       // Handed over in the entry's place; the report throws it when it gets there.
       item.kind = Kind::kFailed;
@@ -80,21 +92,24 @@ bool SortedReader::fill(Batch& batch) {
   return false;
 }
 
-SortedReader::Taken SortedReader::take(int64_t& position, AccountRecord& account) {
-  if (taken_ == current_.count) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!current_.items.empty()) {
-      free_.push_back(std::move(current_));
-      current_ = Batch{};
-      changed_.notify_all();
-    }
-    taken_ = 0;
-    changed_.wait(lock, [this] { return ready_count_ > 0 || finished_; });
-    if (ready_count_ == 0) return Taken::kStopped;
-    current_ = std::move(ready_[ready_first_]);
-    ready_first_ = (ready_first_ + 1) % ready_.size();
-    --ready_count_;
+bool SortedReader::next_batch() {
+  MutexLock lock(mutex_);
+  if (!current_.items.empty()) {
+    free_.push_back(std::move(current_));
+    current_ = Batch{};
+    changed_.notify_all();
   }
+  taken_ = 0;
+  while (ready_count_ == 0 && !finished_) lock.wait(changed_);
+  if (ready_count_ == 0) return false;
+  current_ = std::move(ready_[ready_first_]);
+  ready_first_ = (ready_first_ + 1) % ready_.size();
+  --ready_count_;
+  return true;
+}
+
+SortedReader::Taken SortedReader::take(int64_t& position, AccountRecord& account) {
+  if (taken_ == current_.count && !next_batch()) return Taken::kStopped;
   Item& item = current_.items[taken_++];
   switch (item.kind) {
     case Kind::kAccount:
@@ -108,15 +123,6 @@ SortedReader::Taken SortedReader::take(int64_t& position, AccountRecord& account
       std::rethrow_exception(item.failure);
   }
   return Taken::kStopped;
-}
-
-void SortedReaderSlot::start(Run& run, SortedReader::NextEntry next_entry) {
-  try {
-    reader_ = std::make_unique<SortedReader>(run, std::move(next_entry));
-  } catch (const std::system_error&) {
-    // No second thread: the pass reads on the report's own.
-    reader_.reset();
-  }
 }
 
 }  // namespace tv::ledger

@@ -4,34 +4,36 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "framework/run_state.h"
+#include "framework/thread_safety.h"
+#include "ledger/key_table.h"
 #include "ledger/master_file.h"
 
 namespace tv::ledger {
 
 // The sorted pass's reader: on a thread of its own it reads the accounts of the key table's
 // entries in key order, a few thousand ahead of the report, while the report's thread tallies
-// and lays out the ones before them. The report takes them in order with take().
+// and lays out the ones before them. The report takes them in order with take(). The reader
+// takes along only what it reads: the Master file and the key table.
 //
-// Only the reader touches the Master file while it runs. It stops after the end record, after
-// the last entry, and at the first failure (a damaged record, a signal, memory): the failure
-// is handed over in that entry's place and thrown by take() when the report reaches it, so that
-// the report sees exactly the entries and the error a read on its own thread would have shown,
-// at the same step. Once it has stopped, the Master file is the report's again.
+// Only the reader touches the Master file while it runs, and nothing changes the key table. It
+// stops after the end record, after the last entry, and at the first failure (a damaged record,
+// a signal, memory): the failure is handed over in that entry's place and thrown by take() when
+// the report reaches it, so that the report sees exactly the entries and the error a read on
+// its own thread would have shown, at the same step. Once it has stopped, the Master file is
+// the report's again.
 class SortedReader {
  public:
-  // The next entry of the key order that holds a record: its position and record number;
-  // false when the table is exhausted. Called on the reader's thread only.
-  using NextEntry = std::function<bool(int64_t& position, int64_t& record)>;
-
-  // Starts the reader. Throws std::system_error when the host cannot start a thread.
-  SortedReader(Run& run, NextEntry next_entry);
+  // Starts a reader of the entries after entry `from` of `table`; nothing when the host cannot
+  // start a thread (the pass then reads on the report's own). The table must outlive the
+  // reader and stay as it is while it runs.
+  static std::unique_ptr<SortedReader> start(MasterFile master, const KeyTable& table,
+                                             int64_t from);
+  // Throws std::system_error when the host cannot start a thread.
+  SortedReader(MasterFile master, const KeyTable& table, int64_t from);
   // Stops the reader, wherever it is, and waits for it.
   ~SortedReader();
   SortedReader(const SortedReader&) = delete;
@@ -41,8 +43,8 @@ class SortedReader {
   // The next entry in key order: kAccount with `position` set to it and its account swapped
   // into `account`; kExhausted when the table ran out; kStopped when the reader stopped after
   // the end record and every entry it read has been taken. A failure of the reader is thrown
-  // with `position` set to the entry it met it on.
-  Taken take(int64_t& position, AccountRecord& account);
+  // with `position` set to the entry it met it on. Called on the report's thread only.
+  Taken take(int64_t& position, AccountRecord& account) EXCLUDES(mutex_);
 
  private:
   enum class Kind { kAccount, kExhausted, kFailed };
@@ -58,49 +60,34 @@ class SortedReader {
     size_t count = 0;
   };
 
-  void read_ahead();
+  void read_ahead() EXCLUDES(mutex_);
   // Fills `batch`; true when the reader must stop after it.
   bool fill(Batch& batch);
+  // The next filled batch into current_, after waiting for one; false when the reader has
+  // stopped and every batch has been taken.
+  bool next_batch() EXCLUDES(mutex_);
 
-  Run& run_;
-  NextEntry next_entry_;
-  std::mutex mutex_;
+  // The reader thread's own: what it reads, and the entry it stands at.
+  MasterFile master_;
+  const KeyTable& table_;
+  int64_t at_;
+
+  Mutex mutex_;
   std::condition_variable changed_;
   // Every batch is made before the reader starts and only moves between these, so the reader
   // never allocates outside a record read: a failure there is handed over like a read error.
-  std::vector<Batch> free_;   // batches the report has emptied (capacity for all of them)
-  std::vector<Batch> ready_;  // filled batches: a ring of ready_count_ from ready_first_
-  size_t ready_first_ = 0;
-  size_t ready_count_ = 0;
-  bool stop_ = false;      // the report gives up: the reader stops at once
-  bool finished_ = false;  // the reader has stopped and touches the file no more
-  Batch current_;          // the batch the report is taking from
+  std::vector<Batch> free_ GUARDED_BY(mutex_);   // emptied by the report (room for all)
+  std::vector<Batch> ready_ GUARDED_BY(mutex_);  // filled: a ring of ready_count_ from first
+  size_t ready_first_ GUARDED_BY(mutex_) = 0;
+  size_t ready_count_ GUARDED_BY(mutex_) = 0;
+  bool stop_ GUARDED_BY(mutex_) = false;      // the report gives up: the reader stops at once
+  bool finished_ GUARDED_BY(mutex_) = false;  // the reader has stopped, the file is let go
+
+  // The report thread's own: the batch it is taking from.
+  Batch current_;
   size_t taken_ = 0;
+
   std::thread thread_;
-};
-
-// The reader of a key table, held by the table. It reads through the table it was started on,
-// so moving the table stops it; the pass then goes on reading on the report's thread from the
-// entry it stands at.
-class SortedReaderSlot {
- public:
-  SortedReaderSlot() = default;
-  ~SortedReaderSlot() = default;
-  SortedReaderSlot(SortedReaderSlot&& other) noexcept { other.reader_.reset(); }
-  SortedReaderSlot& operator=(SortedReaderSlot&& other) noexcept {
-    reader_.reset();
-    other.reader_.reset();
-    return *this;
-  }
-  SortedReaderSlot(const SortedReaderSlot&) = delete;
-  SortedReaderSlot& operator=(const SortedReaderSlot&) = delete;
-
-  SortedReader* get() const { return reader_.get(); }
-  void start(Run& run, SortedReader::NextEntry next_entry);  // nothing when no thread can start
-  void stop() { reader_.reset(); }
-
- private:
-  std::unique_ptr<SortedReader> reader_;
 };
 
 }  // namespace tv::ledger

@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/host/pdf_renderer.h"
 #include "framework/host/pdf_sink.h"
 #include "framework/version.h"
-#include "ledger/books_format.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/host/file_system.h"
 #include "framework/host/interrupt.h"
-#include "ledger/books_format.h"
 #include "tests/support/doubles.h"
 
 namespace tv {

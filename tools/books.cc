@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "framework/books_format.h"
 #include "framework/record_file.h"
-#include "ledger/books_format.h"
 
 namespace tv::books {
 namespace {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/host/settings.h"
 #include "framework/number.h"
-#include "ledger/books_format.h"
 #include "tools/books_files.h"
 
 namespace tv::books {
@@ -214,8 +214,9 @@ TransactionFile demo_transactions(int calendar_month);
 // The files write_demo() writes.
 std::vector<std::string> demo_file_names();
 // Writes a small realistic set of books into `dir`: SOFFSET (gate off, highest drive C),
-// TLYPASS (demo_users), GCTL86AB, GLMS86AB and a file 1 for each month, JAN86AB1 to DEC86AB1. With Existing::kRefuse,
-// throws BooksExist before writing anything when one of them is there. Throws WriteError.
+// TLYPASS (demo_users), GCTL86AB, GLMS86AB and a file 1 for each month, JAN86AB1 to DEC86AB1. With
+// Existing::kRefuse, throws BooksExist before writing anything when one of them is there. Throws
+// WriteError.
 void write_demo(const std::string& dir, Existing existing = Existing::kReplace);
 
 // The account record `index` (0-based) of a generated chart: deterministic for (index, seed),

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/startup.h"
-#include "ledger/books_format.h"
 #include "ledger/master_file.h"
 #include "spread12/layout.h"
 #include "spread12/menu.h"

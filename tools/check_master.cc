@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "ledger/account_sequence.h"
-#include "ledger/books_format.h"
 #include "ledger/master_file.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"

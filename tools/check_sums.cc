@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "ledger/account_fields.h"
-#include "ledger/books_format.h"
 #include "ledger/chart_pass.h"
-#include "spread12/report.h"
 #include "spread12/pass.h"
-#include "spread3/report.h"
+#include "spread12/report.h"
 #include "spread3/pass.h"
+#include "spread3/report.h"
 
 namespace tv::books {
 namespace {

@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/record_format.h"
+
 namespace tv::books {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kCtrlZ = '\x1A';
-constexpr char kQuote = '"';
+constexpr char kCr = grammar::kCarriageReturn;
+constexpr char kLf = grammar::kLineFeed;
+constexpr char kCtrlZ = grammar::kEndOfFileMark;
+using grammar::kComma;
+using grammar::kQuote;
 constexpr size_t kShownBytes = 200;
 
 bool is_binary(char c) {
@@ -125,7 +128,7 @@ FieldSplit split_fields(std::string_view record, int64_t offset) {
       }
       size_t q = close + 1;
       size_t first_text = std::string_view::npos;
-      while (q < n && record[q] != ',' && record[q] != kCr) {
+      while (q < n && record[q] != kComma && record[q] != kCr) {
         if (record[q] != ' ' && first_text == std::string_view::npos) first_text = q;
         ++q;
       }
@@ -142,7 +145,7 @@ FieldSplit split_fields(std::string_view record, int64_t offset) {
       p = q + 1;
     } else {
       size_t q = p;
-      while (q < n && record[q] != ',' && record[q] != kCr) ++q;
+      while (q < n && record[q] != kComma && record[q] != kCr) ++q;
       split.fields.push_back({p, q, false});
       note_binary(p, q);
       if (q >= n) return split;
@@ -154,7 +157,7 @@ FieldSplit split_fields(std::string_view record, int64_t offset) {
     }
   }
   // A record that ends right after a comma holds one more, empty field.
-  if (n > 0 && record[n - 1] == ',') split.fields.push_back({n, n, false});
+  if (n > 0 && record[n - 1] == kComma) split.fields.push_back({n, n, false});
   return split;
 }
 

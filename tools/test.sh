@@ -5,6 +5,10 @@
 #   tools/test.sh --sanitize   under AddressSanitizer and UndefinedBehaviorSanitizer, in
 #                              build-sanitize/
 #   tools/test.sh --tsan       under ThreadSanitizer (the sorted pass's reader), in build-tsan/
+#   tools/test.sh --thread-safety
+#                              built with clang and its thread-safety analysis, warnings as
+#                              errors (what each mutex guards), in build-thread-safety/; runs
+#                              the ledger's tests, where the locks are
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -25,8 +29,22 @@ case "${1:-}" in
     # Optimized: ThreadSanitizer slows every memory access, and the large runs are long.
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_SANITIZE_THREAD=ON -DTV_BENCHMARKS=OFF)
     ;;
+  --thread-safety)
+    # A check of the code rather than another run of the suite: everything is built with the
+    # analysis, and the ledger's tests (the sorted pass's reader and its locks) run.
+    if ! command -v clang++ >/dev/null; then
+      echo "tools/test.sh: --thread-safety needs clang++" >&2
+      exit 2
+    fi
+    tools/install-deps.sh
+    CC=clang CXX=clang++ cmake -S . -B build-thread-safety -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTV_THREAD_SAFETY=ON -DTV_WERROR=ON -DTV_BUILD_TESTS=ON -DTV_BENCHMARKS=OFF >/dev/null
+    cmake --build build-thread-safety -j"$(nproc 2>/dev/null || echo 2)"
+    build-thread-safety/bin/ledger_test
+    exit 0
+    ;;
   *)
-    echo "usage: tools/test.sh [--release | --sanitize | --tsan]" >&2
+    echo "usage: tools/test.sh [--release | --sanitize | --tsan | --thread-safety]" >&2
     exit 2
     ;;
 esac

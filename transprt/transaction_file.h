@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/books_format.h"
 #include "framework/number.h"
 #include "framework/record_file.h"
 #include "framework/run_state.h"
-#include "ledger/books_format.h"
 
 namespace tv::transprt {
 

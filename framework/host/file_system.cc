@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/books_format.h"
 #include "framework/error.h"
 #include "framework/host/books_guard.h"
 #include "framework/host/interrupt.h"

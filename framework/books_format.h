@@ -1,14 +1,14 @@
-#ifndef TALLYVANE_LEDGER_BOOKS_FORMAT_H_
-#define TALLYVANE_LEDGER_BOOKS_FORMAT_H_
+#ifndef TALLYVANE_FRAMEWORK_BOOKS_FORMAT_H_
+#define TALLYVANE_FRAMEWORK_BOOKS_FORMAT_H_
 
 // The books' format: the data files' names, record lengths and file numbers, the marks that end
 // a chart, a company table or a transaction file, and the fields of every kind of record in file
 // order. The readers of the three programs, the books tool, the benchmarks and the fuzz targets
 // all read and write the books by these; a rule of the format is changed here and nowhere else.
 //
-// Header only, with nothing beyond the record files' field kinds, so that the framework's
-// start-up and password gate read the parameter record, the password file and the Control file
-// by the same tables without linking the ledger.
+// Header only, with nothing beyond the field scanner's field kinds: it stands with the record
+// grammar in the layer that reads records, below both the framework's start-up and password
+// gate (the parameter record, the password file, the Control file) and the ledger.
 
 #include <array>
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/record_file.h"
+#include "framework/field_scanner.h"
 
 namespace tv::ledger {
 
@@ -173,4 +173,4 @@ inline constexpr size_t kTrnEntryDate = 10;
 
 }  // namespace tv::ledger
 
-#endif  // TALLYVANE_LEDGER_BOOKS_FORMAT_H_
+#endif  // TALLYVANE_FRAMEWORK_BOOKS_FORMAT_H_
