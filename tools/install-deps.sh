@@ -5,6 +5,8 @@ packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
   libfreetype-dev fonts-dejavu-core poppler-utils tmux python3 time)
 # dpkg-shlibdeps computes the Debian package's dependencies (tools/package.sh).
 packages+=(dpkg-dev)
+# What one build mode needs besides (clang for the thread-safety analysis), named by its caller.
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

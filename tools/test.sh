@@ -32,11 +32,7 @@ case "${1:-}" in
   --thread-safety)
     # A check of the code rather than another run of the suite: everything is built with the
     # analysis, and the ledger's tests (the sorted pass's reader and its locks) run.
-    if ! command -v clang++ >/dev/null; then
-      echo "tools/test.sh: --thread-safety needs clang++" >&2
-      exit 2
-    fi
-    tools/install-deps.sh
+    tools/install-deps.sh clang
     CC=clang CXX=clang++ cmake -S . -B build-thread-safety -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTV_THREAD_SAFETY=ON -DTV_WERROR=ON -DTV_BUILD_TESTS=ON -DTV_BENCHMARKS=OFF >/dev/null
     cmake --build build-thread-safety -j"$(nproc 2>/dev/null || echo 2)"
