@@ -7,30 +7,19 @@
 #include <limits>
 
 #include "framework/error.h"
+#include "framework/number_digits.h"
 
 namespace tv {
 namespace {
 
 using U128 = unsigned __int128;
 
-// The largest magnitude a number may reach is just below 1E63; the smallest that is not
-// rounded away to zero is 1E-64. Positions are those of the most significant digit.
-constexpr int kMaxMsd = 62;
-constexpr int kMinMsd = -64;
-constexpr int64_t kLargestCoefficient = 99999999999999;  // 14 nines
-constexpr int kLargestExponent = kMaxMsd - Number::kDigits + 1;
-
-constexpr std::array<uint64_t, 20> make_powers() {
-  std::array<uint64_t, 20> p{};
-  uint64_t v = 1;
-  for (auto& x : p) {
-    x = v;
-    v *= 10;
-  }
-  return p;
-}
-constexpr std::array<uint64_t, 20> kPow10 = make_powers();
-constexpr uint64_t kCoefficientLimit = kPow10[Number::kDigits];  // 10^14
+using number_digits::digit_count;
+using number_digits::divide_rounded;
+using number_digits::kCoefficientLimit;
+using number_digits::kMaxMsd;
+using number_digits::kMinMsd;
+using number_digits::kPow10;
 
 U128 pow10_wide(int n) {
   U128 v = 1;
@@ -39,13 +28,6 @@ U128 pow10_wide(int n) {
     n -= 19;
   }
   return v * kPow10[n];
-}
-
-int digit_count(uint64_t v) {
-  // floor(log10(2^bits)) by 1233/4096, then one comparison settles it.
-  const int bits = 64 - std::countl_zero(v | 1);
-  const int t = (bits * 1233) >> 12;
-  return t + (v >= kPow10[static_cast<size_t>(t)] ? 1 : 0);
 }
 
 int digit_count_wide(U128 v) {
@@ -59,14 +41,6 @@ int digit_count_wide(U128 v) {
 
 uint64_t magnitude(int64_t c) {
   return c < 0 ? 0 - static_cast<uint64_t>(c) : static_cast<uint64_t>(c);
-}
-
-// `m` divided by 10^`drop` (drop 1 to 19), halves away from zero.
-uint64_t divide_rounded(uint64_t m, int drop) {
-  const uint64_t p = kPow10[drop];
-  const uint64_t q = m / p;
-  const uint64_t r = m % p;
-  return r >= p - r ? q + 1 : q;
 }
 
 // "00" to "99": two digits per division when writing a number's digits.
@@ -100,123 +74,7 @@ inline int write_digits(uint64_t m, char* out) {
   return n;
 }
 
-// Plain "digits[.digits]" text of at most 14 digits in all (leading zeros counted), ended by
-// the end of the text or a byte that is not a digit, a point or an "E": the form every amount
-// of the books is written in. Its value is coefficient x 10^exponent exactly, with nothing to
-// round and nothing out of range; false for any other text, which takes the general
-// conversion.
-bool parse_plain(std::string_view text, uint64_t* coefficient, int* exponent) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  uint64_t c = 0;
-  int count = 0;
-  for (; p < end && is_digit(*p); ++p, ++count) c = c * 10 + static_cast<uint64_t>(*p - '0');
-  int fraction = 0;
-  if (p < end && *p == '.') {
-    for (++p; p < end && is_digit(*p); ++p, ++fraction) {
-      c = c * 10 + static_cast<uint64_t>(*p - '0');
-    }
-  }
-  if (count + fraction > Number::kDigits) return false;
-  if (p < end && (*p == '.' || *p == 'E' || *p == 'e')) return false;
-  *coefficient = c;
-  *exponent = -fraction;
-  return true;
-}
-
 }  // namespace
-
-// Shared conversion of a record field or an answer. `integer_only` stops at the point.
-Number Number::parse_text(std::string_view text, bool integer_only) {
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  // Up to 15 significant digits are kept; the 15th decides the rounding to 14 (halves away
-  // from zero), any further digit only moves the exponent.
-  if (uint64_t plain = 0; !integer_only) {
-    int plain_exponent = 0;
-    if (parse_plain(text.substr(i), &plain, &plain_exponent)) {
-      // The kept form: no trailing zeros in the coefficient.
-      if (plain == 0) return Number();
-      while (plain % 10 == 0) {
-        plain /= 10;
-        ++plain_exponent;
-      }
-      const auto signed_c = static_cast<int64_t>(plain);
-      return Number(negative ? -signed_c : signed_c, plain_exponent);
-    }
-  }
-  uint64_t coefficient = 0;
-  int kept = 0;
-  int64_t exponent = 0;
-  bool any_digit = false;
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  for (; i < n && is_digit(text[i]); ++i) {
-    any_digit = true;
-    const int d = text[i] - '0';
-    if (coefficient == 0 && d == 0) continue;
-    if (kept < Number::kDigits + 1) {
-      coefficient = coefficient * 10 + static_cast<uint64_t>(d);
-      ++kept;
-    } else {
-      ++exponent;
-    }
-  }
-  if (!integer_only && i < n && text[i] == '.') {
-    for (++i; i < n && is_digit(text[i]); ++i) {
-      any_digit = true;
-      const int d = text[i] - '0';
-      if (coefficient == 0 && d == 0) {
-        --exponent;
-      } else if (kept < Number::kDigits + 1) {
-        coefficient = coefficient * 10 + static_cast<uint64_t>(d);
-        ++kept;
-        --exponent;
-      }
-    }
-  }
-  if (!any_digit || coefficient == 0) return Number();
-  if (!integer_only && i < n && (text[i] == 'E' || text[i] == 'e')) {
-    size_t j = i + 1;
-    bool exponent_negative = false;
-    if (j < n && (text[j] == '+' || text[j] == '-')) {
-      exponent_negative = text[j] == '-';
-      ++j;
-    }
-    int value = 0;
-    int count = 0;
-    for (; j < n && count < 2 && is_digit(text[j]); ++j, ++count)
-      value = value * 10 + (text[j] - '0');
-    if (count > 0) exponent += exponent_negative ? -value : value;
-  }
-  if (kept > kDigits) {
-    coefficient = divide_rounded(coefficient, kept - kDigits);
-    exponent += kept - kDigits;
-    if (coefficient == kCoefficientLimit) {
-      coefficient /= 10;
-      ++exponent;
-    }
-  }
-  while (coefficient % 10 == 0) {
-    coefficient /= 10;
-    ++exponent;
-  }
-  const int64_t msd = exponent + digit_count(coefficient) - 1;
-  if (msd < kMinMsd) return Number();
-  // Text beyond the largest number cannot raise an error here (the conversion never fails):
-  // it stands as the largest number of its sign.
-  if (msd > kMaxMsd)
-    return Number(negative ? -kLargestCoefficient : kLargestCoefficient, kLargestExponent);
-  // 14 digits at most, no trailing zeros, within range: already in the kept form.
-  const auto signed_c = static_cast<int64_t>(coefficient);
-  return Number(negative ? -signed_c : signed_c, static_cast<int>(exponent));
-}
 
 Number Number::normalized(__int128 coefficient, int exponent) {
   if (coefficient == 0) return Number();
@@ -278,14 +136,6 @@ Number Number::from_int(int64_t value) {
     return Number(value, exponent);
   }
   return normalized(value, 0);
-}
-
-Number Number::parse(std::string_view text) {
-  return parse_text(text, false);
-}
-
-Number Number::parse_integer(std::string_view text) {
-  return parse_text(text, true);
 }
 
 int Number::most_significant_position() const {
