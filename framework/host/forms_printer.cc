@@ -241,48 +241,74 @@ void FormsPrinter::escape(unsigned char command) {
 
 void FormsPrinter::escape_done() {
   state_ = State::kText;
+  // Each step takes the commands that are its own; a setting of type styles, margins or the
+  // like is none of theirs: nothing to lay out.
+  if (!vertical_motion() && !horizontal_motion() && !tab_list()) skip_following_data();
+  if (skip_ > 0) state_ = State::kSkip;
+}
+
+bool FormsPrinter::vertical_motion() {
   const int n = params_[0];
-  const int word = params_[0] | (params_[1] << 8);
   switch (command_) {
     case '3':
       spacing_ = n;
-      break;
+      return true;
     case 'A':
       spacing_ = n * (kLineStepsPerInch / 72);
-      break;
+      return true;
     case '+':
       spacing_ = (n * kLineStepsPerInch + 180) / 360;
-      break;
+      return true;
     case 'J':
       line_feed(n);
-      break;
+      return true;
     case 'C':
       if (params_wanted_ == 1 && n > 0) form_length_ = std::max(kShortestForm, n * spacing_);
       if (params_wanted_ == 2 && params_[1] > 0 && params_[1] <= kMaxFormInches)
         form_length_ = params_[1] * kLineStepsPerInch;
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FormsPrinter::horizontal_motion() {
+  const int n = params_[0];
+  const int word = params_[0] | (params_[1] << 8);
+  switch (command_) {
     case '!':
       pitch_width_ = (n & 1) != 0 ? kEliteWidth : kPicaWidth;
       condensed_ = (n & 4) != 0;
-      break;
+      return true;
     case '$':
       column_ = word * (kColumnStepsPerInch / 60);
-      break;
+      return true;
     case '\\':
       column_ = std::max(0, column_ + static_cast<int16_t>(word));
-      break;
-    case 'D':
-    case 'B':
-    case 'b':
-      // The first list byte is already read: a NUL there ends the list at once.
-      new_tab_stops_.clear();
-      if (n == kNul) {
-        if (command_ == 'D') tab_stops_.clear();
-      } else {
-        if (command_ == 'D') new_tab_stops_.push_back(n);
-        state_ = State::kUntilNul;
-      }
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FormsPrinter::tab_list() {
+  if (command_ != 'D' && command_ != 'B' && command_ != 'b') return false;
+  const int n = params_[0];
+  // The first list byte is already read: a NUL there ends the list at once.
+  new_tab_stops_.clear();
+  if (n == kNul) {
+    if (command_ == 'D') tab_stops_.clear();
+  } else {
+    if (command_ == 'D') new_tab_stops_.push_back(n);
+    state_ = State::kUntilNul;
+  }
+  return true;
+}
+
+void FormsPrinter::skip_following_data() {
+  const int n = params_[0];
+  const int word = params_[0] | (params_[1] << 8);
+  switch (command_) {
     case 'K':
     case 'L':
     case 'Y':
@@ -300,9 +326,8 @@ void FormsPrinter::escape_done() {
       skip_ = params_[1] | (params_[2] << 8);
       break;
     default:
-      break;  // a setting of type styles, margins or the like: nothing to lay out
+      break;
   }
-  if (skip_ > 0) state_ = State::kSkip;
 }
 
 void FormsPrinter::print(unsigned char byte) {

@@ -85,6 +85,11 @@ class FormsPrinter {
   void control(unsigned char byte);
   void escape(unsigned char command);
   void escape_done();
+  // The steps of escape_done(); the first three return whether the command was theirs.
+  bool vertical_motion();      // line spacing, a line feed of n steps, the form length
+  bool horizontal_motion();    // pitch, absolute and relative column
+  bool tab_list();             // the start of a list of tab stops
+  void skip_following_data();  // graphics and other data that follow the command
   void print(unsigned char byte);
   void tab();
   void line_feed(int steps);
