@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 
 namespace tv::books {
 namespace {
