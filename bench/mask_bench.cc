@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/number.h"
 #include "framework/edit_mask.h"
-#include "framework/number.h"
 
 namespace {
 

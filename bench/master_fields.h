@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
 #include "ledger/account_fields.h"
 #include "ledger/master_file.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tools/books.h"
 
 namespace tv {

@@ -25,13 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/number.h"
 #include "bench/master_fields.h"
-#include "framework/host/console.h"
-#include "framework/host/file_system.h"
-#include "framework/host/screen.h"
-#include "framework/host/terminal.h"
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "host/console.h"
+#include "host/file_system.h"
+#include "host/screen.h"
+#include "host/terminal.h"
+#include "records/record_file.h"
 
 namespace tv {
 namespace {

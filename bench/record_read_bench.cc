@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/number.h"
 #include "bench/master_fields.h"
-#include "framework/host/file_system.h"
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "host/file_system.h"
+#include "records/record_file.h"
 #include "tests/support/doubles.h"
 
 namespace tv {

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "framework/error.h"
+#include "base/error.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/number.h"
+#include "base/number.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 
 namespace tv {
 namespace {

@@ -1,5 +1,5 @@
 #include "framework/input.h"
-#include "framework/text.h"
+#include "base/text.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/number.h"
+#include "base/number.h"
 #include "framework/run_state.h"
 
 namespace tv {

@@ -1,8 +1,8 @@
 #include "framework/menu.h"
 
-#include "framework/host/screen.h"
 #include "framework/input.h"
 #include "framework/report_texts.h"
+#include "host/screen.h"
 
 namespace tv {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/host/file_system.h"
+#include "host/file_system.h"
 
 namespace tv {
 namespace {

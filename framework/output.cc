@@ -1,6 +1,6 @@
 #include "framework/output.h"
 
-#include "framework/error.h"
+#include "base/error.h"
 
 namespace tv {
 

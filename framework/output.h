@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
 #include "framework/edit_mask.h"
-#include "framework/host/byte_sink.h"
-#include "framework/number.h"
+#include "host/byte_sink.h"
 
 namespace tv {
 

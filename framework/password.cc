@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
-#include "framework/host/file_system.h"
 #include "framework/input.h"
 #include "framework/opener.h"
-#include "framework/record_format.h"
+#include "host/file_system.h"
+#include "records/books_format.h"
+#include "records/record_format.h"
 
 namespace tv {
 namespace {

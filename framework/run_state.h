@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/host/console.h"
-#include "framework/host/screen.h"
-#include "framework/host/settings.h"
-#include "framework/number.h"
+#include "base/number.h"
 #include "framework/output.h"
-#include "framework/record_file.h"
+#include "host/console.h"
+#include "host/screen.h"
+#include "host/settings.h"
+#include "records/record_file.h"
 
 namespace tv {
 

@@ -4,14 +4,14 @@
 #include <cctype>
 #include <string>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/report_texts.h"
-#include "framework/text.h"
+#include "records/books_format.h"
 
 namespace tv {
 namespace {

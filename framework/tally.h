@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/number.h"
 #include "framework/edit_mask.h"
-#include "framework/number.h"
 
 namespace tv {
 

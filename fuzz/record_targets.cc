@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "base/error.h"
+#include "base/number.h"
 #include "fuzz/target_checks.h"
 #include "fuzz/targets.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tests/support/doubles.h"
 
 namespace tv::fuzz {

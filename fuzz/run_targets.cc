@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
-#include "framework/host/byte_sink.h"
-#include "framework/host/settings.h"
 #include "framework/run_state.h"
-#include "framework/text.h"
 #include "fuzz/target_checks.h"
 #include "fuzz/targets.h"
+#include "host/byte_sink.h"
+#include "host/settings.h"
+#include "records/books_format.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"

@@ -9,16 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+#include "base/number.h"
+#include "base/text.h"
 #include "framework/edit_mask.h"
-#include "framework/error.h"
-#include "framework/host/byte_sink.h"
 #include "framework/input.h"
-#include "framework/number.h"
 #include "framework/output.h"
 #include "framework/run_state.h"
-#include "framework/text.h"
 #include "fuzz/target_checks.h"
 #include "fuzz/targets.h"
+#include "host/byte_sink.h"
 #include "spread12/print_masks.h"
 #include "spread12/profile.h"
 #include "spread3/layout.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/books_format.h"
-#include "framework/field_scanner.h"
 #include "ledger/master_file.h"
+#include "records/books_format.h"
+#include "records/field_scanner.h"
 
 namespace tv::ledger {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/error_trap.h"
-#include "framework/host/interrupt.h"
 #include "framework/input.h"
+#include "host/interrupt.h"
 
 namespace tv::ledger {
 namespace {

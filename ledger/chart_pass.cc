@@ -1,7 +1,7 @@
 #include "ledger/chart_pass.h"
 
-#include "framework/books_format.h"
 #include "framework/error_trap.h"
+#include "records/books_format.h"
 
 namespace tv::ledger {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/number.h"
+#include "base/number.h"
 #include "ledger/master_file.h"
 
 namespace tv::ledger {

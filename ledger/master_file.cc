@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
 #include "framework/opener.h"
-#include "framework/record_file.h"
 #include "ledger/account_fields.h"
+#include "records/record_file.h"
 
 namespace tv::ledger {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "base/number.h"
 #include "framework/run_state.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 
 namespace tv::ledger {
 

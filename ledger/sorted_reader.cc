@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-#include "framework/host/interrupt.h"
+#include "host/interrupt.h"
 
 namespace tv::ledger {
 namespace {

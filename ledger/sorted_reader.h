@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/thread_safety.h"
+#include "base/thread_safety.h"
 #include "ledger/key_table.h"
 #include "ledger/master_file.h"
 

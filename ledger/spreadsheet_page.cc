@@ -1,6 +1,6 @@
 #include "ledger/spreadsheet_page.h"
 
-#include "framework/number.h"
+#include "base/number.h"
 #include "framework/startup.h"
 
 namespace tv::ledger {

@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "framework/error.h"
-#include "framework/host/pdf_sink.h"
+#include "base/error.h"
+#include "host/pdf_sink.h"
 #include "runner/run_on_host.h"
 
 namespace tv {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/host/printer.h"
-#include "framework/host/printer_device.h"
-#include "framework/host/printer_target.h"
+#include "host/printer.h"
+#include "host/printer_device.h"
+#include "host/printer_target.h"
 
 namespace tv {
 

@@ -9,14 +9,14 @@
 #include <variant>
 #include <vector>
 
-#include "framework/books_names.h"
-#include "framework/error.h"
-#include "framework/host/books_guard.h"
-#include "framework/host/file_system.h"
-#include "framework/host/interrupt.h"
-#include "framework/host/pdf_sink.h"
-#include "framework/host/standard_streams.h"
+#include "base/error.h"
 #include "framework/version.h"
+#include "host/books_guard.h"
+#include "host/file_system.h"
+#include "host/interrupt.h"
+#include "host/pdf_sink.h"
+#include "host/standard_streams.h"
+#include "records/books_names.h"
 #include "runner/printer_factory.h"
 
 namespace tv {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
-#include "framework/host/console.h"
-#include "framework/host/screen.h"
 #include "framework/output.h"
-#include "framework/record_file.h"
 #include "framework/version.h"
+#include "host/console.h"
+#include "host/screen.h"
+#include "records/record_file.h"
 
 namespace tv {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
 #include "framework/report_texts.h"
 #include "spread12/layout.h"

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/report_texts.h"
-#include "framework/text.h"
 #include "ledger/spreadsheet_page.h"
 
 namespace tv::spread12 {

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "framework/error.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/output.h"
 #include "framework/report_texts.h"
 #include "framework/startup.h"
-#include "framework/text.h"
 #include "ledger/master_file.h"
 #include "ledger/spreadsheet_page.h"
 #include "spread3/pass.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/number.h"
+#include "base/number.h"
 #include "framework/run_state.h"
 #include "framework/tally.h"
 #include "ledger/account_sequence.h"

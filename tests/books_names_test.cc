@@ -1,4 +1,4 @@
-#include "framework/books_names.h"
+#include "records/books_names.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/host/file_system.h"
+#include "base/error.h"
 #include "framework/password.h"
-#include "framework/record_file.h"
+#include "host/file_system.h"
+#include "records/record_file.h"
 #include "tools/dump.h"
 
 namespace tv::books {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
+#include "records/books_format.h"
 #include "tests/support/doubles.h"
 #include "tools/books.h"
 #include "tools/check.h"

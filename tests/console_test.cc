@@ -1,10 +1,10 @@
-#include "framework/host/console.h"
+#include "host/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "tests/support/doubles.h"
 
 namespace tv {

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/host/byte_sink.h"
-#include "framework/host/file_system.h"
-#include "framework/host/interrupt.h"
-#include "framework/host/settings.h"
-#include "framework/host/terminal.h"
-#include "framework/record_file.h"
+#include "base/error.h"
+#include "host/byte_sink.h"
+#include "host/file_system.h"
+#include "host/interrupt.h"
+#include "host/settings.h"
+#include "host/terminal.h"
+#include "records/record_file.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"

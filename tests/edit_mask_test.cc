@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/number.h"
+#include "base/error.h"
+#include "base/number.h"
 
 namespace tv {
 namespace {

@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"

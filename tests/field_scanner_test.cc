@@ -1,4 +1,4 @@
-#include "framework/field_scanner.h"
+#include "records/field_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/record_format.h"
+#include "records/record_format.h"
 
 namespace tv {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/host/file_system.h"
+#include "host/file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "framework/books_names.h"
-#include "framework/error.h"
+#include "base/error.h"
+#include "records/books_names.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"
 

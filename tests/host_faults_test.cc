@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/host/byte_sink.h"
-#include "framework/host/file_system.h"
-#include "framework/host/terminal.h"
+#include "base/error.h"
+#include "host/byte_sink.h"
+#include "host/file_system.h"
+#include "host/terminal.h"
 #include "runner/run_on_host.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/host/file_system.h"
-#include "framework/number.h"
+#include "base/number.h"
+#include "host/file_system.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"

@@ -1,4 +1,4 @@
-#include "framework/number.h"
+#include "base/number.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 
 namespace tv {
 

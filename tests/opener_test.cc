@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "spread12/profile.h"
 #include "tests/support/test_run.h"
 

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "framework/error.h"
-#include "framework/host/byte_sink.h"
-#include "framework/number.h"
+#include "base/error.h"
+#include "base/number.h"
+#include "host/byte_sink.h"
 #include "tests/support/doubles.h"
 
 namespace tv {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "tests/support/doubles.h"

@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
-#include "framework/host/pdf_renderer.h"
-#include "framework/host/pdf_sink.h"
+#include "base/error.h"
 #include "framework/version.h"
+#include "host/pdf_renderer.h"
+#include "host/pdf_sink.h"
+#include "records/books_format.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 

@@ -1,4 +1,4 @@
-#include "framework/host/printer.h"
+#include "host/printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/host/interrupt.h"
+#include "base/error.h"
+#include "host/interrupt.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tv {

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
-#include "framework/host/console.h"
 #include "framework/output.h"
+#include "host/console.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"

@@ -1,4 +1,4 @@
-#include "framework/record_file.h"
+#include "records/record_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
-#include "framework/host/file_system.h"
-#include "framework/host/interrupt.h"
+#include "base/error.h"
+#include "host/file_system.h"
+#include "host/interrupt.h"
+#include "records/books_format.h"
 #include "tests/support/doubles.h"
 
 namespace tv {

@@ -1,4 +1,4 @@
-#include "framework/host/screen.h"
+#include "host/screen.h"
 
 #include <gtest/gtest.h>
 

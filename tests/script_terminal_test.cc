@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "framework/error.h"
-#include "framework/host/console.h"
-#include "framework/host/terminal.h"
+#include "base/error.h"
+#include "host/console.h"
+#include "host/terminal.h"
 
 namespace tv {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/host/settings.h"
+#include "host/settings.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tv {

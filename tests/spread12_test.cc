@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/host/file_system.h"
+#include "host/file_system.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"
 #include "tests/support/doubles.h"

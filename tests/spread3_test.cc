@@ -21,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "framework/host/byte_sink.h"
-#include "framework/host/console.h"
-#include "framework/host/file_system.h"
-#include "framework/host/terminal.h"
 #include "framework/output.h"
-#include "framework/record_file.h"
 #include "framework/run_state.h"
 #include "framework/startup.h"
+#include "host/byte_sink.h"
+#include "host/console.h"
+#include "host/file_system.h"
+#include "host/terminal.h"
+#include "records/record_file.h"
 #include "spread3/menu.h"
 #include "spread3/pass.h"
 #include "spread3/profile.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"

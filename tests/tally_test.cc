@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/number.h"
 #include "framework/edit_mask.h"
-#include "framework/error.h"
-#include "framework/number.h"
 
 namespace tv {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/number.h"
+#include "base/number.h"
 #include "framework/run_state.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tools/books_records.h"
 
 namespace tv::books {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/host/settings.h"
-#include "framework/number.h"
+#include "base/number.h"
+#include "host/settings.h"
+#include "records/books_format.h"
 #include "tools/books_files.h"
 
 namespace tv::books {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "framework/text.h"
+#include "base/text.h"
 
 namespace tv::books {
 namespace {

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "framework/error.h"
-#include "framework/host/file_system.h"
-#include "framework/host/interrupt.h"
-#include "framework/host/pdf_sink.h"
-#include "framework/host/settings.h"
+#include "base/error.h"
 #include "framework/version.h"
+#include "host/file_system.h"
+#include "host/interrupt.h"
+#include "host/pdf_sink.h"
+#include "host/settings.h"
 #include "tools/books.h"
 #include "tools/check.h"
 #include "tools/dump.h"

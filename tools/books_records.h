@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tools/books.h"
 
 namespace tv::books::detail {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
+#include "base/text.h"
 #include "framework/startup.h"
-#include "framework/text.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tools/check_files.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/host/file_system.h"
-#include "framework/host/settings.h"
+#include "host/file_system.h"
+#include "host/settings.h"
 #include "tools/check_report.h"
 
 namespace tv::books {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
+#include "records/books_format.h"
 #include "spread12/layout.h"
 #include "spread12/menu.h"
 #include "spread3/menu.h"

@@ -5,7 +5,7 @@
 // transaction file. Each examines the file open under its file number in `files` and adds its
 // findings to the report's current file.
 
-#include "framework/record_file.h"
+#include "records/record_file.h"
 #include "tools/check_ledger.h"
 #include "tools/check_report.h"
 

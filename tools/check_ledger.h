@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/record_file.h"
+#include "records/record_file.h"
 #include "tools/check_report.h"
 
 namespace tv::books {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/books_format.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
+#include "records/books_format.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"
 #include "tools/check_sums.h"

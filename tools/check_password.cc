@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
 #include "framework/password.h"
+#include "records/books_format.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "framework/error.h"
+#include "base/error.h"
 
 namespace tv::books {
 namespace {

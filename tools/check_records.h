@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "base/number.h"
+#include "records/record_file.h"
 
 namespace tv::books {
 

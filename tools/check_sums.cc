@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/error.h"
+#include "base/error.h"
 #include "ledger/account_fields.h"
 #include "ledger/chart_pass.h"
+#include "records/books_format.h"
 #include "spread12/pass.h"
 #include "spread12/report.h"
 #include "spread3/pass.h"

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/number.h"
-#include "framework/record_file.h"
+#include "base/number.h"
 #include "framework/tally.h"
+#include "records/record_file.h"
 #include "tools/check_report.h"
 #include "transprt/layout.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/books_format.h"
+#include "records/books_format.h"
 #include "tools/check_files.h"
 #include "tools/check_records.h"
 #include "tools/check_sums.h"

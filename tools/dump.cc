@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/record_format.h"
+#include "records/record_format.h"
 
 namespace tv::books {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/books_format.h"
-#include "framework/record_file.h"
+#include "records/books_format.h"
+#include "records/record_file.h"
 #include "tools/books.h"
 #include "tools/books_files.h"
 #include "tools/books_records.h"

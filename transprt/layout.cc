@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "base/text.h"
 #include "framework/report_texts.h"
-#include "framework/text.h"
 
 namespace tv::transprt {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
 #include "framework/edit_mask.h"
-#include "framework/host/byte_sink.h"
-#include "framework/number.h"
 #include "framework/output.h"
+#include "host/byte_sink.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "framework/error.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
-#include "framework/host/screen.h"
 #include "framework/input.h"
 #include "framework/menu.h"
-#include "framework/text.h"
+#include "host/screen.h"
 #include "transprt/pass.h"
 #include "transprt/questions.h"
 

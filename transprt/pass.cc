@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
-#include "framework/number.h"
 #include "framework/report_texts.h"
 #include "transprt/layout.h"
 #include "transprt/transaction_file.h"

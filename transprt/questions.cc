@@ -1,13 +1,13 @@
 #include "transprt/questions.h"
 
-#include "framework/error.h"
+#include "base/error.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
 #include "framework/opener.h"
 #include "framework/report_texts.h"
 #include "framework/startup.h"
-#include "framework/text.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/number.h"
 #include "framework/error_trap.h"
-#include "framework/number.h"
 #include "framework/run_state.h"
 #include "transprt/pass.h"
 

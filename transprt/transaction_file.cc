@@ -4,8 +4,8 @@
 #include <string>
 
 #include "framework/error_trap.h"
-#include "framework/host/screen.h"
 #include "framework/input.h"
+#include "host/screen.h"
 
 namespace tv::transprt {
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "framework/text.h"
+#include "base/text.h"
 
 namespace tv {
 namespace {

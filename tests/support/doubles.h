@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/host/byte_sink.h"
-#include "framework/host/file_system.h"
-#include "framework/host/terminal.h"
+#include "host/byte_sink.h"
+#include "host/file_system.h"
+#include "host/terminal.h"
 
 namespace tv {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "framework/host/byte_sink.h"
-#include "framework/host/terminal.h"
+#include "host/byte_sink.h"
+#include "host/terminal.h"
 
 namespace tv::test {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/host/file_system.h"
-#include "framework/host/settings.h"
 #include "framework/run_state.h"
+#include "host/file_system.h"
+#include "host/settings.h"
 #include "runner/run_on_host.h"
 #include "tests/support/doubles.h"
 

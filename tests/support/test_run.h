@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "framework/host/byte_sink.h"
-#include "framework/host/console.h"
-#include "framework/host/file_system.h"
-#include "framework/host/screen.h"
-#include "framework/host/settings.h"
-#include "framework/host/terminal.h"
 #include "framework/output.h"
-#include "framework/record_file.h"
 #include "framework/run_state.h"
+#include "host/byte_sink.h"
+#include "host/console.h"
+#include "host/file_system.h"
+#include "host/screen.h"
+#include "host/settings.h"
+#include "host/terminal.h"
+#include "records/record_file.h"
 #include "tests/support/doubles.h"
 
 namespace tv::test {

@@ -1,0 +1,421 @@
+#include "host/forms_printer.h"
+
+#include <algorithm>
+
+namespace tv {
+namespace {
+
+constexpr unsigned char kNul = 0;
+constexpr unsigned char kTab = 9;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kFormFeed = 12;
+constexpr unsigned char kReturn = 13;
+constexpr unsigned char kShiftIn = 15;  // condensed type on
+constexpr unsigned char kDc2 = 18;      // condensed type off
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kSpace = 32;
+constexpr unsigned char kDel = 127;
+
+constexpr int kTabEvery = 8;
+constexpr int kMaxTabStops = 32;
+constexpr int kFifteenWidth = 8;  // 15 characters an inch
+constexpr int kEighthInch = kLineStepsPerInch / 8;
+constexpr int kSevenSeventySeconds = 21;  // 7/72 inch
+constexpr int kMaxFormInches = 22;
+// A form is at least an inch long: a few bytes must not feed thousands of empty forms.
+constexpr int kShortestForm = kLineStepsPerInch;
+
+// How many parameter bytes follow ESC `command` before its data, or -1 for a command the
+// printer does not know (skipped as the two bytes ESC and the command).
+int parameter_count(unsigned char command) {
+  switch (command) {
+    case 14:
+    case 15:
+    case '0':
+    case '1':
+    case '2':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+    case '<':
+    case '=':
+    case '>':
+    case '#':
+    case '@':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'H':
+    case 'M':
+    case 'P':
+    case 'g':
+    case 'O':
+    case 'T':
+      return 0;
+    case 25:
+    case ' ':
+    case '!':
+    case '%':
+    case '+':
+    case '-':
+    case '/':
+    case '3':
+    case 'A':
+    case 'C':
+    case 'I':
+    case 'J':
+    case 'N':
+    case 'Q':
+    case 'R':
+    case 'S':
+    case 'U':
+    case 'W':
+    case 'a':
+    case 'i':
+    case 'j':
+    case 'k':
+    case 'l':
+    case 'm':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 's':
+    case 't':
+    case 'w':
+    case 'x':
+    // Tab stops and the vertical tab channels: their list ends at a NUL.
+    case 'D':
+    case 'B':
+    case 'b':
+      return 1;
+    case '$':
+    case '\\':
+    case '?':
+    case 'e':
+    case 'f':
+    case 'c':
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+      return 2;
+    case ':':
+    case '*':
+    case '^':
+    case '(':
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+FormsPrinter::FormsPrinter(FormStack& stack) : stack_(stack) {}
+
+void FormsPrinter::reset() {
+  pitch_width_ = kPicaWidth;
+  condensed_ = false;
+  spacing_ = kSixLinesAnInch;
+  form_length_ = kDefaultFormLength;
+  tab_stops_.clear();
+}
+
+int FormsPrinter::char_width() const {
+  if (!condensed_ || pitch_width_ == kFifteenWidth) return pitch_width_;
+  return pitch_width_ == kEliteWidth ? kCondensedEliteWidth : kCondensedPicaWidth;
+}
+
+void FormsPrinter::feed(std::string_view bytes) {
+  if (!bytes.empty()) fed_ = true;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end) {
+    const unsigned char b = *p;
+    switch (state_) {
+      case State::kText:
+        if (b >= kSpace && b != kDel) {
+          print(b);
+        } else if (b == kEscape) {
+          state_ = State::kEscape;
+        } else {
+          control(b);
+        }
+        ++p;
+        break;
+      case State::kEscape:
+        ++p;
+        escape(b);
+        break;
+      case State::kParameters:
+        ++p;
+        params_[params_got_++] = b;
+        // ESC C 0 n gives the form length in inches: one more byte.
+        if (command_ == 'C' && params_got_ == 1 && b == 0) params_wanted_ = 2;
+        if (params_got_ == params_wanted_) escape_done();
+        break;
+      case State::kSkip: {
+        const int64_t n = std::min<int64_t>(skip_, end - p);
+        p += n;
+        skip_ -= n;
+        if (skip_ == 0) state_ = State::kText;
+        break;
+      }
+      case State::kUntilNul:
+        ++p;
+        if (b == kNul) {
+          if (command_ == 'D') tab_stops_ = new_tab_stops_;
+          state_ = State::kText;
+        } else if (command_ == 'D' && static_cast<int>(new_tab_stops_.size()) < kMaxTabStops) {
+          new_tab_stops_.push_back(b);
+        }
+        break;
+    }
+  }
+}
+
+void FormsPrinter::control(unsigned char byte) {
+  switch (byte) {
+    case kReturn:
+      column_ = 0;
+      break;
+    case kLineFeed:
+      line_feed(spacing_);
+      break;
+    case kFormFeed:
+      form_feed();
+      break;
+    case kTab:
+      tab();
+      break;
+    case kShiftIn:
+      condensed_ = true;
+      break;
+    case kDc2:
+      condensed_ = false;
+      break;
+    default:
+      // BEL, NUL, DEL and the control bytes this printer has no use for move nothing.
+      break;
+  }
+}
+
+void FormsPrinter::escape(unsigned char command) {
+  command_ = command;
+  state_ = State::kText;
+  switch (command) {
+    case kShiftIn:
+      condensed_ = true;
+      return;
+    case 'M':
+      pitch_width_ = kEliteWidth;
+      return;
+    case 'P':
+      pitch_width_ = kPicaWidth;
+      return;
+    case 'g':
+      pitch_width_ = kFifteenWidth;
+      return;
+    case '0':
+      spacing_ = kEighthInch;
+      return;
+    case '1':
+      spacing_ = kSevenSeventySeconds;
+      return;
+    case '2':
+      spacing_ = kSixLinesAnInch;
+      return;
+    case '@':
+      reset();
+      return;
+    default:
+      break;
+  }
+  params_wanted_ = parameter_count(command);
+  params_got_ = 0;
+  if (params_wanted_ > 0) state_ = State::kParameters;
+}
+
+void FormsPrinter::escape_done() {
+  state_ = State::kText;
+  // Each step takes the commands that are its own; a setting of type styles, margins or the
+  // like is none of theirs: nothing to lay out.
+  if (!vertical_motion() && !horizontal_motion() && !tab_list()) skip_following_data();
+  if (skip_ > 0) state_ = State::kSkip;
+}
+
+bool FormsPrinter::vertical_motion() {
+  const int n = params_[0];
+  switch (command_) {
+    case '3':
+      spacing_ = n;
+      return true;
+    case 'A':
+      spacing_ = n * (kLineStepsPerInch / 72);
+      return true;
+    case '+':
+      spacing_ = (n * kLineStepsPerInch + 180) / 360;
+      return true;
+    case 'J':
+      line_feed(n);
+      return true;
+    case 'C':
+      if (params_wanted_ == 1 && n > 0) form_length_ = std::max(kShortestForm, n * spacing_);
+      if (params_wanted_ == 2 && params_[1] > 0 && params_[1] <= kMaxFormInches)
+        form_length_ = params_[1] * kLineStepsPerInch;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FormsPrinter::horizontal_motion() {
+  const int n = params_[0];
+  const int word = params_[0] | (params_[1] << 8);
+  switch (command_) {
+    case '!':
+      pitch_width_ = (n & 1) != 0 ? kEliteWidth : kPicaWidth;
+      condensed_ = (n & 4) != 0;
+      return true;
+    case '$':
+      column_ = word * (kColumnStepsPerInch / 60);
+      return true;
+    case '\\':
+      column_ = std::max(0, column_ + static_cast<int16_t>(word));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FormsPrinter::tab_list() {
+  if (command_ != 'D' && command_ != 'B' && command_ != 'b') return false;
+  const int n = params_[0];
+  // The first list byte is already read: a NUL there ends the list at once.
+  new_tab_stops_.clear();
+  if (n == kNul) {
+    if (command_ == 'D') tab_stops_.clear();
+  } else {
+    if (command_ == 'D') new_tab_stops_.push_back(n);
+    state_ = State::kUntilNul;
+  }
+  return true;
+}
+
+void FormsPrinter::skip_following_data() {
+  const int n = params_[0];
+  const int word = params_[0] | (params_[1] << 8);
+  switch (command_) {
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+      skip_ = word;
+      break;
+    case '*':
+    case '^': {
+      const int columns = params_[1] | (params_[2] << 8);
+      const int bytes_per_column = command_ == '^' ? 2 : n < 32 ? 1 : n < 64 ? 3 : 6;
+      skip_ = int64_t{columns} * bytes_per_column;
+      break;
+    }
+    case '(':
+      skip_ = params_[1] | (params_[2] << 8);
+      break;
+    default:
+      break;
+  }
+}
+
+void FormsPrinter::print(unsigned char byte) {
+  const int width = char_width();
+  if (column_ + width > kCarriageWidth) {
+    column_ += width;  // cut: the carriage ends here
+    return;
+  }
+  if (byte != kSpace) {
+    if (form_.lines.size() <= form_.line_count) form_.lines.emplace_back();
+    PrintedLine& line = form_.lines[form_.line_count];
+    if (line.chars.empty()) {
+      line.top = top_;
+      line.spacing = spacing_;
+    }
+    line.chars.push_back(
+        PrintedChar{static_cast<uint16_t>(column_), static_cast<uint8_t>(width), byte});
+    form_.right_edge = std::max(form_.right_edge, column_ + width);
+  }
+  column_ += width;
+}
+
+void FormsPrinter::tab() {
+  const int width = char_width();
+  const int column = column_ / width;
+  if (tab_stops_.empty()) {
+    column_ = (column / kTabEvery + 1) * kTabEvery * width;
+    return;
+  }
+  for (const int stop : tab_stops_) {
+    if (stop > column) {
+      column_ = stop * width;
+      return;
+    }
+  }
+}
+
+void FormsPrinter::end_line() {
+  if (form_.line_count < form_.lines.size() && !form_.lines[form_.line_count].chars.empty())
+    ++form_.line_count;
+}
+
+void FormsPrinter::line_feed(int steps) {
+  end_line();
+  column_ = 0;
+  top_ += steps;
+  while (top_ >= form_length_) {
+    top_ -= form_length_;
+    end_form();
+  }
+}
+
+void FormsPrinter::form_feed() {
+  end_line();
+  end_form();
+  top_ = 0;
+  column_ = 0;
+}
+
+void FormsPrinter::end_form() {
+  form_.length = form_length_;
+  if (form_.blank()) {
+    ++blank_forms_;
+    return;
+  }
+  // Forms left empty between printed ones are part of the report.
+  PrintedForm empty;
+  for (; blank_forms_ > 0; --blank_forms_) {
+    empty.length = form_length_;
+    stack_.take_form(empty);
+  }
+  stack_.take_form(form_);
+  any_form_ = true;
+  for (size_t i = 0; i < form_.line_count; ++i) form_.lines[i].chars.clear();
+  form_.line_count = 0;
+  form_.right_edge = 0;
+}
+
+void FormsPrinter::finish() {
+  end_line();
+  if (!form_.blank()) end_form();
+  blank_forms_ = 0;
+  if (fed_ && !any_form_) {
+    PrintedForm empty;
+    empty.length = form_length_;
+    stack_.take_form(empty);
+    any_form_ = true;
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,432 @@
+#include "host/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "base/error.h"
+
+namespace tv {
+namespace {
+
+constexpr const char* kDefaultSettingsFile = "tallyvane.cfg";
+constexpr int kDriveCount = 8;
+constexpr int kMaxAddend = 255;
+
+// A settings file may name a printer command, which runs as the operator: the file found in
+// the current folder, a books folder others share, is read only when no one else could have
+// written it.
+constexpr std::string_view kFolderFileRule =
+    ": a settings file found in the current folder is read only when it belongs to you (or root) "
+    "and no one else may write it, for its printer command runs as you; ";
+constexpr std::string_view kFixOwner = "remove it, or give your own file with --settings FILE";
+constexpr std::string_view kFixModeBefore = "run chmod go-w ";
+constexpr std::string_view kFixModeAfter = ", or give your own file with --settings FILE";
+constexpr std::string_view kControlCharacter = " holds a control character (byte ";
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// "A" to "H" in either case -> 0 to 7; -1 otherwise.
+int drive_index(std::string_view letter) {
+  if (letter.size() != 1) return -1;
+  const char c = letter[0];
+  if (c >= 'A' && c <= 'H') return c - 'A';
+  if (c >= 'a' && c <= 'h') return c - 'a';
+  return -1;
+}
+
+std::optional<int> parse_addend(const std::string& value) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > kMaxAddend) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+// Where each drive's directory came from, for the message when it does not exist.
+using DriveSources = std::array<std::string, kDriveCount>;
+
+// The settings while they are read. The printer target stays text until the settings file and
+// the options are all read, for its PDF look may be given before or after it.
+struct Reading {
+  HostSettings settings;
+  std::string printer;
+  PdfPaper pdf_paper = PdfPaper::kFanfold;
+  bool pdf_greenbar = false;
+  DriveSources sources;
+};
+
+// Reads on from settings already made.
+Reading reading_of(const HostSettings& settings) {
+  Reading reading;
+  reading.settings = settings;
+  reading.printer = printer_target_text(settings.printer);
+  if (const auto* pdf = std::get_if<PdfFile>(&settings.printer)) {
+    reading.pdf_paper = pdf->paper;
+    reading.pdf_greenbar = pdf->greenbar;
+  }
+  return reading;
+}
+
+// The settings read, with the printer target made once, here.
+HostSettings finished(Reading reading) {
+  reading.settings.printer =
+      parse_printer_target(reading.printer, reading.pdf_paper, reading.pdf_greenbar);
+  return std::move(reading.settings);
+}
+
+// Applies one `key = value`; returns an empty text, or what is wrong with it.
+std::string apply_key(const std::string& key, const std::string& value, Reading& reading,
+                      int* drive_set) {
+  HostSettings& settings = reading.settings;
+  *drive_set = -1;
+  if (value.empty()) return "no value for \"" + key + "\"";
+  if (key == "printer") {
+    if (value == "|") return "the printer target \"|\" names no command";
+    if (value == "pdf:") return "the printer target \"pdf:\" names no file";
+    reading.printer = value;
+  } else if (key == "screen") {
+    settings.screen = value;
+  } else if (key == "pdf_paper") {
+    const auto paper = parse_pdf_paper(value);
+    if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
+    reading.pdf_paper = *paper;
+  } else if (key == "pdf_greenbar") {
+    if (value != "yes" && value != "no")
+      return "pdf_greenbar must be yes or no, not \"" + value + "\"";
+    reading.pdf_greenbar = value == "yes";
+  } else if (key == "password_addend") {
+    const auto addend = parse_addend(value);
+    if (!addend)
+      return "password_addend must be a whole number from 0 to 255, not \"" + value + "\"";
+    settings.password_addend = *addend;
+  } else if (key.rfind("drive.", 0) == 0 && drive_index(key.substr(6)) >= 0) {
+    const int d = drive_index(key.substr(6));
+    settings.drives[d] = value;
+    *drive_set = d;
+  } else {
+    return "unknown key \"" + key + "\"";
+  }
+  return {};
+}
+
+// The first byte of `text` below a space, or DEL; nothing when it has none. Such a byte would
+// cut a file name short or hide in a printer command.
+std::optional<unsigned char> control_character(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return u;
+  }
+  return std::nullopt;
+}
+
+std::string byte_text(unsigned char byte) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xf];
+}
+
+void apply_text(const std::string& text, const std::string& file_name, Reading& reading) {
+  std::istringstream in(text);
+  std::string raw;
+  int line_no = 0;
+  while (std::getline(in, raw)) {
+    ++line_no;
+    const std::string line = trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = file_name + ":" + std::to_string(line_no) + ": ";
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) throw HostError(where + "expected \"key = value\"");
+    const std::string key = trim(std::string_view(line).substr(0, eq));
+    const std::string value = trim(std::string_view(line).substr(eq + 1));
+    if (key.empty()) throw HostError(where + "expected \"key = value\"");
+    // Spaces and tabs around the key, "=" and the value are layout; inside them, a control
+    // character is refused rather than carried into a file name or a command.
+    if (const auto byte = control_character(key)) {
+      throw HostError(where + "the key" + std::string(kControlCharacter) + byte_text(*byte) + ")");
+    }
+    if (const auto byte = control_character(value)) {
+      throw HostError(where + "the value of \"" + key + "\"" + std::string(kControlCharacter) +
+                      byte_text(*byte) + ")");
+    }
+    int drive = -1;
+    if (const std::string problem = apply_key(key, value, reading, &drive); !problem.empty()) {
+      throw HostError(where + problem);
+    }
+    if (drive >= 0) reading.sources[drive] = where;
+  }
+}
+
+// Closes the settings file on every way out of reading it.
+struct SettingsDescriptor {
+  explicit SettingsDescriptor(int descriptor) : fd(descriptor) {}
+  ~SettingsDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  SettingsDescriptor(const SettingsDescriptor&) = delete;
+  SettingsDescriptor& operator=(const SettingsDescriptor&) = delete;
+  const int fd;
+};
+
+// Who put the settings file where it is read from.
+enum class SettingsSource {
+  kNamedByOperator,       // --settings FILE: the operator's own choice
+  kFoundInCurrentFolder,  // tallyvane.cfg, where anyone who may write the folder may put one
+};
+
+// Empty when the file opened as `st` may be trusted from the current folder; else why not.
+// The descriptor's own status is checked, so a file swapped in after the check is not read.
+std::string untrusted_because(const std::string& path, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if (st.st_uid != me && st.st_uid != 0) {
+    return "belongs to user " + std::to_string(st.st_uid) + ", not to you (user " +
+           std::to_string(me) + ")" + std::string(kFolderFileRule) + std::string(kFixOwner);
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    const char* who = (st.st_mode & S_IWOTH) != 0 ? "anyone" : "its group";
+    return std::string("may be written by ") + who + std::string(kFolderFileRule) +
+           std::string(kFixModeBefore) + path + std::string(kFixModeAfter);
+  }
+  return {};
+}
+
+// Reads the whole file; false when it does not exist. Only a regular file of at most
+// kMaxSettingsFileBytes is read: a device that never ends, a FIFO that would wait for a writer
+// or a directory is refused by name before a byte of it is read. A file found in the current
+// folder is read only when it belongs to the operator or root and no one else may write it.
+bool read_file(const std::string& path, SettingsSource source, std::string* text) {
+  const auto refuse = [&](const std::string& why) -> bool {
+    throw HostError("the settings file " + path + " " + why);
+  };
+  const SettingsDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.fd < 0) {
+    if (errno == ENOENT) return false;
+    return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0)
+    return refuse(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (source == SettingsSource::kFoundInCurrentFolder) {
+    if (const std::string why = untrusted_because(path, st); !why.empty()) return refuse(why);
+  }
+  const std::string too_large =
+      "is larger than " + std::to_string(kMaxSettingsFileBytes / 1024) + " KiB";
+  if (static_cast<uint64_t>(st.st_size) > kMaxSettingsFileBytes) return refuse(too_large);
+  // One byte more than allowed shows a file that grew after it was looked at.
+  std::string bytes(kMaxSettingsFileBytes + 1, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got > kMaxSettingsFileBytes) return refuse(too_large);
+  bytes.resize(got);
+  *text = std::move(bytes);
+  return true;
+}
+
+// Empty when `path` is a directory; else why it cannot serve as a drive.
+std::string directory_problem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? "" : "is not a directory";
+  if (errno == ENOENT || errno == ENOTDIR) return "does not exist";
+  return std::string("cannot be reached: ") + std::strerror(errno);
+}
+
+struct Option {
+  std::string name;
+  std::string value;
+};
+
+// The flag that draws the bands of computer paper; "--pdf-greenbar=yes" and "=no" say it out.
+constexpr std::string_view kGreenbarOption = "--pdf-greenbar";
+
+// Splits the options; "--name value" and "--name=value" are the same. "--" ends the options,
+// and as the programs take no operands, anything after it is refused like any other operand.
+std::vector<Option> split_options(const std::vector<std::string>& args) {
+  static const char* const kWithValue[] = {"--printer", "--screen", "--drive", "--settings",
+                                           "--pdf-paper"};
+  std::vector<Option> options;
+  bool options_ended = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended) {
+      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options.push_back({"--help", {}});
+      continue;
+    }
+    if (arg == "--version" || arg == "-V") {
+      options.push_back({"--version", {}});
+      continue;
+    }
+    const auto eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    if (name == kGreenbarOption) {
+      options.push_back({name, eq == std::string::npos ? "yes" : arg.substr(eq + 1)});
+      continue;
+    }
+    bool known = false;
+    for (const char* k : kWithValue) known = known || name == k;
+    if (!known) {
+      if (arg.rfind("-", 0) == 0) throw HostError("unknown option " + arg);
+      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
+    }
+    if (eq != std::string::npos) {
+      options.push_back({name, arg.substr(eq + 1)});
+    } else if (i + 1 < args.size()) {
+      options.push_back({name, args[++i]});
+    } else {
+      throw HostError("option " + name + " needs a value");
+    }
+  }
+  return options;
+}
+
+// Applies one option over what the settings file said.
+void apply_option(const Option& o, Reading& reading) {
+  if (o.value.empty() && o.name != "--help" && o.name != "--version") {
+    throw HostError("option " + o.name + " needs a value");
+  }
+  if (o.name == "--printer") {
+    if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
+    if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
+    reading.printer = o.value;
+  } else if (o.name == "--screen") {
+    reading.settings.screen = o.value;
+  } else if (o.name == "--pdf-paper") {
+    const auto paper = parse_pdf_paper(o.value);
+    if (!paper) {
+      throw HostError("option --pdf-paper wants fanfold, letter, a4 or legal, not \"" + o.value +
+                      "\"");
+    }
+    reading.pdf_paper = *paper;
+  } else if (o.name == kGreenbarOption) {
+    if (o.value != "yes" && o.value != "no") {
+      throw HostError("option --pdf-greenbar wants yes or no, not \"" + o.value + "\"");
+    }
+    reading.pdf_greenbar = o.value == "yes";
+  } else if (o.name == "--drive") {
+    const auto eq = o.value.find('=');
+    const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
+    if (d < 0 || eq + 1 >= o.value.size()) {
+      throw HostError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
+                      o.value + "\"");
+    }
+    reading.settings.drives[d] = o.value.substr(eq + 1);
+    reading.sources[d] = "option --drive: ";
+  }
+}
+
+// Every mapped drive is a directory there.
+void check_drives(const Reading& reading) {
+  const auto& drives = reading.settings.drives;
+  for (int d = 0; d < kDriveCount; ++d) {
+    if (drives[d].empty()) continue;
+    if (const std::string problem = directory_problem(drives[d]); !problem.empty()) {
+      throw HostError(reading.sources[d] + "the directory " + drives[d] + " of drive " +
+                      std::string(1, static_cast<char>('A' + d)) + " " + problem);
+    }
+  }
+}
+
+}  // namespace
+
+void apply_settings_text(const std::string& text, const std::string& file_name,
+                         HostSettings& settings) {
+  Reading reading = reading_of(settings);
+  apply_text(text, file_name, reading);
+  settings = finished(std::move(reading));
+}
+
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
+  if (value == "fanfold") return PdfPaper::kFanfold;
+  if (value == "letter") return PdfPaper::kLetter;
+  if (value == "a4") return PdfPaper::kA4;
+  if (value == "legal") return PdfPaper::kLegal;
+  return std::nullopt;
+}
+
+HostSettings parse_settings(const std::vector<std::string>& args) {
+  Reading reading = reading_of(HostSettings{});
+  HostSettings& settings = reading.settings;
+  const std::vector<Option> options = split_options(args);
+  std::string settings_file;
+  for (const Option& o : options) {
+    if (o.name == "--help") settings.show_help = true;
+    if (o.name == "--version") settings.show_version = true;
+    if (o.name == "--settings") settings_file = o.value;
+  }
+  if (settings.show_help || settings.show_version) return finished(std::move(reading));
+
+  std::string text;
+  if (!settings_file.empty()) {
+    if (!read_file(settings_file, SettingsSource::kNamedByOperator, &text)) {
+      throw HostError("the settings file " + settings_file + " does not exist");
+    }
+    apply_text(text, settings_file, reading);
+  } else if (read_file(kDefaultSettingsFile, SettingsSource::kFoundInCurrentFolder, &text)) {
+    apply_text(text, kDefaultSettingsFile, reading);
+  }
+  for (const Option& o : options) apply_option(o, reading);
+  check_drives(reading);
+  if (reading.printer == kStandardOutputTarget && settings.screen == "-") {
+    throw HostError(
+        "the printer and the screen snapshots cannot both go to standard output: give "
+        "--screen a file or none, or --printer another target");
+  }
+  return finished(std::move(reading));
+}
+
+std::string screen_target_file(std::string_view target) {
+  if (target == "-" || target == "none") return {};
+  return std::string(target);
+}
+
+std::string usage_text(const std::string& program) {
+  return "usage: " + program +
+         " [options]\n"
+         "  --printer TARGET  where printed reports go: a file (appended to; default\n"
+         "                    PRINTER.PRN), - for standard output, |COMMAND, or\n"
+         "                    pdf:FILE, the report laid out as a PDF that replaces FILE\n"
+         "  --screen TARGET   when standard input is not a terminal: where the screen\n"
+         "                    snapshots go: a file, - (standard output, the default) or none\n"
+         "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
+         "  --pdf-paper PAPER with a pdf: printer, the paper: fanfold (the default),\n"
+         "                    letter, a4 or legal\n"
+         "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
+         "                    --pdf-greenbar=no leaves them off\n"
+         "  --settings FILE   read settings from FILE instead of ./tallyvane.cfg\n"
+         "  -h, --help        show this text\n"
+         "  -V, --version     show the version\n"
+         "  --                end of the options\n"
+         "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
+         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
+         "and pdf_greenbar (yes or no); # starts a comment line. Options override the\n"
+         "file. ./tallyvane.cfg is read only when it is yours (or root's) and no one\n"
+         "else may write it.\n"
+         "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
+}
+
+}  // namespace tv

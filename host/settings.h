@@ -1,0 +1,57 @@
+#ifndef TALLYVANE_HOST_SETTINGS_H_
+#define TALLYVANE_HOST_SETTINGS_H_
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/printer_target.h"
+
+namespace tv {
+
+// A settings file is a few lines: anything larger, or not a regular file, is refused.
+inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
+
+// The scramble addend of the password file when nothing else is set.
+inline constexpr int kDefaultPasswordAddend = 77;
+
+// What the host is told by options and the settings file; the same for all three programs.
+struct HostSettings {
+  PrinterTarget printer = PrinterFile{"PRINTER.PRN"};  // made once, where it is read
+  std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
+  std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
+  int password_addend = kDefaultPasswordAddend;
+  bool show_help = false;
+  bool show_version = false;
+};
+
+// Reads the options (--printer, --screen, --drive X=DIR, --pdf-paper PAPER, --pdf-greenbar
+// or --pdf-greenbar=yes|no, --settings FILE, --help or -h, --version or -V; "--" ends them and
+// nothing may follow it, for the programs take no operands) and the settings file (the --settings
+// file, or tallyvane.cfg in the current directory when present). `args` are the options without the
+// program name. Options override the file. Throws HostError naming the option, or the file and
+// line, on anything malformed or unknown (a control character in a key or value included); refuses
+// printer and screen both "-". The current directory's tallyvane.cfg may be a shared books
+// folder's: it is read only when it belongs to the user running the program or to root and neither
+// its group nor others may write it; otherwise HostError says why and how to put it right. The
+// --settings file is the operator's own choice and is read whoever owns it.
+HostSettings parse_settings(const std::vector<std::string>& args);
+
+// Parses settings-file text; `file_name` is used in messages. Applies onto `settings`: a pdf_paper
+// or pdf_greenbar line sets the look of the PDF printer target given in the text or already
+// in `settings`.
+void apply_settings_text(const std::string& text, const std::string& file_name,
+                         HostSettings& settings);
+
+// The file a screen target writes into; empty for standard output and for none.
+std::string screen_target_file(std::string_view target);
+// "fanfold", "letter", "a4" or "legal" as the paper; nothing for any other text.
+std::optional<PdfPaper> parse_pdf_paper(const std::string& value);
+
+std::string usage_text(const std::string& program);
+
+}  // namespace tv
+
+#endif  // TALLYVANE_HOST_SETTINGS_H_
