@@ -57,6 +57,9 @@ template <typename... Kind>
 struct EachKind : Kind... {
   using Kind::operator()...;
 };
+// Spelled out for compilers that do not yet deduce an aggregate's arguments (clang 14).
+template <typename... Kind>
+EachKind(Kind...) -> EachKind<Kind...>;
 
 // The target `text` names: "-", "|COMMAND", "pdf:FILE" with the PDF's `paper` and `greenbar`,
 // else a file path. "|" and "pdf:" name a command and a file that are empty: the settings refuse
