@@ -204,7 +204,8 @@ struct HelperBench : test::TestRun {
     constexpr size_t kFieldLineWidth = 77;
     run.fill_line = std::string(kFieldLineWidth, '.');
     run.blank_line = std::string(kFieldLineWidth, ' ');
-    run.bell = "\a";
+    // One character, not a literal: g++ 12 at -O3 misjudges that copy (-Wrestrict).
+    run.bell.assign(1, '\a');
   }
 };
 

@@ -50,8 +50,12 @@ BooksFileWriter::BooksFileWriter(const std::string& dir, std::string_view name)
   // created new (never one already there), with the permissions the folder's files get.
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kTemporaryAttempts; ++attempt) {
-    temporary_ = join_path(dir, "." + std::string(name) + "." + std::to_string(::getpid()) + "-" +
-                                    std::to_string(attempt) + ".tmp");
+    // Appended piece by piece: g++ 12 at -O3 misjudges the temporaries of one long sum
+    // (-Wrestrict).
+    std::string hidden(1, '.');
+    hidden.append(name).append(1, '.').append(std::to_string(::getpid()));
+    hidden.append(1, '-').append(std::to_string(attempt)).append(".tmp");
+    temporary_ = join_path(dir, hidden);
     fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
