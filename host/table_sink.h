@@ -1,0 +1,73 @@
+#ifndef TALLYVANE_HOST_TABLE_SINK_H_
+#define TALLYVANE_HOST_TABLE_SINK_H_
+
+// A report exported as a table beside its printed bytes: a workbook ("xlsx:FILE") or comma
+// separated values ("csv:FILE"). The report hands over its rows as text in the books' character
+// set and its amounts as exact decimal text; the sink lays them out in its format and puts the
+// file in FILE's place only when the report is whole.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/byte_sink.h"
+
+namespace tv {
+
+// The export target that writes a workbook: "xlsx:" followed by the file's path.
+inline constexpr std::string_view kXlsxExportPrefix = "xlsx:";
+// The export target that writes comma separated values: "csv:" followed by the file's path.
+inline constexpr std::string_view kCsvExportPrefix = "csv:";
+
+enum class TableFormat { kXlsx, kCsv };
+
+// "xlsx:FILE" or "csv:FILE".
+struct ExportTarget {
+  TableFormat format = TableFormat::kXlsx;
+  std::string path;
+  bool operator==(const ExportTarget&) const = default;
+};
+
+// What a column holds: text in the books' character set, or an amount as exact decimal text.
+enum class ColumnKind { kText, kAmount };
+
+struct TableColumn {
+  std::string heading;  // in the books' character set
+  ColumnKind kind = ColumnKind::kText;
+};
+
+// One table of the export: the one table of a spreadsheet report, or one listing of the
+// transaction report. A workbook gives each its own sheet (and further sheets, each with the
+// header row, where one sheet's rows run out); comma separated values give each its own file.
+struct TableShape {
+  std::string name;  // the sheet's name, or what tells the listing's file apart; in ASCII
+  std::vector<TableColumn> columns;
+  int decimals = 2;  // the amounts are shown with this many decimals: 0 for whole units
+};
+
+// Where a row stands in the report's outline: the rows of a level are grouped under the totals
+// row of the level above that follows them.
+enum class RowLevel { kGrandTotal = 0, kCompanyTotal = 1, kCenterTotal = 2, kDetail = 3 };
+
+class TableSink {
+ public:
+  virtual ~TableSink() = default;
+  // The document's properties (title, creator), where the format keeps them.
+  virtual void describe(const DocumentInfo& info) { static_cast<void>(info); }
+  // Starts a table; its header row is written at once.
+  virtual void begin_table(const TableShape& shape) = 0;
+  // One row of the current table: one cell a column, in the columns' order. An amount cell is
+  // exact decimal text ("-1234.56", "0", "12") or empty for a blank cell.
+  virtual void add_row(std::span<const std::string_view> cells, RowLevel level) = 0;
+  // The report is whole: every table's file takes its place. Returns the files written.
+  virtual std::vector<std::string> finish() = 0;
+  // The report was cut short: everything written is dropped and an earlier FILE stays as it
+  // was. A sink destroyed without finish() discards.
+  virtual void discard() noexcept = 0;
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_HOST_TABLE_SINK_H_
