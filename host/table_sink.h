@@ -7,6 +7,7 @@
 // file in FILE's place only when the report is whole.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,21 @@ class TableSink {
   // was. A sink destroyed without finish() discards.
   virtual void discard() noexcept = 0;
 };
+
+// The export target `text` names: "xlsx:FILE" or "csv:FILE" with a FILE; nothing for any other
+// text.
+std::optional<ExportTarget> parse_export_target(std::string_view text);
+
+// The target as the operator gave it, for messages.
+std::string export_target_text(const ExportTarget& target);
+
+// Throws HostError when FILE exists and is not a regular file or a symbolic link to one: the
+// export takes FILE's place, as a PDF does. Called before the first question and again where
+// the export's file takes its place.
+void refuse_export_target(const std::string& path);
+
+// The sink that writes `target`. Nothing is made on disk before the first table begins.
+std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target);
 
 }  // namespace tv
 
