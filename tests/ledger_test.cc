@@ -27,6 +27,7 @@
 #include "ledger/key_table.h"
 #include "ledger/master_file.h"
 #include "records/record_file.h"
+#include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
@@ -115,12 +116,8 @@ struct LedgerRig {
 
 books::Account account(std::string company, std::string center, std::string account_no,
                        std::string description = "Account") {
-  books::Account a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
-  a.account_no = std::move(account_no);
-  a.description = std::move(description);
-  return a;
+  return keyed_account(std::move(company), std::move(center), std::move(account_no),
+                       std::move(description));
 }
 
 // `bytes` with record `r` replaced by `text` laid out as a record of the Master file.

@@ -13,6 +13,7 @@
 #include "host/file_system.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"
+#include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
@@ -30,11 +31,8 @@ constexpr std::string_view kToMenu = "\r\rAB\r86\r12\r31\r\r";
 
 books::Account account(std::string company, std::string center, std::string account_no,
                        std::string description, int plan, int actual, int encumbrance = 0) {
-  books::Account a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
-  a.account_no = std::move(account_no);
-  a.description = std::move(description);
+  books::Account a = keyed_account(std::move(company), std::move(center), std::move(account_no),
+                                   std::move(description));
   for (int m = 0; m < 12; ++m) {
     a.plan[m] = Number::from_int(plan);
     a.actual[m] = Number::from_int(actual + m);

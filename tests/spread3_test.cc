@@ -33,6 +33,7 @@
 #include "spread3/pass.h"
 #include "spread3/profile.h"
 #include "spread3/report.h"
+#include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
@@ -50,11 +51,8 @@ using test::ProgramResult;
 
 books::Account account(std::string company, std::string center, std::string account_no,
                        std::string description, std::string flag = "D") {
-  books::Account a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
-  a.account_no = std::move(account_no);
-  a.description = std::move(description);
+  books::Account a = keyed_account(std::move(company), std::move(center), std::move(account_no),
+                                   std::move(description));
   a.drcr_flag = std::move(flag);
   return a;
 }

@@ -64,7 +64,7 @@ class Listing {
         layout_(run.out, listing_heading(run, choices)) {}
 
   void print() {
-    const StepMarker step(run_, kStepStart);
+    StepMarker step(run_, kStepStart);
     if (!reader_.read_header()) {
       print_page_header();
       finish(kNoHeaderRecordNote);
@@ -76,7 +76,8 @@ class Listing {
       RecordKind kind = reader_.next_record();
       while (kind == RecordKind::kSkipped) kind = reader_.next_record();
       if (kind == RecordKind::kEndOfFile) note = kNoEndRecordNote;
-      take_record(kind);
+      take_record(kind, step);
+      step.next(kStepStart);
       if (layout_.line_count() >= kPageFullLines) start_next_page();
     }
     finish(note);
@@ -96,8 +97,11 @@ class Listing {
   }
 
   // One record that is not skipped: its break, its totals, its detail line. The end record
-  // and the end of the file close the last center and company.
-  void take_record(RecordKind kind) {
+  // and the end of the file close the last center and company. A record's steps are parts of
+  // the listing's step `step`, which the caller takes back after the record: a marker of their
+  // own for each record and each break would ask the C++ runtime, twice a part, whether an
+  // exception is on its way, a few percent of the whole listing.
+  void take_record(RecordKind kind, StepMarker& step) {
     const TransactionRecord& record = reader_.record();
     bool company_changed = false;
     bool center_changed = false;
@@ -114,21 +118,21 @@ class Listing {
     const bool has_amount = kind != RecordKind::kEndOfFile;
     const Category category =
         has_amount ? totals_category(record.entry_type, record.dr_cr) : kACredit;
-    const StepMarker step(run_, kStepTotals);
+    step.next(kStepTotals);
     if (has_amount) grand_[category] += record.amount;
 
     if (company_changed) {
-      print_totals_block(kCenterTotalsLabel, center_);
+      print_totals_block(step, kCenterTotalsLabel, center_);
       center_ = Totals{};
-      print_totals_block(kCompanyTotalsLabel, company_, kCloseCompany);
+      print_totals_block(step, kCompanyTotalsLabel, company_, kCloseCompany);
       company_ = Totals{};
     } else if (center_changed) {
-      print_totals_block(kCenterTotalsLabel, center_);
+      print_totals_block(step, kCenterTotalsLabel, center_);
       center_ = Totals{};
     }
     // The end record and the end of the file print no detail line but keep its place.
     if (kind == RecordKind::kTransaction) {
-      print_detail_line(record);
+      print_detail_line(record, step);
     } else {
       layout_.count_unprinted_detail_line();
     }
@@ -140,20 +144,25 @@ class Listing {
     }
   }
 
-  void print_detail_line(const TransactionRecord& record) {
-    StepMarker step(run_, kStepDetailLine);
+  // The detail line and its pause, a part of the caller's step `step` like a totals block.
+  void print_detail_line(const TransactionRecord& record, StepMarker& step) {
+    const int caller_step = run_.step();
+    step.next(kStepDetailLine);
     layout_.print_detail_line(reader_.record_number(), record);
     count_for_pause(step, kDetailLineLines);
+    step.next(caller_step);
   }
 
-  // A totals block; the company's closes with its dash line, in the same step as the block and
-  // its pause.
-  void print_totals_block(std::string_view label, const Totals& totals,
+  // A totals block, a part of the caller's step `step`, which is its own again afterwards. The
+  // company's block closes with its dash line, in the same step as the block and its pause.
+  void print_totals_block(StepMarker& step, std::string_view label, const Totals& totals,
                           bool close_company = false) {
-    StepMarker step(run_, kStepTotalsBlock);
+    const int caller_step = run_.step();
+    step.next(kStepTotalsBlock);
     layout_.print_totals_block(label, totals);
     count_for_pause(step, kTotalsBlockLines);
     if (close_company) layout_.print_dash_line();
+    step.next(caller_step);
   }
 
   // The screen listing stops every thirteen or so counted lines; the printer never waits. The
@@ -175,7 +184,7 @@ class Listing {
   void finish(std::string_view note) {
     StepMarker step(run_, kStepFinish);
     if (!note.empty()) layout_.print_line(note);
-    print_totals_block(kGrandTotalsLabel, grand_);
+    print_totals_block(step, kGrandTotalsLabel, grand_);
     step.next(kStepClose);
     run_.files.close(kTransactionFileNumber);
     step.next(kStepEndOfReport);
