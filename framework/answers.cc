@@ -86,19 +86,24 @@ struct DateKeys {
   std::string day;
   std::string year;
 };
+// A month or day as an operator types it: without its leading zero.
+std::string as_typed(std::string_view digits) {
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  return std::string(digits);
+}
+
 std::optional<DateKeys> date_keys(std::string_view value, std::string_view today) {
   if (value == kToday) value = today;
   if (const auto parts = split(value, '/'); parts.size() == 2 || parts.size() == 3) {
     if (!all_digits(parts[0], 1, 2) || !all_digits(parts[1], 1, 2)) return std::nullopt;
     if (parts.size() == 3 && !all_digits(parts[2], 2, 2)) return std::nullopt;
-    return DateKeys{std::string(parts[0]), std::string(parts[1]),
+    return DateKeys{as_typed(parts[0]), as_typed(parts[1]),
                     parts.size() == 3 ? std::string(parts[2]) : std::string()};
   }
   if (const auto parts = split(value, '-'); parts.size() == 3) {
     if (!all_digits(parts[0], 4, 4) || !all_digits(parts[1], 2, 2) || !all_digits(parts[2], 2, 2))
       return std::nullopt;
-    return DateKeys{std::string(parts[1]), std::string(parts[2]),
-                    std::string(parts[0].substr(2))};
+    return DateKeys{as_typed(parts[1]), as_typed(parts[2]), std::string(parts[0].substr(2))};
   }
   return std::nullopt;
 }
