@@ -33,9 +33,9 @@ constexpr std::array<AnswerWord, 10> kAnswerWords = {{
 // Every name any program asks: a name outside it is unknown, one inside it that a program does
 // not ask is a name of another program.
 constexpr std::array<std::string_view, 12> kAllNames = {
-    answer::kDrive,  answer::kSystem,   answer::kYear, answer::kPassword,
-    answer::kDate,   answer::kReport,   answer::kBalances, answer::kType,
-    answer::kWindow, answer::kOutput,   answer::kEntryDates, answer::kListing,
+    answer::kDrive,  answer::kSystem, answer::kYear,       answer::kPassword,
+    answer::kDate,   answer::kReport, answer::kBalances,   answer::kType,
+    answer::kWindow, answer::kOutput, answer::kEntryDates, answer::kListing,
 };
 
 constexpr std::string_view kNoAnswerFor = "no answer for '";
@@ -118,8 +118,7 @@ std::optional<ListingKeys> listing_keys(std::string_view value) {
   if (parts.size() > 2 || parts[0].empty() || (parts.size() == 2 && parts[1].empty())) {
     return std::nullopt;
   }
-  return ListingKeys{std::string(parts[0]),
-                     std::string(parts.size() == 2 ? parts[1] : kFirstFile)};
+  return ListingKeys{std::string(parts[0]), std::string(parts.size() == 2 ? parts[1] : kFirstFile)};
 }
 
 // The answer as keystrokes: the system's letter for a word, else the answer as typed.
@@ -263,10 +262,15 @@ std::string AnswerSheet::keys_for(Asking& asking) {
   }
 }
 
-NamedQuestion::NamedQuestion(Run& run, std::string_view name, std::string text,
-                             AnswerPart part, std::string_view refusal)
+NamedQuestion::NamedQuestion(Run& run, std::string_view name, std::string text, AnswerPart part,
+                             std::string_view refusal)
     : run_(run),
-      asking_{.name = name, .text = std::move(text), .part = part, .refusal = refusal, .shown = {}, .typed = {}},
+      asking_{.name = name,
+              .text = std::move(text),
+              .part = part,
+              .refusal = refusal,
+              .shown = {},
+              .typed = {}},
       outer_(run.answers.asking_) {
   run.answers.asking_ = &asking_;
 }
@@ -309,7 +313,8 @@ std::string refused_answers(const ProgramProfile& profile, const NamedAnswers& a
   for (const GivenAnswer& given : answers.given) {
     const auto& asked = profile.answer_names;
     if (std::find(asked.begin(), asked.end(), given.name) == asked.end()) {
-      const bool known = std::find(kAllNames.begin(), kAllNames.end(), given.name) != kAllNames.end();
+      const bool known =
+          std::find(kAllNames.begin(), kAllNames.end(), given.name) != kAllNames.end();
       return (known ? "answer '" + given.name + "' is not asked by " + std::string(profile.name)
                     : "unknown answer '" + given.name + "'") +
              "; the answers " + std::string(profile.name) + " takes: " + names_of(profile);

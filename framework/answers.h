@@ -62,9 +62,9 @@ class AnswerSheet {
   friend void supply_entry(Run& run);
   friend void refuse_answer_if_unattended(Run& run, std::string_view said);
 
-// A question that ends the job on an answer it does not take, instead of asking again (the
-// password gate's system ID): in an unattended run its answer is refused, HostError with `said`.
-void refuse_answer_if_unattended(Run& run, std::string_view said);
+  // A question that ends the job on an answer it does not take, instead of asking again (the
+  // password gate's system ID): in an unattended run its answer is refused, HostError with `said`.
+  void refuse_answer_if_unattended(Run& run, std::string_view said);
 
   // The question being asked, while its scope lives.
   struct Asking {

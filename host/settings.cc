@@ -226,7 +226,8 @@ std::string untrusted_because(const std::string& path, const struct stat& st) {
 bool read_file(const std::string& path, SettingsSource source, std::string* text,
                struct stat* status = nullptr) {
   const auto refuse = [&](const std::string& why) -> bool {
-    const char* kind = source == SettingsSource::kAnswersFile ? "the answers file " : "the settings file ";
+    const char* kind =
+        source == SettingsSource::kAnswersFile ? "the answers file " : "the settings file ";
     throw HostError(kind + path + " " + why);
   };
   const SettingsDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -370,7 +371,6 @@ void check_drives(const Reading& reading) {
     }
   }
 }
-
 
 // A password may stand only in an answers file that no one else may read or change: its mode
 // is 0600 or stricter and it belongs to the user running the program, as other programs keep

@@ -30,8 +30,7 @@ void CountedPrinter::write(std::string_view bytes) {
 
 std::string CountedPrinter::report_written(const PrinterTarget& target) {
   forms_.finish();
-  const std::string pages =
-      std::to_string(pages_.pages) + (pages_.pages == 1 ? " page" : " pages");
+  const std::string pages = std::to_string(pages_.pages) + (pages_.pages == 1 ? " page" : " pages");
   const std::string lines = std::to_string(lines_) + (lines_ == 1 ? " line, " : " lines, ");
   if (const auto* pdf = std::get_if<PdfFile>(&target)) {
     return "report written to " + pdf->path + " (" + pages + ")";

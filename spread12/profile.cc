@@ -38,7 +38,8 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = true,
       .control_fields = 14,
-      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear, answer::kDate, answer::kReport, answer::kBalances, answer::kType},
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kReport, answer::kBalances, answer::kType},
   };
   return kProfile;
 }

@@ -34,7 +34,9 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = false,
       .control_fields = 14,
-      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear, answer::kDate, answer::kReport, answer::kWindow, answer::kBalances, answer::kOutput},
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kReport, answer::kWindow, answer::kBalances,
+                       answer::kOutput},
   };
   return kProfile;
 }

@@ -138,8 +138,8 @@ class AnswersTest : public ::testing::Test {
 };
 
 // The spread12 answers up to the function menu, and a whole report.
-const std::vector<std::string> kStartUp = {"--answer", "system=AB", "--answer", "year=86",
-                                           "--answer", "date=03/07"};
+const std::vector<std::string> kStartUp = {"--answer", "system=AB", "--answer",
+                                           "year=86",  "--answer",  "date=03/07"};
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -164,8 +164,8 @@ TEST_F(AnswersTest, NamedAnswersPrintWhatKeystrokesPrintWithStandardInputClosed)
   };
   const std::vector<Case> cases = {
       {"spread12",
-       with(kStartUp, {"--answer", "report=all", "--answer", "balances=plan", "--answer",
-                       "type=condensed"}),
+       with(kStartUp,
+            {"--answer", "report=all", "--answer", "balances=plan", "--answer", "type=condensed"}),
        "\r\rAB\r86\r3\r7\r\r1\rP\rN\r\r"},
       {"spread3",
        with(kStartUp, {"--answer", "report=debit", "--answer", "window=4", "--answer",
@@ -206,8 +206,8 @@ TEST_F(AnswersTest, TheLastWordCountsTheReportsLinesAndPages) {
              0644);
   const Outcome r = run("spread12", {"--answers", "month-end.answers", "--screen", "none"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, report_written("spread12", "PRINTER.PRN", read_file(dir_ / "PRINTER.PRN"),
-                                   "15 pages"));
+  EXPECT_EQ(r.err,
+            report_written("spread12", "PRINTER.PRN", read_file(dir_ / "PRINTER.PRN"), "15 pages"));
 }
 
 // The gate takes the password from an answers file that only its owner may read; the password
@@ -250,41 +250,80 @@ TEST_F(AnswersTest, RefusalsEndTheRunWithOneLineAndTheBooksUntouched) {
        with(kStartUp, {"--answer", "report=all", "--answer", "balances=all"}), "", 0600, false,
        "spread12: no answer for 'type' (Do you want full size type, (wide carriage "
        "required)? Y/N)"},
-      {"refused answer", "spread3", with(kStartUp, {"--answer", "report=all", "--answer", "window=0"}),
-       "", 0600, false, "spread3: answer 'window = 0' refused: Error, try again"},
+      {"refused answer", "spread3",
+       with(kStartUp, {"--answer", "report=all", "--answer", "window=0"}), "", 0600, false,
+       "spread3: answer 'window = 0' refused: Error, try again"},
       {"refused by an input field", "spread12", with(kStartUp, {"--answer", "report=3"}), "", 0600,
        false,
        "spread12: answer 'report = 3' refused: Input not on list below. Press return and try "
        "again."},
-      {"refused date", "spread3",
-       {"--answer", "system=AB", "--answer", "year=86", "--answer", "date=13/07"}, "", 0600, false,
+      {"refused date",
+       "spread3",
+       {"--answer", "system=AB", "--answer", "year=86", "--answer", "date=13/07"},
+       "",
+       0600,
+       false,
        "spread3: answer 'date = 13/07' refused: Data too high. Max value is 12 Press ret to try "
        "again."},
       {"unknown name", "transprt", with(kStartUp, {"--answer", "colour=red"}), "", 0600, false,
        "transprt: unknown answer 'colour'; the answers transprt takes: drive, password, system, "
        "year, date, listing, output, entry_dates"},
-      {"name the program never asks", "spread12", {}, "window = 3\n", 0600, false,
+      {"name the program never asks",
+       "spread12",
+       {},
+       "window = 3\n",
+       0600,
+       false,
        "spread12: answer 'window' is not asked by spread12; the answers spread12 takes: drive, "
        "password, system, year, date, report, balances, type"},
-      {"password on the command line", "spread12", {"--answer", "password=OPEN1"}, "", 0600, true,
+      {"password on the command line",
+       "spread12",
+       {"--answer", "password=OPEN1"},
+       "",
+       0600,
+       true,
        "spread12: answer 'password' refused: a password is never taken from the command line, "
        "where anyone may read it in the list of processes; put it in an answers file only you "
        "may read (chmod 600 FILE) and give --answers FILE"},
-      {"password in a file others may read", "spread12", {}, "password = OPEN1\n", 0644, true,
+      {"password in a file others may read",
+       "spread12",
+       {},
+       "password = OPEN1\n",
+       0644,
+       true,
        "spread12: answer 'password' refused: the answers file my.answers may be read or "
        "written by others: a password is taken only from a file no one else may read; run "
        "chmod 600 my.answers"},
-      {"password in a file its group may read", "spread12", {}, "password = OPEN1\n", 0640, true,
+      {"password in a file its group may read",
+       "spread12",
+       {},
+       "password = OPEN1\n",
+       0640,
+       true,
        "spread12: answer 'password' refused: the answers file my.answers may be read or "
        "written by its group: a password is taken only from a file no one else may read; run "
        "chmod 600 my.answers"},
-      {"RENEW", "spread12", {}, "password = renew\n", 0600, true,
+      {"RENEW",
+       "spread12",
+       {},
+       "password = renew\n",
+       0600,
+       true,
        "spread12: answer 'password' refused: RENEW, the password change, is a dialogue with the "
        "operator and never an answer; change the password at the screen"},
-      {"a password no user has", "spread12", {}, "password = WRONG\n", 0600, true,
+      {"a password no user has",
+       "spread12",
+       {},
+       "password = WRONG\n",
+       0600,
+       true,
        "spread12: answer 'password' refused: That's all the tries you get!"},
-      {"a system ID the password does not open", "spread12", {}, "password = OPEN1\nsystem = XY\n",
-       0600, true,
+      {"a system ID the password does not open",
+       "spread12",
+       {},
+       "password = OPEN1\nsystem = XY\n",
+       0600,
+       true,
        "spread12: answer 'system = XY' refused: This system ID is illegal for your password."},
   };
   write_text(dir_ / "PRINTER.PRN", "an earlier report\r\n", 0644);
@@ -312,8 +351,8 @@ TEST_F(AnswersTest, RefusalsEndTheRunWithOneLineAndTheBooksUntouched) {
 // standard error even with --screen none.
 TEST_F(AnswersTest, RunsNeverWaitForTheKeyboardWhateverStateTheBooksAreIn) {
   const std::vector<std::string> spread12_answers =
-      with(kStartUp, {"--answer", "report=all", "--answer", "balances=all", "--answer",
-                      "type=full", "--screen", "none"});
+      with(kStartUp, {"--answer", "report=all", "--answer", "balances=all", "--answer", "type=full",
+                      "--screen", "none"});
   {
     SCOPED_TRACE("no Control file");
     fs::remove(dir_ / "GCTL86AB");

@@ -221,8 +221,8 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
 TEST_F(SettingsTest, AnswersComeFromTheFileAndTheOptionsOverIt) {
   write("a.answers",
         "# month end\nsystem = AB\nlisting = 7\n\nlisting = 8/2\ndate = today\nyear=86\n");
-  const HostSettings s = parse_settings(
-      {"--answers", "a.answers", "--answer", "system=XY", "--answer=listing=3"});
+  const HostSettings s =
+      parse_settings({"--answers", "a.answers", "--answer", "system=XY", "--answer=listing=3"});
   std::vector<std::string> given;
   for (const GivenAnswer& a : s.answers.given) {
     given.push_back(a.name + "=" + a.value +

@@ -348,14 +348,14 @@ TEST(Spread12Answers, NamedAnswersPrintWhatTheirKeystrokesPrint) {
     MemoryFileSystem keyed_books = books_of(control(), details_chart());
     const ProgramResult keyed = run_report(keyed_books, c.menu, c.balances, c.type);
     MemoryFileSystem answered_books = books_of(control(), details_chart());
-    const ProgramResult answered = test::run_program_for_test(
-        profile(), main_line, answered_books, "",
-        test::answered({{"system", "AB"},
-                        {"year", "86"},
-                        {"date", "12/31"},
-                        {"report", c.report},
-                        {"balances", c.balances_answer},
-                        {"type", c.type_answer}}));
+    const ProgramResult answered =
+        test::run_program_for_test(profile(), main_line, answered_books, "",
+                                   test::answered({{"system", "AB"},
+                                                   {"year", "86"},
+                                                   {"date", "12/31"},
+                                                   {"report", c.report},
+                                                   {"balances", c.balances_answer},
+                                                   {"type", c.type_answer}}));
     EXPECT_EQ(keyed.status, 0);
     EXPECT_EQ(answered.status, 0) << test::last_snapshot(answered);
     EXPECT_FALSE(answered.printer.empty());

@@ -328,7 +328,11 @@ TEST(Spread3Answers, NamedAnswersPrintAndShowWhatTheirKeystrokesDo) {
     std::string report, window, balances, output;
   };
   const std::vector<Case> cases = {
-      {[] { return mixed_chart(7); }, {.window = "4", .balances = "P"}, "all", "4", "plan",
+      {[] { return mixed_chart(7); },
+       {.window = "4", .balances = "P"},
+       "all",
+       "4",
+       "plan",
        "printer"},
       {debit_only_chart, {.menu = "2", .window = "10"}, "debit", "10", "all", "printer"},
       {[] { return mixed_chart(7); }, {.window = "12"}, "1", "12", "A", "Y"},  // 12 takes 10
@@ -343,15 +347,15 @@ TEST(Spread3Answers, NamedAnswersPrintAndShowWhatTheirKeystrokesDo) {
     SCOPED_TRACE(c.report + " " + c.window + " " + c.balances + " " + c.output);
     const ProgramResult keyed = run_report(c.books(), keys_for(c.keys));
     MemoryFileSystem fs = make_books(c.books());
-    const ProgramResult answered = test::run_program_for_test(
-        profile(), main_line, fs, "",
-        test::answered({{"system", "AB"},
-                        {"year", "86"},
-                        {"date", "1986-03-07"},
-                        {"report", c.report},
-                        {"window", c.window},
-                        {"balances", c.balances},
-                        {"output", c.output}}));
+    const ProgramResult answered =
+        test::run_program_for_test(profile(), main_line, fs, "",
+                                   test::answered({{"system", "AB"},
+                                                   {"year", "86"},
+                                                   {"date", "1986-03-07"},
+                                                   {"report", c.report},
+                                                   {"window", c.window},
+                                                   {"balances", c.balances},
+                                                   {"output", c.output}}));
     EXPECT_EQ(keyed.status, 0);
     EXPECT_EQ(answered.status, 0) << test::last_snapshot(answered);
     EXPECT_EQ(answered.printer, keyed.printer);

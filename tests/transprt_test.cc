@@ -448,9 +448,8 @@ TEST(TransprtAnswers, ListingsAnsweredPrintWhatTheirKeystrokesPrint) {
         test::run_program_for_test(profile(), kJanuaryBooks, keyed_books, c.keys);
     MemoryFileSystem answered_books;
     answered_books.put("JAN86AB1", file);
-    const ProgramResult answered = test::run_program_for_test(profile(), kJanuaryBooks,
-                                                              answered_books, "",
-                                                              test::answered(c.answers));
+    const ProgramResult answered = test::run_program_for_test(
+        profile(), kJanuaryBooks, answered_books, "", test::answered(c.answers));
     EXPECT_EQ(keyed.status, 0) << last_snapshot(keyed);
     EXPECT_EQ(answered.status, 0) << last_snapshot(answered);
     EXPECT_EQ(answered.printer, keyed.printer);

@@ -27,7 +27,8 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = true,
       .control_fields = 6,
-      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear, answer::kDate, answer::kListing, answer::kOutput, answer::kEntryDates},
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kListing, answer::kOutput, answer::kEntryDates},
   };
   return kProfile;
 }
