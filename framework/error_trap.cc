@@ -30,7 +30,19 @@ void print_trap_report(Run& run, std::string_view code) {
   out.flush();
 }
 
+std::string trap_line(const Run& run, std::string_view code) {
+  std::string line(kErrorWord);
+  line.append(code).append(kHasOccurred).append(std::to_string(run.step()));
+  return line;
+}
+
+void note_ending(Run& run, std::string_view text) {
+  if (!run.ending_note.empty()) run.ending_note.push_back(' ');
+  run.ending_note.append(text);
+}
+
 int abnormal_end(Run& run) {
+  note_ending(run, run.program.abnormal_end_line);
   run.out.line(run.program.abnormal_end_line);
   return kExitAbnormal;
 }

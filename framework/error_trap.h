@@ -61,6 +61,12 @@ void print_trap_report(Run& run, std::string_view code);
 // with, its last line already printed. The caller returns it on, up to the main line.
 using JobEnd = std::optional<int>;
 
+// The trap report's first line in one: "Error XX has occurred in line no. NNNN".
+std::string trap_line(const Run& run, std::string_view code);
+
+// Keeps `text`, which the job's end prints, as part of the run's ending note.
+void note_ending(Run& run, std::string_view text);
+
 // Prints the program's abnormal-end line; returns the exit status 1.
 int abnormal_end(Run& run);
 

@@ -1,5 +1,7 @@
 #include "framework/input.h"
+
 #include "base/text.h"
+#include "framework/answers.h"
 
 #include <optional>
 
@@ -23,6 +25,7 @@ constexpr size_t kRangeWarningWidth = 76;
 
 // Reads one line from the keyboard; its Enter has echoed a line end, so the output column is 1.
 std::string read_console_line(Run& run) {
+  supply_entry(run);
   std::string line = run.console.read_line();
   run.out.input_line_done();
   return line;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/error_trap.h"
 #include "host/file_system.h"
 
 namespace tv {
@@ -87,6 +88,7 @@ std::optional<std::string> open_on_drives(Run& run, int file_number, int record_
   // The operator is told why the books could not be read rather than that they are missing.
   if (!opened && denied) throw *denied;
   if (!opened) {
+    note_ending(run, std::string(kNotFoundBefore) + bare + std::string(kNotFoundAfter));
     run.out.text(kNotFoundBefore);
     run.out.text(bare);
     run.out.line(kNotFoundAfter);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
@@ -134,6 +135,7 @@ void check_password(Run& run, Gate& gate) {
   }
   // The entry read after the last attempt is never compared; it only matters as RENEW.
   run.out.line(kNoMoreTries);
+  note_ending(run, kNoMoreTries);
   gate.status = Status::kFail;
 }
 
@@ -237,12 +239,15 @@ JobEnd change_password(Run& run, Gate& gate) {
 
 JobEnd check_system_id(Run& run, const Gate& gate) {
   StepMarker step(run, kStepSystemId);
+  const NamedQuestion question(run, answer::kSystem, std::string(kSystemIdPrompt));
   std::string id = ask_text(run, kSystemIdPrompt);
   for (char& c : id) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (id != matched_record(gate).password_system_id) {
     run.out.line(kIllegalSystemId);
+    refuse_answer_if_unattended(run, kIllegalSystemId);
+    note_ending(run, kIllegalSystemId);
     return abnormal_end(run);
   }
   step.next(kStepClosePasswords);
@@ -262,9 +267,15 @@ JobEnd password_gate(Run& run) {
   Gate gate;
   read_password_table(run, gate);
 
-  replace_entry(gate, read_password_entry(run));
-  if (gate.entry != kRenew) {
-    check_password(run, gate);
+  {
+    // A password no user has is asked for again without a word; given as an answer, it is
+    // refused with the gate's last word.
+    const NamedQuestion question(run, answer::kPassword, std::string(kEnterPassword),
+                                 AnswerPart::kWhole, kNoMoreTries);
+    replace_entry(gate, read_password_entry(run));
+    if (gate.entry != kRenew) {
+      check_password(run, gate);
+    }
   }
   step.next(kStepGateOutcome);
   if (gate.entry == kRenew) {
@@ -282,6 +293,7 @@ std::string read_password_entry(Run& run) {
   std::string entry;
   while (entry.size() < kEntryLength) {
     // Every keystroke is one character of the entry, Enter and Backspace included.
+    supply_entry(run);
     char c = static_cast<char>(run.console.read_key());
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     entry.push_back(c);

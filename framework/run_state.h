@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "framework/answers.h"
 #include "framework/output.h"
 #include "host/console.h"
 #include "host/screen.h"
@@ -29,6 +30,8 @@ struct ProgramProfile {
   // line (spread12, transprt), or straight on to the set-up prompts (spread3).
   bool pause_after_description = true;
   int control_fields = 14;  // fields of Control record 1 read: 14, or 6 (transprt)
+  // The named answers the program asks, in the order it asks them (answers.h).
+  std::vector<std::string_view> answer_names;
 };
 
 // Control file record 1 as the programs use it.
@@ -100,7 +103,14 @@ class StepMarker;
 struct Run : Session, StartupValues {
   Run(const ProgramProfile& profile, Output& output, Console& console_device,
       RecordFiles& record_files, const HostSettings& host_settings)
-      : Session(profile, output, console_device, record_files, host_settings) {}
+      : Session(profile, output, console_device, record_files, host_settings),
+        answers(host_settings.answers) {}
+
+  // The named answers of a run that no operator attends, and the question being asked.
+  AnswerSheet answers;
+  // What ended the job when it ended abnormally, as the screen said it (a file not found, the
+  // abnormal end line): where no one watches the screen, it is said on standard error too.
+  std::string ending_note;
 
   // The step of the main line being executed: what the error trap reports as the line number.
   // Only the step markers set it (see error_trap.h for the numbering).

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/opener.h"
@@ -82,6 +83,9 @@ constexpr size_t kFieldLineLength = 77;
 constexpr std::string_view kBell = "\a";
 
 constexpr std::string_view kSessionDateTitle = "A session date is required now: ";
+constexpr std::string_view kMonthLabel = "Month ";
+constexpr std::string_view kDayLabel = "Day   ";
+constexpr std::string_view kYearLabel = "Year  ";
 constexpr int kDateTitleRow = 10;
 constexpr int kDateTitleCol = 13;
 constexpr int kMonthRow = 12;
@@ -107,6 +111,7 @@ bool is_two_digits(std::string_view text) {
 
 void ask_highest_drive(Run& run) {
   const StepMarker step(run, kStepHighestDrive);
+  const NamedQuestion question(run, answer::kDrive, std::string(run.program.highest_drive_prompt));
   for (;;) {
     const std::string answer = ask_text(run, run.program.highest_drive_prompt);
     const std::string upper = upper_case(answer);
@@ -120,6 +125,7 @@ void ask_highest_drive(Run& run) {
 
 void ask_system_id(Run& run) {
   const StepMarker step(run, kStepSystemId);
+  const NamedQuestion question(run, answer::kSystem, std::string(kSystemIdPrompt));
   for (;;) {
     std::string answer = ask_text(run, kSystemIdPrompt);
     if (answer.size() != 2) {
@@ -135,6 +141,7 @@ void ask_system_id(Run& run) {
 
 void ask_system_year(Run& run) {
   const StepMarker step(run, kStepSystemYear);
+  const NamedQuestion question(run, answer::kYear, std::string(kYearPrompt));
   for (;;) {
     run.out.end_line();
     const std::string answer = ask_text(run, kYearPrompt);
@@ -314,23 +321,27 @@ void ask_session_date(Run& run) {
   clear_screen(run);
   position_cursor(run, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
-  draw_labelled_field(run, kMonthRow, kDateFieldCol, kDateFieldWidth, "Month ");
+  draw_labelled_field(run, kMonthRow, kDateFieldCol, kDateFieldWidth, kMonthLabel);
   run.out.end_line();
-  draw_labelled_field(run, kDayRow, kDateFieldCol, kDateFieldWidth, "Day   ");
+  draw_labelled_field(run, kDayRow, kDateFieldCol, kDateFieldWidth, kDayLabel);
   run.out.end_line();
-  draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, "Year  ");
+  draw_labelled_field(run, kYearRow, kDateFieldCol, kDateFieldWidth, kYearLabel);
   run.out.end_line();
 
+  // Each field takes its part of the one named date.
+  const auto date_field = [&run](AnswerPart part, std::string_view label, int row, int highest,
+                                 const Number& value) {
+    const NamedQuestion question(run, answer::kDate,
+                                 std::string(kSessionDateTitle) + std::string(label), part);
+    return input_number_in_range(run, row, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
+                                 Number::from_int(highest), value);
+  };
   step.next(kStepSessionMonth);
-  run.run_month = input_number_in_range(run, kMonthRow, kDateFieldCol, kDateFieldWidth,
-                                        Number::from_int(1), Number::from_int(12), run.run_month);
+  run.run_month = date_field(AnswerPart::kDateMonth, kMonthLabel, kMonthRow, 12, run.run_month);
   step.next(kStepSessionDay);
-  run.run_day = input_number_in_range(run, kDayRow, kDateFieldCol, kDateFieldWidth,
-                                      Number::from_int(1), Number::from_int(31), run.run_day);
+  run.run_day = date_field(AnswerPart::kDateDay, kDayLabel, kDayRow, 31, run.run_day);
   step.next(kStepSessionYear);
-  run.system_year =
-      input_number_in_range(run, kYearRow, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
-                            Number::from_int(99), run.system_year);
+  run.system_year = date_field(AnswerPart::kDateYear, kYearLabel, kYearRow, 99, run.system_year);
   run.run_date =
       run.run_month.bare_text() + "/" + run.run_day.bare_text() + "/" + run.system_year.bare_text();
 }

@@ -1,5 +1,7 @@
 #include "host/console.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "host/interrupt.h"
 
@@ -14,6 +16,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 void Console::write(std::string_view bytes) {
   throw_if_interrupted();
+  if (keeping_written_) written_.append(bytes);
   screen_.teletype(bytes);
   terminal_.screen_changed(screen_);
 }
@@ -23,7 +26,7 @@ std::string Console::read_line() {
   terminal_.before_input(screen_);
   std::string line;
   for (;;) {
-    const int key = terminal_.next_key();
+    const int key = next_key();
     throw_if_interrupted();
     if (key == kEndOfInput) throw InputEnded();
     if (key == kEnter) break;
@@ -49,10 +52,23 @@ std::string Console::read_line() {
 int Console::read_key() {
   throw_if_interrupted();
   terminal_.before_input(screen_);
-  const int key = terminal_.next_key();
+  const int key = next_key();
   throw_if_interrupted();
   if (key == kEndOfInput) throw InputEnded();
   return key >= kExtendedKey ? key - kExtendedKey : key;
+}
+
+int Console::next_key() {
+  if (!has_typed_ahead()) {
+    // A password may have been among the keystrokes: they do not stay in memory.
+    std::fill(typed_ahead_.begin(), typed_ahead_.end(), '\0');
+    typed_ahead_.clear();
+    ahead_pos_ = 0;
+    return terminal_.next_key();
+  }
+  const auto byte = static_cast<unsigned char>(typed_ahead_[ahead_pos_++]);
+  // A line end typed ahead is Enter, as the script mode reads one.
+  return byte == '\r' || byte == '\n' ? kEnter : byte;
 }
 
 // Takes the last echoed character off the screen; after a wrap it stands at the end of the row

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/byte_sink.h"
 #include "host/screen.h"
@@ -28,6 +29,19 @@ class Console : public ByteSink {
   std::string read_line();
   // One keystroke without echo (Enter is 13). Throws InputEnded when input ends.
   int read_key();
+
+  // Keystrokes that come before the terminal's, as if typed ahead: the answers of a run that
+  // no operator attends. read_line() and read_key() take them first, and echo them as typed.
+  void type_ahead(std::string_view keys) { typed_ahead_.append(keys); }
+  bool has_typed_ahead() const { return ahead_pos_ < typed_ahead_.size(); }
+
+  // While on, a copy of the teletype output is kept until take_written() takes it: what the
+  // program said to an answer it was given.
+  void keep_written(bool on) {
+    keeping_written_ = on;
+    written_.clear();
+  }
+  std::string take_written() { return std::exchange(written_, {}); }
 
   VirtualScreen& screen() { return screen_; }
   Terminal& terminal() { return terminal_; }
@@ -60,9 +74,15 @@ class Console : public ByteSink {
   // Tells the terminal that the screen changed.
   void changed() { terminal_.screen_changed(screen_); }
   void erase_last_echo();
+  // The next keystroke: typed ahead, else the terminal's.
+  int next_key();
 
   VirtualScreen& screen_;
   Terminal& terminal_;
+  std::string typed_ahead_;
+  size_t ahead_pos_ = 0;
+  bool keeping_written_ = false;
+  std::string written_;
 };
 
 }  // namespace tv

@@ -215,6 +215,8 @@ class CursesTerminal : public Terminal {
     std::fflush(stdout);
   }
 
+  bool watched() const override { return true; }
+
   void show_notice(std::string_view text) override {
     notice_ = text;
     if (!active_) return;

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -138,7 +140,12 @@ std::string byte_text(unsigned char byte) {
   return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xf];
 }
 
-void apply_text(const std::string& text, const std::string& file_name, Reading& reading) {
+// Takes one `key = value` of a file; returns an empty text, or what is wrong with it.
+using TakeLine = std::function<std::string(const std::string& key, const std::string& value,
+                                           const std::string& where)>;
+
+// Reads the `key = value` lines of a settings or answers file, each handed to `take`.
+void read_lines(const std::string& text, const std::string& file_name, const TakeLine& take) {
   std::istringstream in(text);
   std::string raw;
   int line_no = 0;
@@ -161,12 +168,21 @@ void apply_text(const std::string& text, const std::string& file_name, Reading& 
       throw HostError(where + "the value of \"" + key + "\"" + std::string(kControlCharacter) +
                       byte_text(*byte) + ")");
     }
-    int drive = -1;
-    if (const std::string problem = apply_key(key, value, reading, &drive); !problem.empty()) {
+    if (const std::string problem = take(key, value, where); !problem.empty()) {
       throw HostError(where + problem);
     }
-    if (drive >= 0) reading.sources[drive] = where;
   }
+}
+
+void apply_text(const std::string& text, const std::string& file_name, Reading& reading) {
+  read_lines(text, file_name,
+             [&reading](const std::string& key, const std::string& value,
+                        const std::string& where) -> std::string {
+               int drive = -1;
+               std::string problem = apply_key(key, value, reading, &drive);
+               if (drive >= 0) reading.sources[drive] = where;
+               return problem;
+             });
 }
 
 // Closes the settings file on every way out of reading it.
@@ -184,6 +200,7 @@ struct SettingsDescriptor {
 enum class SettingsSource {
   kNamedByOperator,       // --settings FILE: the operator's own choice
   kFoundInCurrentFolder,  // tallyvane.cfg, where anyone who may write the folder may put one
+  kAnswersFile,           // --answers FILE: the operator's own, read whoever owns it
 };
 
 // Empty when the file opened as `st` may be trusted from the current folder; else why not.
@@ -206,9 +223,12 @@ std::string untrusted_because(const std::string& path, const struct stat& st) {
 // kMaxSettingsFileBytes is read: a device that never ends, a FIFO that would wait for a writer
 // or a directory is refused by name before a byte of it is read. A file found in the current
 // folder is read only when it belongs to the operator or root and no one else may write it.
-bool read_file(const std::string& path, SettingsSource source, std::string* text) {
+bool read_file(const std::string& path, SettingsSource source, std::string* text,
+               struct stat* status = nullptr) {
   const auto refuse = [&](const std::string& why) -> bool {
-    throw HostError("the settings file " + path + " " + why);
+    const char* kind =
+        source == SettingsSource::kAnswersFile ? "the answers file " : "the settings file ";
+    throw HostError(kind + path + " " + why);
   };
   const SettingsDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.fd < 0) {
@@ -238,6 +258,7 @@ bool read_file(const std::string& path, SettingsSource source, std::string* text
   if (got > kMaxSettingsFileBytes) return refuse(too_large);
   bytes.resize(got);
   *text = std::move(bytes);
+  if (status != nullptr) *status = st;
   return true;
 }
 
@@ -260,8 +281,8 @@ constexpr std::string_view kGreenbarOption = "--pdf-greenbar";
 // Splits the options; "--name value" and "--name=value" are the same. "--" ends the options,
 // and as the programs take no operands, anything after it is refused like any other operand.
 std::vector<Option> split_options(const std::vector<std::string>& args) {
-  static const char* const kWithValue[] = {"--printer", "--screen", "--drive", "--settings",
-                                           "--pdf-paper"};
+  static const char* const kWithValue[] = {"--printer",   "--screen",  "--drive", "--settings",
+                                           "--pdf-paper", "--answers", "--answer"};
   std::vector<Option> options;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -351,6 +372,77 @@ void check_drives(const Reading& reading) {
   }
 }
 
+// A password may stand only in an answers file that no one else may read or change: its mode
+// is 0600 or stricter and it belongs to the user running the program, as other programs keep
+// their password files. Empty when so; else why not, with the fix.
+std::string not_private_because(const std::string& path, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if (st.st_uid != me) {
+    return "the answers file " + path + " belongs to user " + std::to_string(st.st_uid) +
+           ", not to you (user " + std::to_string(me) +
+           "): a password is taken only from your own answers file; copy it to a file of yours "
+           "and run chmod 600 on it";
+  }
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    const char* who = (st.st_mode & S_IRWXO) != 0 ? "others" : "its group";
+    return "the answers file " + path + " may be read or written by " + who +
+           ": a password is taken only from a file no one else may read; run chmod 600 " + path;
+  }
+  return {};
+}
+
+// The host's date as MM/DD/YY, for an answer of "today".
+std::string today_text() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  if (::localtime_r(&now, &local) == nullptr) return {};
+  char text[16];
+  if (std::strftime(text, sizeof text, "%m/%d/%y", &local) == 0) return {};
+  return text;
+}
+
+// Reads the --answers file, then the --answer options over it: an option replaces the file's
+// answers of its name (every listing of the file when it is a listing).
+NamedAnswers read_answers(const std::vector<Option>& options) {
+  NamedAnswers answers;
+  std::vector<GivenAnswer> from_options;
+  for (const Option& o : options) {
+    if (o.name == "--answers") answers.file = o.value;
+    if (o.name != "--answer") continue;
+    const auto eq = o.value.find('=');
+    const std::string name = trim(std::string_view(o.value).substr(0, eq));
+    const std::string value =
+        eq == std::string::npos ? std::string() : trim(std::string_view(o.value).substr(eq + 1));
+    if (name.empty() || value.empty()) {
+      throw HostError("option --answer wants NAME=VALUE, not \"" + o.value + "\"");
+    }
+    from_options.push_back({name, value, AnswerSource::kCommandLine});
+  }
+  if (!answers.file.empty()) {
+    std::string text;
+    struct stat st {};
+    if (!read_file(answers.file, SettingsSource::kAnswersFile, &text, &st)) {
+      throw HostError("the answers file " + answers.file + " does not exist");
+    }
+    answers.file_not_private = not_private_because(answers.file, st);
+    read_lines(text, answers.file,
+               [&answers](const std::string& key, const std::string& value,
+                          const std::string&) -> std::string {
+                 if (value.empty()) return "no value for \"" + key + "\"";
+                 answers.given.push_back({key, value, AnswerSource::kAnswersFile});
+                 return {};
+               });
+  }
+  for (const GivenAnswer& option : from_options) {
+    std::erase_if(answers.given, [&option](const GivenAnswer& a) {
+      return a.name == option.name && a.source == AnswerSource::kAnswersFile;
+    });
+  }
+  answers.given.insert(answers.given.end(), from_options.begin(), from_options.end());
+  if (answers.any()) answers.today = today_text();
+  return answers;
+}
+
 }  // namespace
 
 void apply_settings_text(const std::string& text, const std::string& file_name,
@@ -391,6 +483,7 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
   }
   for (const Option& o : options) apply_option(o, reading);
   check_drives(reading);
+  settings.answers = read_answers(options);
   if (reading.printer == kStandardOutputTarget && settings.screen == "-") {
     throw HostError(
         "the printer and the screen snapshots cannot both go to standard output: give "
@@ -418,6 +511,9 @@ std::string usage_text(const std::string& program) {
          "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
          "                    --pdf-greenbar=no leaves them off\n"
          "  --settings FILE   read settings from FILE instead of ./tallyvane.cfg\n"
+         "  --answers FILE    an unattended run: the named answers in FILE (name = value\n"
+         "                    lines); the keyboard is never read, every pause passes\n"
+         "  --answer NAME=VALUE  one named answer; repeatable, overrides the file\n"
          "  -h, --help        show this text\n"
          "  -V, --version     show the version\n"
          "  --                end of the options\n"
@@ -426,6 +522,9 @@ std::string usage_text(const std::string& program) {
          "and pdf_greenbar (yes or no); # starts a comment line. Options override the\n"
          "file. ./tallyvane.cfg is read only when it is yours (or root's) and no one\n"
          "else may write it.\n"
+         "The names each program asks are listed under ANSWERS in its man page. A\n"
+         "password is taken only from an answers file of yours that no one else may\n"
+         "read (chmod 600).\n"
          "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 

@@ -17,18 +17,47 @@ inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
 
+// Where a named answer was given.
+enum class AnswerSource {
+  kCommandLine,  // --answer NAME=VALUE: anyone may read it in the list of processes
+  kAnswersFile,  // a line of the --answers file
+};
+
+// One named answer of an unattended run, as given.
+struct GivenAnswer {
+  std::string name;
+  std::string value;
+  AnswerSource source = AnswerSource::kCommandLine;
+};
+
+// The named answers of an unattended run (--answers FILE, --answer NAME=VALUE): a run given any
+// answer never reads the keyboard. Which names a program asks, and what their values mean, is the
+// program's to say; here they are only read.
+struct NamedAnswers {
+  // In the order given, the file's first; an --answer replaces the file's answers of its name.
+  std::vector<GivenAnswer> given;
+  std::string file;  // the --answers FILE, for messages; empty when none was given
+  // Empty when the answers file belongs to the user running the program and no one else may
+  // read or write it (a password may stand in it); else why not, with the fix.
+  std::string file_not_private;
+  std::string today;  // the host's date as MM/DD/YY when the answers were read
+  bool any() const { return !given.empty(); }
+};
+
 // What the host is told by options and the settings file; the same for all three programs.
 struct HostSettings {
   PrinterTarget printer = PrinterFile{"PRINTER.PRN"};  // made once, where it is read
   std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
+  NamedAnswers answers;
   bool show_help = false;
   bool show_version = false;
 };
 
 // Reads the options (--printer, --screen, --drive X=DIR, --pdf-paper PAPER, --pdf-greenbar
-// or --pdf-greenbar=yes|no, --settings FILE, --help or -h, --version or -V; "--" ends them and
+// or --pdf-greenbar=yes|no, --settings FILE, --answers FILE, --answer NAME=VALUE (repeatable),
+// --help or -h, --version or -V; "--" ends them and
 // nothing may follow it, for the programs take no operands) and the settings file (the --settings
 // file, or tallyvane.cfg in the current directory when present). `args` are the options without the
 // program name. Options override the file. Throws HostError naming the option, or the file and
@@ -36,7 +65,8 @@ struct HostSettings {
 // printer and screen both "-". The current directory's tallyvane.cfg may be a shared books
 // folder's: it is read only when it belongs to the user running the program or to root and neither
 // its group nor others may write it; otherwise HostError says why and how to put it right. The
-// --settings file is the operator's own choice and is read whoever owns it.
+// --settings file is the operator's own choice and is read whoever owns it. The --answers file
+// has the settings file's syntax, each key the name of an answer; `listing` may repeat.
 HostSettings parse_settings(const std::vector<std::string>& args);
 
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`: a pdf_paper

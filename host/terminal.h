@@ -36,6 +36,9 @@ class Terminal {
   // A one-line host notice (not part of the program's screen) on the status line, the last
   // row, until a call with "" takes it away. A terminal without one shows nothing.
   virtual void show_notice(std::string_view /*text*/) {}
+  // True when an operator watches the screen, whose last rows stay on the terminal when the run
+  // ends; false in script mode, where the run's last words must also go to standard error.
+  virtual bool watched() const { return false; }
 };
 
 // Script mode: keystrokes are the bytes read from `keys_fd` (standard input; CR, LF and CR LF

@@ -20,6 +20,30 @@ std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, Printer
       target);
 }
 
+void CountedPrinter::write(std::string_view bytes) {
+  printer_.write(bytes);
+  if (bytes.empty()) return;
+  printed_ = true;
+  for (const char c : bytes) lines_ += c == '\n' ? 1 : 0;
+  forms_.feed(bytes);
+}
+
+std::string CountedPrinter::report_written(const PrinterTarget& target) {
+  forms_.finish();
+  const std::string pages = std::to_string(pages_.pages) + (pages_.pages == 1 ? " page" : " pages");
+  const std::string lines = std::to_string(lines_) + (lines_ == 1 ? " line, " : " lines, ");
+  if (const auto* pdf = std::get_if<PdfFile>(&target)) {
+    return "report written to " + pdf->path + " (" + pages + ")";
+  }
+  if (std::holds_alternative<StandardOutput>(target)) {
+    return "report written to standard output (" + lines + pages + ")";
+  }
+  if (const auto* command = std::get_if<PrinterCommand>(&target)) {
+    return "report sent to the printer command " + command->command + " (" + lines + pages + ")";
+  }
+  return "report written to " + printer_target_text(target) + " (" + lines + pages + ")";
+}
+
 int end_printing(PrinterDevice& printer, int status, std::string_view program) {
   const bool whole = status != kExitHost;
   try {

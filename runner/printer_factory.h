@@ -3,9 +3,12 @@
 
 // The run's printer, made from the settings' printer target, and its one way to end.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "host/forms_printer.h"
 #include "host/printer.h"
 #include "host/printer_device.h"
 #include "host/printer_target.h"
@@ -23,6 +26,37 @@ std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, Printer
 // close is said on standard error after `program` unless the run has failed already (one
 // message is enough). Returns the run's exit status.
 int end_printing(PrinterDevice& printer, int status, std::string_view program);
+
+// The run's printer as the report sees it: every byte handed on to `printer` unchanged, and
+// counted on the way: the lines (line feeds) and the pages, the forms the continuous-forms
+// printer tears off (a PDF's pages are the same forms).
+class CountedPrinter : public ByteSink {
+ public:
+  explicit CountedPrinter(ByteSink& printer) : printer_(printer), forms_(pages_) {}
+  CountedPrinter(const CountedPrinter&) = delete;
+  CountedPrinter& operator=(const CountedPrinter&) = delete;
+
+  void write(std::string_view bytes) override;
+  void flush() override { printer_.flush(); }
+  void describe(const DocumentInfo& info) override { printer_.describe(info); }
+
+  bool printed() const { return printed_; }
+  // The report's last word: "report written to PRINTER.PRN (947 lines, 15 pages)", or for a
+  // PDF its name and pages. Tears off the last form: call it once, after the last byte.
+  std::string report_written(const PrinterTarget& target);
+
+ private:
+  struct PageCount : FormStack {
+    void take_form(const PrintedForm&) override { ++pages; }
+    int64_t pages = 0;
+  };
+
+  ByteSink& printer_;
+  PageCount pages_;
+  FormsPrinter forms_;
+  int64_t lines_ = 0;
+  bool printed_ = false;
+};
 
 }  // namespace tv
 

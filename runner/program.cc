@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "framework/answers.h"
 #include "framework/version.h"
 #include "host/books_guard.h"
 #include "host/file_system.h"
@@ -21,6 +22,9 @@
 
 namespace tv {
 namespace {
+
+// The keyboard of a run that no operator attends: none, so that input has ended at once.
+constexpr int kNoKeyboard = -1;
 
 // The printer as the run sees it: once an output target has turned out to be a file of the
 // books, not one more byte is handed on, not even the trap report or the last flush.
@@ -104,10 +108,13 @@ void refuse_targets(const HostSettings& settings, bool output_closed) {
   }
 }
 
-// The terminal when an operator sits at it, else the script terminal and its snapshots.
+// The terminal when an operator sits at it, else the script terminal and its snapshots. A run
+// given answers is no operator's: it never reads the keyboard and shows its screens as a
+// script's.
 ScreenSide start_screen(const HostSettings& settings) {
   ScreenSide side;
-  side.terminal_mode = standard_streams_are_a_terminal();
+  const bool unattended = settings.answers.any();
+  side.terminal_mode = !unattended && standard_streams_are_a_terminal();
   if (side.terminal_mode) {
     if (std::holds_alternative<StandardOutput>(settings.printer)) {
       throw HostError(
@@ -117,7 +124,8 @@ ScreenSide start_screen(const HostSettings& settings) {
     side.terminal = make_curses_terminal();
   } else {
     side.screen_fd = open_screen_target(settings.screen, settings.printer);
-    side.terminal = std::make_unique<ScriptTerminal>(kStandardInputDescriptor, side.screen_fd);
+    side.terminal = std::make_unique<ScriptTerminal>(
+        unattended ? kNoKeyboard : kStandardInputDescriptor, side.screen_fd);
   }
   return side;
 }
@@ -133,15 +141,19 @@ PrinterNotice notice_on(const ScreenSide& side, const std::string& name) {
   };
 }
 
-// The run on the real host, the printer guarded against the books and ended last.
+// The run on the real host, the printer guarded against the books and ended last. `*written`
+// gets the report's last word when the run printed one.
 int run_guarded(const ProgramProfile& profile, const HostSettings& settings, ScreenSide& side,
-                PrinterDevice& printer, MainLine main_line) {
+                PrinterDevice& printer, MainLine main_line, std::string* written) {
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
-  GuardedPrinter guarded_printer(printer, files);
+  CountedPrinter counted(printer);
+  GuardedPrinter guarded_printer(counted, files);
   const int status = run_program_on(
       profile, HostParts{*side.terminal, files, guarded_printer, settings}, main_line);
-  return end_printing(printer, status, profile.name);
+  const int ended = end_printing(printer, status, profile.name);
+  if (ended != kExitHost && counted.printed()) *written = counted.report_written(settings.printer);
+  return ended;
 }
 
 int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line,
@@ -150,6 +162,11 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   int status = kExitNormal;
   const std::optional<HostSettings> settings = read_settings(name, argc, argv, &status);
   if (!settings) return status;
+  // Answers the program cannot take are refused before anything is opened.
+  if (const std::string why = refused_answers(profile, settings->answers); !why.empty()) {
+    report_host_failure(name, why);
+    return kExitHost;
+  }
   ScreenSide side;
   try {
     refuse_targets(*settings, output_closed);
@@ -162,10 +179,13 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   }
   const std::unique_ptr<PrinterDevice> printer =
       make_printer(settings->printer, notice_on(side, name));
-  status = run_guarded(profile, *settings, side, *printer, main_line);
+  std::string written;
+  status = run_guarded(profile, *settings, side, *printer, main_line, &written);
   side.terminal.reset();
   close_screen_target(side.screen_fd);
   std::fflush(stdout);
+  // The last word, once the terminal is given back: where the report went and how much of it.
+  if (!written.empty()) report_host_failure(name, written);
   return status;
 }
 

@@ -21,6 +21,7 @@ constexpr std::string_view kOutOfMemoryCode = "OM";
 // The trap report goes out on the current device; a host failure while printing it still
 // ends the run as a host failure.
 int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
+  run.ending_note = trap_line(run, code);
   try {
     print_trap_report(run, code);
   } catch (const HostError& e) {
@@ -84,6 +85,12 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
   } catch (...) {
     messages.emplace_back("unexpected failure");
     status = kExitHost;
+  }
+
+  // Where no one watches the screen, what ended the job is said where a script sees it.
+  if (!host.terminal.watched() && (status == kExitAbnormal || status == kExitTrap) &&
+      !run.ending_note.empty()) {
+    messages.push_back(run.ending_note);
   }
 
   host.printer.describe(document_info(profile, run));

@@ -32,7 +32,8 @@ struct HostParts {
 // (its report printed on the current device), 3 a host failure (message on standard error).
 int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_line);
 
-// Says a host failure on standard error, after the program's name.
+// Says a host failure, or another of the run's last words, on standard error after the
+// program's name.
 void report_host_failure(std::string_view program, const std::string& message);
 
 }  // namespace tv

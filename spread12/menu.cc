@@ -6,9 +6,11 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "host/screen.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
@@ -44,6 +46,7 @@ std::optional<AccountScope> show_function_menu(Run& run) {
                       {.row = 6, .col = 13, .text = kChoiceAll},
                       {.row = 8, .col = 13, .text = kChoiceDebit}},
                      kExitRow);
+  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
   const std::string choice =
       upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
   if (choice == "E") return std::nullopt;

@@ -1,5 +1,6 @@
 #include "spread12/profile.h"
 
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
 
@@ -37,6 +38,8 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = true,
       .control_fields = 14,
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kReport, answer::kBalances, answer::kType},
   };
   return kProfile;
 }

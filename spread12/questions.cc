@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
@@ -26,11 +27,17 @@ constexpr int kStepPrinterReady = 2220;
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
   StepMarker step(run, kStepBalancesQuestion);
   clear_screen(run);
-  report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly) == 'A'
-                            ? BalanceMode::kAllBalances
-                            : BalanceMode::kPlanOnly;
+  {
+    const NamedQuestion question(run, answer::kBalances, std::string(ledger::kBalancesQuestion));
+    report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly) == 'A'
+                              ? BalanceMode::kAllBalances
+                              : BalanceMode::kPlanOnly;
+  }
   step.next(kStepTypeQuestion);
-  report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo) == 'Y';
+  {
+    const NamedQuestion question(run, answer::kType, std::string(kTypeQuestion));
+    report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo) == 'Y';
+  }
 
   clear_screen(run);
   report.masks.emplace();

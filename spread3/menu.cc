@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
@@ -65,6 +66,7 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   StepMarker step(run, kStepMenu);
   print_menu(run);
   step.next(kStepMenuReply);
+  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
   for (;;) {
     const std::string reply = upper_case(ask_text(run, kMenuPrompt));
     if (reply == kExitReply) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "spread3/profile.h"
 
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
 
@@ -33,6 +34,9 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = false,
       .control_fields = 14,
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kReport, answer::kWindow, answer::kBalances,
+                       answer::kOutput},
   };
   return kProfile;
 }

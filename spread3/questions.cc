@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
@@ -45,6 +46,7 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
     out.line(report.heading.month_heading[i - 1]);
   }
   out.end_line();
+  const NamedQuestion question(run, answer::kWindow, std::string(kWindowPrompt));
   for (;;) {
     const Number m = ask_number(run, kWindowPrompt);
     if (m < Number::from_int(1)) {
@@ -63,12 +65,18 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
   StepMarker step(run, kStepWindow);
   report.window_start = ask_window(run, report);
   step.next(kStepBalances);
-  report.balance_mode =
-      ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {.clear_screen = true}) == 'A'
-          ? BalanceMode::kAllBalances
-          : BalanceMode::kPlanOnly;
+  {
+    const NamedQuestion question(run, answer::kBalances, std::string(ledger::kBalancesQuestion));
+    report.balance_mode =
+        ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {.clear_screen = true}) == 'A'
+            ? BalanceMode::kAllBalances
+            : BalanceMode::kPlanOnly;
+  }
   step.next(kStepHardCopy);
-  report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+  {
+    const NamedQuestion question(run, answer::kOutput, std::string(kHardCopyPrompt));
+    report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+  }
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
   clear_screen(run);
 

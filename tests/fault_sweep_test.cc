@@ -267,7 +267,10 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
   const auto books_before = books();
   Outcome clean = run(s, "", 0);
   ASSERT_EQ(clean.status, kExitNormal) << clean.errors;
-  ASSERT_EQ(clean.errors, "");
+  // Only the report's last word: where it went and how much of it.
+  ASSERT_TRUE(clean.errors.find(": report ") != std::string::npos &&
+              clean.errors.find('\n') == clean.errors.size() - 1)
+      << clean.errors;
   ASSERT_FALSE(clean.counts.empty()) << "the fault-injecting host wrote no counts";
   if (s.printer == Printer::kPdf) {
     ASSERT_TRUE(whole_pdf(clean.pdf));
@@ -322,7 +325,7 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
       }
 
       if (o.status == kExitNormal) {
-        EXPECT_EQ(o.errors, "");
+        EXPECT_EQ(o.errors, clean.errors);
         EXPECT_TRUE(o.printed == clean.printed) << "a different report with status 0";
         // A PDF carries the time it was made: the same report has the same length.
         if (s.printer == Printer::kPdf) {

@@ -323,7 +323,7 @@ std::vector<HostFault> host_faults() {
                    gate_on,
                    std::string(kRenewToNewPassword),
                    kExitAbnormal,
-                   "",
+                   "spread12: Abnormal End of Job.\n",
                    false,
                    Descriptors::kKeysOnStandardInput,
                    false,
@@ -509,14 +509,14 @@ std::vector<HostFault> free_names_like_the_books() {
                    [](const fs::path&) {},
                    report,
                    kExitNormal,
-                   ""});
+                   "spread12: report written to dec2024.pdf (15 pages)\n"});
   cases.push_back({"PrinterFileNamedForAMonthAndFullYearPrints",
                    "spread12",
                    {"--printer", "JAN2025.PRN", "--screen", "none"},
                    [](const fs::path&) {},
                    report,
                    kExitNormal,
-                   ""});
+                   "spread12: report written to JAN2025.PRN (947 lines, 15 pages)\n"});
   return cases;
 }
 
@@ -572,7 +572,9 @@ TEST_P(HostFaultsSettingsFileTest, RunsTheCommandOnlyFromATrustedFile) {
 
   EXPECT_EQ(status, c.status) << errors;
   if (c.status == kExitNormal) {
-    EXPECT_EQ(errors, "");
+    // The report's last word, and nothing else.
+    EXPECT_EQ(errors,
+              "spread12: report sent to the printer command cat > ran (947 lines, 15 pages)\n");
     EXPECT_NE(read_file(dir_ / "ran").find("Run Date: "), std::string::npos);
   } else {
     EXPECT_NE(errors.find(c.error_text), std::string::npos) << errors;

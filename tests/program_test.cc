@@ -67,7 +67,9 @@ TEST(RunProgramOnTest, EachWayOutGivesItsStatusAndEverythingIsFlushedAndShown) {
     MainLine main_line;
     int status;
     const char* screen_part;  // on the last snapshot
-    const char* stderr_part;  // "" when standard error stays empty
+    // "" when standard error stays empty; where no one watches the screen, what ended the job
+    // is said there too.
+    const char* stderr_part;
   } const cases[] = {
       {"returns",
        [](tv::Run& run) {
@@ -78,14 +80,16 @@ TEST(RunProgramOnTest, EachWayOutGivesItsStatusAndEverythingIsFlushedAndShown) {
       {"end of job", [](tv::Run& run) { return end_of_job(run, kExitNormal); }, kExitNormal,
        "End of job", ""},
       {"abnormal end", [](tv::Run& run) { return abnormal_end(run); }, kExitAbnormal, "End of job",
-       ""},
+       "transprt: End of job\n"},
       {"run-time error",
        [](tv::Run& run) -> int {
          const StepMarker step(run, 1234);
          raise_error("EF");
        },
-       kExitTrap, "Error EF has occurred in line no.  1234", ""},
-      {"out of memory", [](tv::Run&) -> int { throw std::bad_alloc(); }, kExitTrap, "Error OM", ""},
+       kExitTrap, "Error EF has occurred in line no.  1234",
+       "transprt: Error EF has occurred in line no. 1234\n"},
+      {"out of memory", [](tv::Run&) -> int { throw std::bad_alloc(); }, kExitTrap, "Error OM",
+       "transprt: Error OM has occurred in line no. 0\n"},
       {"host failure", [](tv::Run&) -> int { throw HostError("the printer is on fire"); },
        kExitHost, "", "transprt: the printer is on fire\n"},
       {"input ended",
@@ -211,7 +215,8 @@ TEST_F(ProgramProcessTest, AMissingDataFileEndsWithStatus1AndTheLastScreen) {
   EXPECT_NE(screens.find("File SOFFSET not found on your system drives."), std::string::npos)
       << screens;
   EXPECT_EQ(screens.substr(screens.size() - 2), "\f\n");
-  EXPECT_EQ(err(), "");
+  // Said on standard error too, as one line: with --screen none it is all a script sees.
+  EXPECT_EQ(err(), "transprt: File SOFFSET not found on your system drives. End of job\n");
 }
 
 TEST_F(ProgramProcessTest, InputThatEndsAtTheGateIsStatus3WithAMessage) {

@@ -215,6 +215,50 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
   }
 }
 
+// The answers file has the settings file's lines; an --answer replaces the file's answers of
+// its name (every listing), and a listing repeats in order. Whether a password may stand in the
+// file is kept with it: only its owner may read or write it.
+TEST_F(SettingsTest, AnswersComeFromTheFileAndTheOptionsOverIt) {
+  write("a.answers",
+        "# month end\nsystem = AB\nlisting = 7\n\nlisting = 8/2\ndate = today\nyear=86\n");
+  const HostSettings s =
+      parse_settings({"--answers", "a.answers", "--answer", "system=XY", "--answer=listing=3"});
+  std::vector<std::string> given;
+  for (const GivenAnswer& a : s.answers.given) {
+    given.push_back(a.name + "=" + a.value +
+                    (a.source == AnswerSource::kCommandLine ? " (option)" : ""));
+  }
+  EXPECT_EQ(given, (std::vector<std::string>{"date=today", "year=86", "system=XY (option)",
+                                             "listing=3 (option)"}));
+  EXPECT_NE(s.answers.file_not_private.find("a.answers may be read or written by others"),
+            std::string::npos)
+      << s.answers.file_not_private;
+  EXPECT_EQ(s.answers.today.size(), 8u);  // MM/DD/YY
+
+  fs::permissions(root_ / "a.answers", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(parse_settings({"--answers", "a.answers"}).answers.file_not_private, "");
+  EXPECT_FALSE(parse_settings({}).answers.any());
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    const char* message_part;
+  } const cases[] = {
+      {{"--answers", "none.answers"}, "", "the answers file none.answers does not exist"},
+      {{"--answers", "b.answers"}, "system\n", "b.answers:1: expected \"key = value\""},
+      {{"--answers", "b.answers"}, "\ndate =\n", "b.answers:2: no value for \"date\""},
+      {{"--answer", "system"}, "", "option --answer wants NAME=VALUE, not \"system\""},
+      {{"--answer", "=AB"}, "", "option --answer wants NAME=VALUE"},
+      {{"--answer"}, "", "option --answer needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message_part);
+    if (!c.file.empty()) write("b.answers", c.file);
+    const std::string message = error_of(c.args);
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+  }
+}
+
 TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
   struct Case {
     std::vector<std::string> args;

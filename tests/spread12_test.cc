@@ -327,6 +327,41 @@ TEST(Spread12Menu, WrongAnswersAreAskedAgain) {
   EXPECT_NE(r.printer.find("Debit account"), std::string::npos);
 }
 
+// ---- Unattended runs ----
+
+// Named answers are typed for their questions: the same report, and the same screens, as the
+// keystrokes an operator would type; the keyboard is never read (the run has no keystrokes).
+TEST(Spread12Answers, NamedAnswersPrintWhatTheirKeystrokesPrint) {
+  struct Case {
+    std::string menu, balances, type;  // the keystrokes
+    std::string report, balances_answer, type_answer;
+  };
+  const std::vector<Case> cases = {
+      {"1", "A", "Y", "all", "all", "full"},
+      {"2", "P", "N", "debit", "plan", "condensed"},
+      {"1", "p", "y", "1", "p", "y"},  // the system's own letters, as typed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report + " " + c.balances_answer + " " + c.type_answer);
+    MemoryFileSystem keyed_books = books_of(control(), details_chart());
+    const ProgramResult keyed = run_report(keyed_books, c.menu, c.balances, c.type);
+    MemoryFileSystem answered_books = books_of(control(), details_chart());
+    const ProgramResult answered =
+        test::run_program_for_test(profile(), main_line, answered_books, "",
+                                   test::answered({{"system", "AB"},
+                                                   {"year", "86"},
+                                                   {"date", "12/31"},
+                                                   {"report", c.report},
+                                                   {"balances", c.balances_answer},
+                                                   {"type", c.type_answer}}));
+    EXPECT_EQ(keyed.status, 0);
+    EXPECT_EQ(answered.status, 0) << test::last_snapshot(answered);
+    EXPECT_FALSE(answered.printer.empty());
+    EXPECT_EQ(answered.printer, keyed.printer);
+    EXPECT_EQ(answered.snapshots, keyed.snapshots);
+  }
+}
+
 TEST(Spread12Job, MasterFileNotFoundEndsTheJobOnTheScreen) {
   MemoryFileSystem fs = books_of(control(), books::MasterFile{});
   MemoryFileSystem without_master;

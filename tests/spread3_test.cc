@@ -315,6 +315,52 @@ TEST(Spread3Report, ScreenListingPausesAfterAFullScreenAndPrintsNothing) {
   EXPECT_NE(test::last_snapshot(r).find("End of job"), std::string::npos);
 }
 
+// ---- unattended runs ------------------------------------------------------------------------
+
+// Named answers are typed for their questions: the same printer bytes and screens as the
+// keystrokes; the screen pages of a listing on the screen pass by themselves.
+TEST(Spread3Answers, NamedAnswersPrintAndShowWhatTheirKeystrokesDo) {
+  struct Case {
+    std::function<Books()> books;
+    Answers keys;
+    std::string report, window, balances, output;
+  };
+  const std::vector<Case> cases = {
+      {[] { return mixed_chart(7); },
+       {.window = "4", .balances = "P"},
+       "all",
+       "4",
+       "plan",
+       "printer"},
+      {debit_only_chart, {.menu = "2", .window = "10"}, "debit", "10", "all", "printer"},
+      {[] { return mixed_chart(7); }, {.window = "12"}, "1", "12", "A", "Y"},  // 12 takes 10
+      {[] { return chart_of(one_center(4)); },
+       {.hard_copy = "N", .after = "\r\r"},
+       "all",
+       "1",
+       "all",
+       "screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report + " " + c.window + " " + c.balances + " " + c.output);
+    const ProgramResult keyed = run_report(c.books(), keys_for(c.keys));
+    MemoryFileSystem fs = make_books(c.books());
+    const ProgramResult answered =
+        test::run_program_for_test(profile(), main_line, fs, "",
+                                   test::answered({{"system", "AB"},
+                                                   {"year", "86"},
+                                                   {"date", "1986-03-07"},
+                                                   {"report", c.report},
+                                                   {"window", c.window},
+                                                   {"balances", c.balances},
+                                                   {"output", c.output}}));
+    EXPECT_EQ(keyed.status, 0);
+    EXPECT_EQ(answered.status, 0) << test::last_snapshot(answered);
+    EXPECT_EQ(answered.printer, keyed.printer);
+    EXPECT_EQ(answered.snapshots, keyed.snapshots);
+  }
+}
+
 TEST(Spread3Report, HardCopyKeepsTheProgressLineOnTheScreen) {
   // Two accounts and the end record: the end record is the third entry of the sorted table.
   const ProgramResult r = run_report(chart_of(one_center(2)), keys_for({}));

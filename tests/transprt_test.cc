@@ -424,6 +424,39 @@ TEST(TransprtMenu, TwoListingsInOneRun) {
   EXPECT_TRUE(any_snapshot_contains(result, "End of Report\n"));
 }
 
+// Each listing answer is one more listing; after the last the job ends. The same printer bytes
+// and screens as the keystrokes, whose second menu entry is Enter alone (the last entry again).
+TEST(TransprtAnswers, ListingsAnsweredPrintWhatTheirKeystrokesPrint) {
+  const std::string file = file_bytes({
+      tx("E", "51000100", "100", "RENT", "100", "001", "D", "1/2"),
+      books::end_transaction("E", "D", num("1")),
+  });
+  struct Case {
+    std::string keys;
+    std::vector<std::pair<std::string, std::string>> answers;
+  };
+  const std::vector<Case> cases = {
+      {listing_keys(true, true) + "\n1\n1\nY\nY\n\nE\n",
+       {{"listing", "1"}, {"output", "printer"}, {"entry_dates", "yes"}, {"listing", "1/1"}}},
+      {listing_keys(false, false) + "\nE\n",  // Enter for the listing's last screen
+       {{"listing", "1/1"}, {"output", "screen"}, {"entry_dates", "no"}}},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem keyed_books;
+    keyed_books.put("JAN86AB1", file);
+    const ProgramResult keyed =
+        test::run_program_for_test(profile(), kJanuaryBooks, keyed_books, c.keys);
+    MemoryFileSystem answered_books;
+    answered_books.put("JAN86AB1", file);
+    const ProgramResult answered = test::run_program_for_test(
+        profile(), kJanuaryBooks, answered_books, "", test::answered(c.answers));
+    EXPECT_EQ(keyed.status, 0) << last_snapshot(keyed);
+    EXPECT_EQ(answered.status, 0) << last_snapshot(answered);
+    EXPECT_EQ(answered.printer, keyed.printer);
+    EXPECT_EQ(answered.snapshots, keyed.snapshots);
+  }
+}
+
 TEST(TransprtMenu, FileOnAMappedDriveIsListedAsUsual) {
   MemoryFileSystem fs;
   fs.put("C:JAN86AB1", file_bytes({tx("E", "51000100", "100", "RENT", "100", "001", "D"),

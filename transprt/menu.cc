@@ -6,9 +6,11 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/report_texts.h"
 #include "host/screen.h"
 #include "transprt/pass.h"
 #include "transprt/questions.h"
@@ -40,8 +42,13 @@ int run_function_menu(Run& run) {
     StepMarker step(run, kStepShowMenu);
     draw_function_menu(run, {{.row = 6, .col = 13, .text = kPrintSelected}}, kExitRow);
     step.next(kStepMenuEntry);
-    menu_entry = upper_case(
-        input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries, menu_entry));
+    {
+      // Each listing answer is one more listing; after the last, the job ends.
+      const NamedQuestion question(run, answer::kListing, std::string(kMenuPrompt),
+                                   AnswerPart::kListingMenu);
+      menu_entry = upper_case(
+          input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries, menu_entry));
+    }
     if (menu_entry == kExitEntry) {
       step.next(kStepEndOfJob);
       run.out.end_line();

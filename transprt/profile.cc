@@ -1,5 +1,6 @@
 #include "transprt/profile.h"
 
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
 
@@ -26,6 +27,8 @@ const ProgramProfile& profile() {
           },
       .pause_after_description = true,
       .control_fields = 6,
+      .answer_names = {answer::kDrive, answer::kPassword, answer::kSystem, answer::kYear,
+                       answer::kDate, answer::kListing, answer::kOutput, answer::kEntryDates},
   };
   return kProfile;
 }

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
@@ -70,6 +71,8 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
 // position 0, which holds no month.
 std::optional<int> ask_month_position(Run& run) {
   const Number highest = Number::from_int(kMonthsInYear);
+  const NamedQuestion question(run, answer::kListing, std::string(kFileSelectionPrompt),
+                               AnswerPart::kListingMonth);
   for (;;) {
     const std::string reply = ask_text(run, kFileSelectionPrompt);
     if (upper_case(reply) == kExitAnswer) return std::nullopt;
@@ -85,6 +88,8 @@ std::optional<int> ask_month_position(Run& run) {
 std::string ask_file_number_text(Run& run) {
   const Number lowest = Number::from_int(1);
   const Number limit = Number::from_int(kFileNumberLimit);
+  const NamedQuestion question(run, answer::kListing, std::string(kFileNumberPrompt),
+                               AnswerPart::kListingFile);
   for (;;) {
     const Number number = ask_number(run, kFileNumberPrompt);
     if (number < lowest || number >= limit) {
@@ -128,12 +133,19 @@ Selection select_transaction_file(Run& run) {
   }
 
   step.next(kStepHardCopy);
-  choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+  {
+    const NamedQuestion question(run, answer::kOutput, std::string(kHardCopyPrompt));
+    choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+  }
 
   step.next(kStepEntryDate);
-  // The question's first line is printed again, after an empty line, with every asking.
-  choices.entry_dates =
-      ask_one_of(run, kEntryDatePrompt, kYesOrNo, {.first_line = kEntryDateQuestion}) == 'Y';
+  {
+    const NamedQuestion question(run, answer::kEntryDates,
+                                 std::string(kEntryDateQuestion) + std::string(kEntryDatePrompt));
+    // The question's first line is printed again, after an empty line, with every asking.
+    choices.entry_dates =
+        ask_one_of(run, kEntryDatePrompt, kYesOrNo, {.first_line = kEntryDateQuestion}) == 'Y';
+  }
 
   if (choices.hard_copy) {
     // The printout begins with an empty line; the question itself stays on the screen.

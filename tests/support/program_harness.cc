@@ -19,6 +19,15 @@ ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_
   return result;
 }
 
+HostSettings answered(const std::vector<std::pair<std::string, std::string>>& answers) {
+  HostSettings settings;
+  for (const auto& [name, value] : answers) {
+    settings.answers.given.push_back({name, value, AnswerSource::kAnswersFile});
+  }
+  settings.answers.file = "answers.cfg";
+  return settings;
+}
+
 const std::string& last_snapshot(const ProgramResult& result) {
   static const std::string kNothingShown;
   return result.snapshots.empty() ? kNothingShown : result.snapshots.back();

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/run_state.h"
@@ -31,6 +32,10 @@ struct ProgramResult {
 ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
                                    MemoryFileSystem& books, std::string keys,
                                    const HostSettings& settings = {});
+
+// Settings for an unattended run given `answers` (name, value), in order, as an answers file of
+// the operator's own would give them.
+HostSettings answered(const std::vector<std::pair<std::string, std::string>>& answers);
 
 // The screen as the operator saw it last (an empty string when nothing was shown).
 const std::string& last_snapshot(const ProgramResult& result);
