@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tv {
 namespace {
 
@@ -112,9 +116,27 @@ int parameter_count(unsigned char command) {
   }
 }
 
+// The first byte from `p` on that is not text (a control code or DEL), or `end`: sixteen bytes
+// a step, for a counted report passes over millions of them.
+const unsigned char* find_control(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i last_control = _mm_set1_epi8(static_cast<char>(kSpace - 1));
+  const __m128i del = _mm_set1_epi8(static_cast<char>(kDel));
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes);
+    const int hits = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, del)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
+  while (p < end && *p >= kSpace && *p != kDel) ++p;
+  return p;
+}
+
 }  // namespace
 
-FormsPrinter::FormsPrinter(FormStack& stack) : stack_(stack) {}
+FormsPrinter::FormsPrinter(FormStack& stack, Detail detail) : stack_(stack), detail_(detail) {}
 
 void FormsPrinter::reset() {
   pitch_width_ = kPicaWidth;
@@ -138,6 +160,10 @@ void FormsPrinter::feed(std::string_view bytes) {
     switch (state_) {
       case State::kText:
         if (b >= kSpace && b != kDel) {
+          if (detail_ == Detail::kFirstOfLine) {
+            p = pass_text(p, end);
+            break;
+          }
           print(b);
         } else if (b == kEscape) {
           state_ = State::kEscape;
@@ -350,6 +376,25 @@ void FormsPrinter::print(unsigned char byte) {
   column_ += width;
 }
 
+// A run of text when only a line's first character is kept: the head moves along the run, and
+// only the line's first character is printed. A character cut off at the end of the carriage
+// leaves the line without one, and so does every character after it in the run.
+const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsigned char* end) {
+  const int width = char_width();
+  if (!line_has_char()) {
+    for (; p < end && *p == kSpace; ++p) column_ += width;
+    if (p == end || *p < kSpace || *p == kDel) return p;
+    print(*p++);
+  }
+  const unsigned char* const stop = find_control(p, end);
+  column_ += static_cast<int>(stop - p) * width;
+  return stop;
+}
+
+bool FormsPrinter::line_has_char() const {
+  return form_.line_count < form_.lines.size() && !form_.lines[form_.line_count].chars.empty();
+}
+
 void FormsPrinter::tab() {
   const int width = char_width();
   const int column = column_ / width;
@@ -366,8 +411,7 @@ void FormsPrinter::tab() {
 }
 
 void FormsPrinter::end_line() {
-  if (form_.line_count < form_.lines.size() && !form_.lines[form_.line_count].chars.empty())
-    ++form_.line_count;
+  if (line_has_char()) ++form_.line_count;
 }
 
 void FormsPrinter::line_feed(int steps) {

@@ -71,7 +71,13 @@ class FormStack {
 // empty forms at the end are not. When bytes arrived but nothing was printed, one empty form is.
 class FormsPrinter {
  public:
-  explicit FormsPrinter(FormStack& stack);
+  // What a form keeps of its lines: every character for a renderer, or only the first
+  // character of each line for a stack that counts the forms (whether a form is blank is all
+  // it needs, and a report of millions of lines is counted without laying them out; the
+  // form's right edge is then that of the first characters).
+  enum class Detail : uint8_t { kEveryCharacter, kFirstOfLine };
+
+  explicit FormsPrinter(FormStack& stack, Detail detail = Detail::kEveryCharacter);
   FormsPrinter(const FormsPrinter&) = delete;
   FormsPrinter& operator=(const FormsPrinter&) = delete;
 
@@ -91,6 +97,8 @@ class FormsPrinter {
   bool tab_list();             // the start of a list of tab stops
   void skip_following_data();  // graphics and other data that follow the command
   void print(unsigned char byte);
+  const unsigned char* pass_text(const unsigned char* p, const unsigned char* end);
+  bool line_has_char() const;
   void tab();
   void line_feed(int steps);
   void form_feed();
@@ -99,6 +107,7 @@ class FormsPrinter {
   int char_width() const;
 
   FormStack& stack_;
+  const Detail detail_;
   PrintedForm form_;
   State state_ = State::kText;
   unsigned char command_ = 0;              // the ESC command being read

@@ -1,5 +1,6 @@
 #include "runner/printer_factory.h"
 
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -24,7 +25,12 @@ void CountedPrinter::write(std::string_view bytes) {
   printer_.write(bytes);
   if (bytes.empty()) return;
   printed_ = true;
-  for (const char c : bytes) lines_ += c == '\n' ? 1 : 0;
+  for (const char *p = bytes.data(), *const end = p + bytes.size();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+       nullptr;
+       ++p) {
+    ++lines_;
+  }
   forms_.feed(bytes);
 }
 

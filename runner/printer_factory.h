@@ -32,7 +32,8 @@ int end_printing(PrinterDevice& printer, int status, std::string_view program);
 // printer tears off (a PDF's pages are the same forms).
 class CountedPrinter : public ByteSink {
  public:
-  explicit CountedPrinter(ByteSink& printer) : printer_(printer), forms_(pages_) {}
+  explicit CountedPrinter(ByteSink& printer)
+      : printer_(printer), forms_(pages_, FormsPrinter::Detail::kFirstOfLine) {}
   CountedPrinter(const CountedPrinter&) = delete;
   CountedPrinter& operator=(const CountedPrinter&) = delete;
 

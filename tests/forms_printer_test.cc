@@ -37,9 +37,10 @@ class FormsOnTable : public FormStack {
   std::vector<Form> forms;
 };
 
-std::vector<Form> print(const std::string& bytes) {
+std::vector<Form> print(const std::string& bytes,
+                        FormsPrinter::Detail detail = FormsPrinter::Detail::kEveryCharacter) {
   FormsOnTable table;
-  FormsPrinter printer(table);
+  FormsPrinter printer(table, detail);
   printer.feed(bytes);
   printer.finish();
   return table.forms;
@@ -202,14 +203,27 @@ TEST(FormsPrinterTest, FormsFillByLineSpacingAndFormLength) {
        "\r\n\x1b"
        "0\f",
        {0}},
+      {"text beyond the carriage prints nothing",
+       lines(1) + "\f" + std::string(136, ' ') + "x\tyz\r\n\f" + lines(1),
+       {1, 0, 1}},
+      {"a line's text after its leading spaces, a tab and a long run",
+       lines(2, "   \ta" + std::string(300, 'b')) + "\f" + lines(1, std::string(40, ' ') + "c"),
+       {2, 1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<int> got;
-    for (const Form& f : print(c.bytes)) got.push_back(static_cast<int>(f.lines.size()));
-    EXPECT_EQ(got, c.lines_per_form);
+  // A printer that keeps only each line's first character hands over the same forms with the
+  // same lines: it counts the pages of a report without laying them out.
+  for (const auto detail :
+       {FormsPrinter::Detail::kEveryCharacter, FormsPrinter::Detail::kFirstOfLine}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::vector<int> got;
+      for (const Form& f : print(c.bytes, detail)) {
+        got.push_back(static_cast<int>(f.lines.size()));
+      }
+      EXPECT_EQ(got, c.lines_per_form);
+    }
+    EXPECT_TRUE(print("", detail).empty());
   }
-  EXPECT_TRUE(print("").empty());
 }
 
 // The demo books' codes: condensed type with 1/8-inch lines after the two title lines, normal
