@@ -4,6 +4,7 @@
 
 #include "host/byte_sink.h"
 #include "host/terminal.h"
+#include "runner/export_end.h"
 
 namespace tv::test {
 
@@ -14,6 +15,21 @@ ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_
   StringSink printer;
   ProgramResult result;
   result.status = run_program_on(profile, HostParts{terminal, books, printer, settings}, main_line);
+  result.printer = printer.bytes();
+  result.snapshots = terminal.snapshots();
+  return result;
+}
+
+ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
+                                   MemoryFileSystem& books, std::string keys,
+                                   const HostSettings& settings, TableSink& table_sink) {
+  ScriptedKeys terminal(std::move(keys));
+  StringSink printer;
+  ExportParts export_parts{table_sink};
+  ProgramResult result;
+  result.status = run_program_on(
+      profile, HostParts{terminal, books, printer, settings, &export_parts}, main_line);
+  result.status = end_export(export_parts, result.status, profile.name, false);
   result.printer = printer.bytes();
   result.snapshots = terminal.snapshots();
   return result;
