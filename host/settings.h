@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/printer_target.h"
+#include "host/table_sink.h"
 
 namespace tv {
 
@@ -23,11 +24,13 @@ struct HostSettings {
   std::string screen = "-";             // script-mode snapshots: file path, "-" or "none"
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
+  std::optional<ExportTarget> export_target;  // --export: the report as a table too
   bool show_help = false;
   bool show_version = false;
 };
 
-// Reads the options (--printer, --screen, --drive X=DIR, --pdf-paper PAPER, --pdf-greenbar
+// Reads the options (--printer, --screen, --drive X=DIR, --export xlsx:FILE or csv:FILE,
+// --pdf-paper PAPER, --pdf-greenbar
 // or --pdf-greenbar=yes|no, --settings FILE, --help or -h, --version or -V; "--" ends them and
 // nothing may follow it, for the programs take no operands) and the settings file (the --settings
 // file, or tallyvane.cfg in the current directory when present). `args` are the options without the

@@ -16,7 +16,9 @@
 #include "host/interrupt.h"
 #include "host/pdf_sink.h"
 #include "host/standard_streams.h"
+#include "host/table_sink.h"
 #include "records/books_names.h"
+#include "runner/export_end.h"
 #include "runner/printer_factory.h"
 
 namespace tv {
@@ -57,6 +59,12 @@ std::vector<OutputTarget> output_targets(const HostSettings& settings, const Pri
                      [printer] { return printer == nullptr ? -1 : printer->descriptor(); }});
   targets.push_back({"the screen target " + settings.screen, screen_target_file(settings.screen),
                      [screen_fd] { return screen_fd == nullptr ? -1 : *screen_fd; }});
+  if (settings.export_target) {
+    // The export writes no descriptor of its own while the run goes on: its file takes FILE's
+    // place at the end.
+    targets.push_back({"the export target " + export_target_text(*settings.export_target),
+                       settings.export_target->path, [] { return -1; }});
+  }
   if (std::holds_alternative<StandardOutput>(settings.printer) || settings.screen == "-") {
     targets.push_back({"standard output", "", [] { return kStandardOutputDescriptor; }});
   }
@@ -102,6 +110,7 @@ void refuse_targets(const HostSettings& settings, bool output_closed) {
     refuse_pdf_target(pdf->path);
     check_pdf_font();
   }
+  if (settings.export_target) refuse_export_target(settings.export_target->path);
 }
 
 // The terminal when an operator sits at it, else the script terminal and its snapshots.
@@ -133,15 +142,24 @@ PrinterNotice notice_on(const ScreenSide& side, const std::string& name) {
   };
 }
 
-// The run on the real host, the printer guarded against the books and ended last.
+// The run on the real host, the printer guarded against the books and ended last, then the
+// export (when there is one) ended after it.
 int run_guarded(const ProgramProfile& profile, const HostSettings& settings, ScreenSide& side,
                 PrinterDevice& printer, MainLine main_line) {
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
   GuardedPrinter guarded_printer(printer, files);
-  const int status = run_program_on(
-      profile, HostParts{*side.terminal, files, guarded_printer, settings}, main_line);
-  return end_printing(printer, status, profile.name);
+  const std::unique_ptr<TableSink> table_sink =
+      settings.export_target ? make_table_sink(*settings.export_target) : nullptr;
+  std::optional<ExportParts> export_parts;
+  if (table_sink) export_parts.emplace(ExportParts{*table_sink});
+  const int status = run_program_on(profile,
+                                    HostParts{*side.terminal, files, guarded_printer, settings,
+                                              export_parts ? &*export_parts : nullptr},
+                                    main_line);
+  const int printed = end_printing(printer, status, profile.name);
+  if (!export_parts) return printed;
+  return end_export(*export_parts, printed, profile.name, !side.terminal_mode);
 }
 
 int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line,
