@@ -8,43 +8,43 @@
 namespace tv {
 namespace {
 
-// The digits of `magnitude` (0 written as "0").
-void append_digits(uint64_t magnitude, std::string& out) {
-  std::array<char, 20> digits{};
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0) out.push_back(digits[--n]);
-}
-
 uint64_t magnitude_of(int64_t v) {
   return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
 }
 
-// coefficient x 10^exponent written out in full, the fraction's trailing zeros dropped.
+// coefficient x 10^exponent written out in full, the fraction's trailing zeros dropped. Laid out
+// backwards in a buffer and appended at once: an export writes every amount of the report.
 void append_scaled(int64_t coefficient, int exponent, std::string& out) {
   if (coefficient == 0) {
     out.push_back('0');
     return;
   }
-  if (coefficient < 0) out.push_back('-');
-  const size_t start = out.size();
-  append_digits(magnitude_of(coefficient), out);
-  if (exponent >= 0) {
-    out.append(static_cast<size_t>(exponent), '0');
-    return;
+  // A Number's exponent stays within -80 and 63 and its coefficient within 14 digits.
+  std::array<char, 128> text{};
+  char* const end = text.data() + text.size();
+  char* p = end;
+  uint64_t m = magnitude_of(coefficient);
+  if (exponent < 0) {
+    int places = -exponent;
+    while (places > 0 && m % 10 == 0) {
+      m /= 10;
+      --places;
+    }
+    for (int i = 0; i < places; ++i) {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    }
+    if (places > 0) *--p = '.';
+  } else {
+    p -= exponent;
+    std::fill(p, end, '0');
   }
-  const size_t places = static_cast<size_t>(-exponent);
-  size_t length = out.size() - start;
-  if (length <= places) {  // no integer digit: "0." and leading zeros of the fraction
-    out.insert(start, places - length + 1, '0');
-    length = places + 1;
-  }
-  out.insert(start + length - places, 1, '.');
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
+  do {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (coefficient < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
