@@ -20,8 +20,8 @@ void append_scaled(int64_t coefficient, int exponent, std::string& out) {
     return;
   }
   // A Number's exponent stays within -80 and 63 and its coefficient within 14 digits.
-  std::array<char, 128> text{};
-  char* const end = text.data() + text.size();
+  char text[128];  // written from its end; what is appended is written first
+  char* const end = text + sizeof text;
   char* p = end;
   uint64_t m = magnitude_of(coefficient);
   if (exponent < 0) {
