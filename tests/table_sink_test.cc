@@ -71,6 +71,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+size_t open_descriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
 std::vector<std::string> files_in(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
@@ -315,6 +319,7 @@ class TableSinkTargetTest : public TableSinkTest,
 TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside) {
   const fs::path file = dir_ / "r.out";
   std::ofstream(file) << "earlier";
+  const size_t descriptors = open_descriptors();
   {
     auto sink = sink_for(file);
     begin_and_fill(*sink);
@@ -333,6 +338,7 @@ TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside)
   }
   EXPECT_EQ(read_file(file), "earlier");
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.out"});
+  EXPECT_EQ(open_descriptors(), descriptors);  // nothing held open by a dropped export either
 
   auto sink = sink_for(file);
   begin_and_fill(*sink);
