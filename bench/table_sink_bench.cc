@@ -2,7 +2,8 @@
 // written through the workbook and the CSV sink into a file, finish included (the workbook's
 // compression, the rename). The workbook is counted in cells a second, the CSV in bytes a
 // second; the plain cost of the same job is the CSV's bytes written to a file with fwrite.
-// The peak resident memory of the process so far is shown beside.
+// The peak resident memory of the process so far is shown beside. The rates are of CPU time:
+// the machines that run this are shared.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -71,16 +72,21 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// The rows, made once, so that the sinks' own work is what is measured.
-const std::vector<std::array<std::string, kColumns>>& rows(int count) {
-  static std::vector<std::array<std::string, kColumns>> made;
-  while (static_cast<int>(made.size()) < count) made.push_back(row_cells(made.size()));
+// A thousand different rows, made once and taken in turn, so that the sinks' own work is what is
+// measured and the rows themselves add little to the peak memory.
+constexpr int kPool = 1000;
+const std::vector<std::array<std::string, kColumns>>& pool() {
+  static const std::vector<std::array<std::string, kColumns>> made = [] {
+    std::vector<std::array<std::string, kColumns>> rows;
+    for (int i = 0; i < kPool; ++i) rows.push_back(row_cells(i));
+    return rows;
+  }();
   return made;
 }
 
 void export_rows(benchmark::State& state, tv::TableFormat format, const char* file) {
   const int count = static_cast<int>(state.range(0));
-  const auto& table = rows(count);
+  const auto& table = pool();
   const tv::TableShape shape = spread_shape();
   ScratchFolder folder;
   const fs::path path = folder.path() / file;
@@ -89,7 +95,7 @@ void export_rows(benchmark::State& state, tv::TableFormat format, const char* fi
     sink->begin_table(shape);
     std::array<std::string_view, kColumns> cells;
     for (int i = 0; i < count; ++i) {
-      for (int c = 0; c < kColumns; ++c) cells[c] = table[i][c];
+      for (int c = 0; c < kColumns; ++c) cells[c] = table[i % kPool][c];
       sink->add_row(cells, i % 4 == 3 ? tv::RowLevel::kCenterTotal : tv::RowLevel::kDetail);
     }
     sink->finish();
@@ -106,21 +112,21 @@ void export_rows(benchmark::State& state, tv::TableFormat format, const char* fi
 void BM_XlsxCells(benchmark::State& state) {
   export_rows(state, tv::TableFormat::kXlsx, "r.xlsx");
 }
-BENCHMARK(BM_XlsxCells)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_XlsxCells)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CsvBytes(benchmark::State& state) {
   export_rows(state, tv::TableFormat::kCsv, "r.csv");
 }
-BENCHMARK(BM_CsvBytes)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CsvBytes)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same CSV text, laid out beforehand, written with fwrite.
 void BM_PlainWriteOfTheCsvBytes(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   std::string text;
-  for (const auto& row : rows(count)) {
+  for (int i = 0; i < count; ++i) {
     for (int c = 0; c < kColumns; ++c) {
       if (c > 0) text += ',';
-      text += row[c];
+      text += pool()[i % kPool][c];
     }
     text += "\r\n";
   }
@@ -133,7 +139,7 @@ void BM_PlainWriteOfTheCsvBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_PlainWriteOfTheCsvBytes)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWriteOfTheCsvBytes)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
