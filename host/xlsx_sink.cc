@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 #include "base/error.h"
@@ -132,6 +133,7 @@ void XlsxSink::start_sheet() {
   sheet_names_.insert(upper(name));
   sheet_ = workbook_add_worksheet(workbook_, name.c_str());
   if (sheet_ == nullptr) fail("cannot add the sheet \"" + name + "\"");
+  sheets_.push_back(sheet_);
   row_ = 0;
   widths_.assign(shape_.columns.size(), 0);
   for (size_t col = 0; col < shape_.columns.size(); ++col) {
@@ -228,7 +230,16 @@ std::vector<std::string> XlsxSink::finish() {
 }
 
 void XlsxSink::discard() noexcept {
-  if (workbook_ != nullptr) lxw_workbook_free(std::exchange(workbook_, nullptr));
+  if (workbook_ != nullptr) {
+    // A workbook freed unwritten leaves each sheet's temporary file open: closed here, it goes
+    // (it has no name).
+    for (lxw_worksheet* sheet : sheets_) {
+      if (sheet->optimize_tmpfile != nullptr)
+        std::fclose(std::exchange(sheet->optimize_tmpfile, nullptr));
+    }
+    lxw_workbook_free(std::exchange(workbook_, nullptr));
+  }
+  sheets_.clear();
   sheet_ = nullptr;
   header_format_ = nullptr;
   current_amount_format_ = nullptr;

@@ -68,6 +68,7 @@ class XlsxSink : public TableSink {
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* header_format_ = nullptr;
   std::map<int, lxw_format*> amount_formats_;  // by decimals; the workbook owns them
+  std::vector<lxw_worksheet*> sheets_;         // every sheet of the workbook, for discard()
   std::set<std::string> sheet_names_;          // in capitals: sheet names differ in more than case
   TableShape shape_;
   lxw_format* current_amount_format_ = nullptr;

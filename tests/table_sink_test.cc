@@ -43,6 +43,13 @@ Ran run(const std::string& command) {
   return ran;
 }
 
+// The build's Python, for the csv module; empty when it does not run here.
+const std::string& python() {
+  static const std::string found =
+      run(std::string(TV_PYTHON3) + " --version").status == 0 ? TV_PYTHON3 : "";
+  return found;
+}
+
 // The first Python that has openpyxl (the build's own may be a separate installation without
 // it); empty when none.
 const std::string& python_with_openpyxl() {
@@ -69,6 +76,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+size_t open_descriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
 
 std::vector<std::string> files_in(const fs::path& dir) {
@@ -168,7 +179,9 @@ TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
             "01,Company,1234.56,12345678901233.99\r\n"
             ",Grand total,1234.56,12345678901233.99\r\n"
             "02,\"two\r\nlines\",-5,0\r\n");
-  EXPECT_EQ(read_back(TV_PYTHON3, "csv", file),
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
+  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV back";
+  EXPECT_EQ(read_back(python(), "csv", file),
             "['Company', 'Description', 'JAN86', 'Total']\n"
             "['01', 'Café ñ ┌', '1234.56', '-0.01']\n"
             "['01', 'Rent, \"main\"', '', '12345678901234']\n"
@@ -176,7 +189,6 @@ TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
             "['01', 'Company', '1234.56', '12345678901233.99']\n"
             "['', 'Grand total', '1234.56', '12345678901233.99']\n"
             "['02', 'two\\r\\nlines', '-5', '0']\n");
-  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
 }
 
 TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
@@ -315,6 +327,7 @@ class TableSinkTargetTest : public TableSinkTest,
 TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside) {
   const fs::path file = dir_ / "r.out";
   std::ofstream(file) << "earlier";
+  const size_t descriptors = open_descriptors();
   {
     auto sink = sink_for(file);
     begin_and_fill(*sink);
@@ -333,6 +346,7 @@ TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside)
   }
   EXPECT_EQ(read_file(file), "earlier");
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.out"});
+  EXPECT_EQ(open_descriptors(), descriptors);  // nothing held open by a dropped export either
 
   auto sink = sink_for(file);
   begin_and_fill(*sink);
@@ -380,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, TableSinkTargetTest,
 // LibreOffice, where it is installed, reads the workbook as the CSV sink writes the same rows.
 TEST_F(TableSinkTest, LibreOfficeReadsTheWorkbookAsTheCsvSays) {
   if (run("command -v soffice").status != 0) GTEST_SKIP() << "soffice is not installed";
+  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV files";
   for (const auto format : {TableFormat::kXlsx, TableFormat::kCsv}) {
     auto sink = make_table_sink(
         {format, (dir_ / (format == TableFormat::kXlsx ? "r.xlsx" : "expected.csv")).string()});
@@ -395,8 +410,8 @@ TEST_F(TableSinkTest, LibreOfficeReadsTheWorkbookAsTheCsvSays) {
           "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false' --outdir '" +
           converted.string() + "' '" + (dir_ / "r.xlsx").string() + "'");
   ASSERT_EQ(ran.status, 0) << ran.out;
-  EXPECT_EQ(read_back(TV_PYTHON3, "csv-values", converted / "r.csv"),
-            read_back(TV_PYTHON3, "csv-values", dir_ / "expected.csv"));
+  EXPECT_EQ(read_back(python(), "csv-values", converted / "r.csv"),
+            read_back(python(), "csv-values", dir_ / "expected.csv"));
 }
 
 }  // namespace
