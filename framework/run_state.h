@@ -8,6 +8,7 @@
 
 #include "base/number.h"
 #include "framework/answers.h"
+#include "framework/export_rows.h"
 #include "framework/output.h"
 #include "host/console.h"
 #include "host/screen.h"
@@ -49,16 +50,19 @@ struct ControlRecord {
 };
 
 // The services one run uses: the program's profile and the host pieces behind it (output,
-// console and screen, record files, host settings). Made once by run_program_on().
+// console and screen, record files, host settings, the export's rows). Made once by
+// run_program_on().
 struct Session {
   Session(const ProgramProfile& profile, Output& output, Console& console_device,
-          RecordFiles& record_files, const HostSettings& host_settings)
+          RecordFiles& record_files, const HostSettings& host_settings,
+          TableSink* table_sink = nullptr)
       : program(profile),
         out(output),
         console(console_device),
         screen(console_device.screen()),
         files(record_files),
-        settings(host_settings) {}
+        settings(host_settings),
+        export_rows(table_sink) {}
 
   const ProgramProfile& program;
   Output& out;
@@ -66,6 +70,8 @@ struct Session {
   const VirtualScreen& screen;  // to look at; writes go through the console
   RecordFiles& files;
   const HostSettings& settings;
+  // The rows of the report for the export (--export), beside the lines it prints.
+  ExportRows export_rows;
 };
 
 // The values the start-up and set-up produce for the reports, each converted once where it is
@@ -102,8 +108,8 @@ class StepMarker;
 
 struct Run : Session, StartupValues {
   Run(const ProgramProfile& profile, Output& output, Console& console_device,
-      RecordFiles& record_files, const HostSettings& host_settings)
-      : Session(profile, output, console_device, record_files, host_settings),
+      RecordFiles& record_files, const HostSettings& host_settings, TableSink* table_sink = nullptr)
+      : Session(profile, output, console_device, record_files, host_settings, table_sink),
         answers(host_settings.answers) {}
 
   // The named answers of a run that no operator attends, and the question being asked.

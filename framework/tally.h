@@ -77,6 +77,10 @@ class Tally {
   // The item that prints exactly like value() in a mask field: the count of cents while it is
   // held so, laid out without a Number.
   MaskItem mask_item() const { return wide_ ? MaskItem(number_) : MaskItem::cents(cents_); }
+  // While the tally is held as a count of cents: that count, for exact text made without a
+  // Number (an export writes every amount of a report).
+  bool held_in_cents() const { return !wide_; }
+  int64_t cents() const { return cents_; }
 
  private:
   static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents

@@ -2,6 +2,8 @@
 #define TALLYVANE_HOST_CODE_PAGE_437_H_
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace tv {
 
@@ -14,6 +16,11 @@ namespace tv {
 // and DEL give a space: a printer never puts them on paper (it obeys or ignores them), so the
 // screen shows them as the paper would.
 char32_t cp437_to_unicode(unsigned char byte);
+
+// Appends `text`, in the PC character set, to `utf8` in UTF-8, for a file that keeps Unicode
+// text (an exported workbook or CSV file): each byte as the PC character set draws it, except
+// that a tab, a line feed and a carriage return stay what they are (a field's own line breaks).
+void append_cp437_as_utf8(std::string& utf8, std::string_view text);
 
 // The plain ASCII character nearest to what the PC character set draws for `byte`, for a
 // terminal whose character set has nothing closer: a letter without its accent, box drawing

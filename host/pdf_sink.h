@@ -10,6 +10,7 @@
 #include "host/forms_printer.h"
 #include "host/pdf_renderer.h"
 #include "host/printer_device.h"
+#include "host/temp_file.h"
 
 namespace tv {
 
@@ -48,8 +49,6 @@ class PdfSink : public PrinterDevice {
   bool opened() const { return file_ != nullptr; }
 
  private:
-  class TempFile;
-
   void open();
   // Drops the temporary file and everything that writes to it.
   void drop();

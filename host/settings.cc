@@ -102,6 +102,10 @@ std::string apply_key(const std::string& key, const std::string& value, Reading&
     reading.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
+  } else if (key == "export") {
+    const auto target = parse_export_target(value);
+    if (!target) return "export must be xlsx:FILE or csv:FILE, not \"" + value + "\"";
+    settings.export_target = *target;
   } else if (key == "pdf_paper") {
     const auto paper = parse_pdf_paper(value);
     if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
@@ -281,8 +285,8 @@ constexpr std::string_view kGreenbarOption = "--pdf-greenbar";
 // Splits the options; "--name value" and "--name=value" are the same. "--" ends the options,
 // and as the programs take no operands, anything after it is refused like any other operand.
 std::vector<Option> split_options(const std::vector<std::string>& args) {
-  static const char* const kWithValue[] = {"--printer",   "--screen",  "--drive", "--settings",
-                                           "--pdf-paper", "--answers", "--answer"};
+  static const char* const kWithValue[] = {"--printer",   "--screen",  "--drive",  "--settings",
+                                           "--pdf-paper", "--answers", "--answer", "--export"};
   std::vector<Option> options;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -336,6 +340,12 @@ void apply_option(const Option& o, Reading& reading) {
     reading.printer = o.value;
   } else if (o.name == "--screen") {
     reading.settings.screen = o.value;
+  } else if (o.name == "--export") {
+    const auto target = parse_export_target(o.value);
+    if (!target) {
+      throw HostError("option --export wants xlsx:FILE or csv:FILE, not \"" + o.value + "\"");
+    }
+    reading.settings.export_target = *target;
   } else if (o.name == "--pdf-paper") {
     const auto paper = parse_pdf_paper(o.value);
     if (!paper) {
@@ -506,6 +516,9 @@ std::string usage_text(const std::string& program) {
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
+         "  --export xlsx:FILE, --export csv:FILE\n"
+         "                    the report also as a workbook or comma separated values,\n"
+         "                    exact to the cent, replacing FILE when the report is whole\n"
          "  --pdf-paper PAPER with a pdf: printer, the paper: fanfold (the default),\n"
          "                    letter, a4 or legal\n"
          "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
@@ -518,10 +531,10 @@ std::string usage_text(const std::string& program) {
          "  -V, --version     show the version\n"
          "  --                end of the options\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
-         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal)\n"
-         "and pdf_greenbar (yes or no); # starts a comment line. Options override the\n"
-         "file. ./tallyvane.cfg is read only when it is yours (or root's) and no one\n"
-         "else may write it.\n"
+         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal),\n"
+         "pdf_greenbar (yes or no) and export (xlsx:FILE or csv:FILE); # starts a comment\n"
+         "line. Options override the file. ./tallyvane.cfg is read only when it is\n"
+         "yours (or root's) and no one else may write it.\n"
          "The names each program asks are listed under ANSWERS in its man page. A\n"
          "password is taken only from an answers file of yours that no one else may\n"
          "read (chmod 600).\n"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/printer_target.h"
+#include "host/table_sink.h"
 
 namespace tv {
 
@@ -51,13 +52,14 @@ struct HostSettings {
   std::array<std::string, 8> drives{};  // directories of drives A to H; empty when unmapped
   int password_addend = kDefaultPasswordAddend;
   NamedAnswers answers;
+  std::optional<ExportTarget> export_target;  // --export: the report as a table too
   bool show_help = false;
   bool show_version = false;
 };
 
-// Reads the options (--printer, --screen, --drive X=DIR, --pdf-paper PAPER, --pdf-greenbar
-// or --pdf-greenbar=yes|no, --settings FILE, --answers FILE, --answer NAME=VALUE (repeatable),
-// --help or -h, --version or -V; "--" ends them and
+// Reads the options (--printer, --screen, --drive X=DIR, --export xlsx:FILE or csv:FILE,
+// --pdf-paper PAPER, --pdf-greenbar or --pdf-greenbar=yes|no, --settings FILE, --answers FILE,
+// --answer NAME=VALUE (repeatable), --help or -h, --version or -V; "--" ends them and
 // nothing may follow it, for the programs take no operands) and the settings file (the --settings
 // file, or tallyvane.cfg in the current directory when present). `args` are the options without the
 // program name. Options override the file. Throws HostError naming the option, or the file and

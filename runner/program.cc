@@ -17,7 +17,9 @@
 #include "host/interrupt.h"
 #include "host/pdf_sink.h"
 #include "host/standard_streams.h"
+#include "host/table_sink.h"
 #include "records/books_names.h"
+#include "runner/export_end.h"
 #include "runner/printer_factory.h"
 
 namespace tv {
@@ -61,6 +63,12 @@ std::vector<OutputTarget> output_targets(const HostSettings& settings, const Pri
                      [printer] { return printer == nullptr ? -1 : printer->descriptor(); }});
   targets.push_back({"the screen target " + settings.screen, screen_target_file(settings.screen),
                      [screen_fd] { return screen_fd == nullptr ? -1 : *screen_fd; }});
+  if (settings.export_target) {
+    // The export writes no descriptor of its own while the run goes on: its file takes FILE's
+    // place at the end.
+    targets.push_back({"the export target " + export_target_text(*settings.export_target),
+                       settings.export_target->path, [] { return -1; }});
+  }
   if (std::holds_alternative<StandardOutput>(settings.printer) || settings.screen == "-") {
     targets.push_back({"standard output", "", [] { return kStandardOutputDescriptor; }});
   }
@@ -106,6 +114,7 @@ void refuse_targets(const HostSettings& settings, bool output_closed) {
     refuse_pdf_target(pdf->path);
     check_pdf_font();
   }
+  if (settings.export_target) refuse_export_target(settings.export_target->path);
 }
 
 // The terminal when an operator sits at it, else the script terminal and its snapshots. A run
@@ -141,19 +150,32 @@ PrinterNotice notice_on(const ScreenSide& side, const std::string& name) {
   };
 }
 
-// The run on the real host, the printer guarded against the books and ended last. `*written`
-// gets the report's last word when the run printed one.
+// The run on the real host, the printer guarded against the books and ended last, then the
+// export (when there is one) ended after it. `*last_words` gets what the run says at its end:
+// where the report went, and the export's files.
 int run_guarded(const ProgramProfile& profile, const HostSettings& settings, ScreenSide& side,
-                PrinterDevice& printer, MainLine main_line, std::string* written) {
+                PrinterDevice& printer, MainLine main_line, std::vector<std::string>* last_words) {
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
   CountedPrinter counted(printer);
   GuardedPrinter guarded_printer(counted, files);
-  const int status = run_program_on(
-      profile, HostParts{*side.terminal, files, guarded_printer, settings}, main_line);
+  const std::unique_ptr<TableSink> table_sink =
+      settings.export_target ? make_table_sink(*settings.export_target) : nullptr;
+  std::optional<ExportParts> export_parts;
+  if (table_sink) export_parts.emplace(ExportParts{*table_sink});
+  const int status = run_program_on(profile,
+                                    HostParts{*side.terminal, files, guarded_printer, settings,
+                                              export_parts ? &*export_parts : nullptr},
+                                    main_line);
   const int ended = end_printing(printer, status, profile.name);
-  if (ended != kExitHost && counted.printed()) *written = counted.report_written(settings.printer);
-  return ended;
+  if (ended != kExitHost && counted.printed()) {
+    last_words->push_back(counted.report_written(settings.printer));
+  }
+  if (!export_parts) return ended;
+  std::string exported;
+  const int exported_status = end_export(*export_parts, ended, profile.name, &exported);
+  if (!exported.empty()) last_words->push_back(exported);
+  return exported_status;
 }
 
 int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainLine main_line,
@@ -179,13 +201,14 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   }
   const std::unique_ptr<PrinterDevice> printer =
       make_printer(settings->printer, notice_on(side, name));
-  std::string written;
-  status = run_guarded(profile, *settings, side, *printer, main_line, &written);
+  std::vector<std::string> last_words;
+  status = run_guarded(profile, *settings, side, *printer, main_line, &last_words);
   side.terminal.reset();
   close_screen_target(side.screen_fd);
   std::fflush(stdout);
-  // The last word, once the terminal is given back: where the report went and how much of it.
-  if (!written.empty()) report_host_failure(name, written);
+  // The last word, once the terminal is given back: where the report went and how much of it,
+  // and where its export went.
+  for (const std::string& words : last_words) report_host_failure(name, words);
   return status;
 }
 

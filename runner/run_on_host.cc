@@ -65,7 +65,8 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
   Console console(screen, host.terminal);
   Output output(console, host.printer);
   RecordFiles files(host.files);
-  Run run(profile, output, console, files, host.settings);
+  Run run(profile, output, console, files, host.settings,
+          host.export_parts != nullptr ? &host.export_parts->sink : nullptr);
 
   // Messages for standard error wait until the terminal is given back.
   std::vector<std::string> messages;
@@ -93,7 +94,11 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
     messages.push_back(run.ending_note);
   }
 
-  host.printer.describe(document_info(profile, run));
+  const DocumentInfo info = document_info(profile, run);
+  host.printer.describe(info);
+  run.export_rows.describe(info);
+  if (host.export_parts != nullptr)
+    host.export_parts->report_whole = run.export_rows.report_whole();
 
   // Every way out: files closed, output flushed, the terminal given back.
   files.close_all();

@@ -90,6 +90,7 @@ int run_function_menu(Run& run) {
   step.next(kStepSortedPass);
   chart.read_first(run, kShowProgress);
   ask_report_questions(run, report);
+  begin_export(run, report);
 
   print_accounts(run, report, chart);
   return end_report(run, report, chart);

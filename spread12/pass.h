@@ -26,6 +26,10 @@ void sum_grand_totals(Level& grand);
 // its break calls for, the accumulation, the page check and its block.
 void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart);
 
+// The export's table (--export), once the report's questions are answered: its header row with
+// the report's month headings; the amounts in whole units.
+void begin_export(Run& run, const TwelveMonthReport& report);
+
 // The report's end once the pass is over: the last center and company totals, the grand
 // totals (on a new page in condensed type, or in full size when the page holds 41 lines or
 // more), "End of Report", the Master file closed and, in condensed type, the printer back to

@@ -10,6 +10,7 @@
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/spreadsheet_page.h"
+#include "ledger/spreadsheet_rows.h"
 #include "spread12/print_masks.h"
 
 namespace tv::spread12 {
@@ -60,6 +61,8 @@ struct TwelveMonthReport {
   Level company;
   Level grand;
   bool any_account = false;  // an account went into the report
+  // The rows of the export, made beside the printed blocks.
+  ledger::SpreadsheetRows exported;
   bool end_reached = false;  // the chart is done: the company totals lead to the grand totals
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }

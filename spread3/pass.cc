@@ -1,6 +1,9 @@
 #include "spread3/pass.h"
 
+#include <array>
+#include <span>
 #include <string_view>
+#include <utility>
 
 #include "framework/error_trap.h"
 #include "framework/input.h"
@@ -21,6 +24,57 @@ constexpr int kStepStartPage = 3400;
 constexpr int kStepEndPage = 3410;
 constexpr int kStepBlock = 3420;
 constexpr int kStepEndOfReport = 3520;
+
+// The export shows the amounts as the report prints them: in dollars and cents.
+constexpr int kCents = 2;
+
+constexpr std::array<RowLevel, 3> kExportLevels = {RowLevel::kCenterTotal, RowLevel::kCompanyTotal,
+                                                   RowLevel::kGrandTotal};
+
+// The window months of a row, and its three-month sum as the row's total.
+std::span<const Tally> window_months(const WindowRow& row) {
+  return std::span<const Tally>(row).first(kWindowMonths);
+}
+
+// The export's table: its header row with the window's three month headings.
+void begin_export(Run& run, const ThreeMonthReport& report) {
+  if (!run.export_rows.on()) return;
+  const auto months = std::span<const std::string_view>(report.heading.month_heading)
+                          .subspan(static_cast<size_t>(report.window_start - 1), kWindowMonths);
+  run.export_rows.begin_table(ledger::spreadsheet_table(run.program.name, months, kCents));
+}
+
+// An account's block as export rows, from the amounts its printed block shows.
+void export_window_block(ExportRows& rows, ThreeMonthReport& report, const ledger::ChartPass& chart,
+                         const WindowAmounts& amounts) {
+  if (!rows.on()) return;
+  ledger::SpreadsheetRows& exported = report.exported;
+  exported.begin_account(rows, chart.account(), chart.company());
+  exported.account_row(rows, ledger::kPlanRow, window_months(amounts.plan),
+                       &amounts.plan[kSumColumn]);
+  if (!report.all_balances()) return;
+  for (const auto& [kind, row] : {std::pair{ledger::kEncumbranceRow, &amounts.encumbrance},
+                                  std::pair{ledger::kActualRow, &amounts.actual},
+                                  std::pair{ledger::kVarianceRow, &amounts.variance}}) {
+    exported.account_row(rows, kind, window_months(*row), &(*row)[kSumColumn]);
+  }
+}
+
+// A totals block as export rows, from the amounts the printed block shows.
+void export_totals_block(ExportRows& rows, ThreeMonthReport& report, TotalsLevel level,
+                         const WindowAmounts& totals) {
+  if (!rows.on()) return;
+  ledger::SpreadsheetRows& exported = report.exported;
+  const RowLevel row_level = kExportLevels[static_cast<size_t>(level)];
+  exported.totals_row(rows, row_level, ledger::kPlanRow, window_months(totals.plan),
+                      &totals.plan[kSumColumn]);
+  if (!report.all_balances()) return;
+  for (const auto& [kind, row] : {std::pair{ledger::kEncumbranceRow, &totals.encumbrance},
+                                  std::pair{ledger::kActualRow, &totals.actual},
+                                  std::pair{ledger::kVarianceRow, &totals.variance}}) {
+    exported.totals_row(rows, row_level, kind, window_months(*row), &(*row)[kSumColumn]);
+  }
+}
 
 TotalsLevel next_level(TotalsLevel level) {
   return level == TotalsLevel::kCenter ? TotalsLevel::kCompany : TotalsLevel::kGrand;
@@ -60,6 +114,7 @@ void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
   WindowAmounts& t = report.level(level);
   make_sums(t);
   print_totals_block(run.out, report, level, t);
+  export_totals_block(run.export_rows, report, level, t);
   if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
   t = WindowAmounts{};
   if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
@@ -100,6 +155,7 @@ void account_into_report(Run& run, ThreeMonthReport& report, const ledger::Chart
   }
   step.next(kStepBlock);
   print_window_block(run.out, report, chart.account(), amounts);
+  export_window_block(run.export_rows, report, chart, amounts);
 }
 
 }  // namespace
@@ -117,6 +173,7 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 
   if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
   run.out.line(kEndOfReport);
+  run.export_rows.end_table();
   if (report.hard_copy) {
     run.out.raw(kReportEndBytes);
     run.out.end_line();
@@ -125,6 +182,7 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 
 void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& chart) {
   const StepMarker step(run, kStepNextSorted);
+  begin_export(run, report);
   for (;;) {
     // The progress line stays on the screen while the report goes to the printer.
     const bool more = chart.next(run, report.hard_copy);

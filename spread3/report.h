@@ -12,6 +12,7 @@
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "ledger/spreadsheet_page.h"
+#include "ledger/spreadsheet_rows.h"
 
 namespace tv::spread3 {
 
@@ -66,6 +67,9 @@ struct ThreeMonthReport {
 
   // Totals by level (TotalsLevel as index).
   std::array<WindowAmounts, 3> totals{};
+
+  // The rows of the export, made beside the printed blocks.
+  ledger::SpreadsheetRows exported;
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
   bool page_full() const { return line_count > page_size; }

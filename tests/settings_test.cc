@@ -173,6 +173,15 @@ TEST_F(SettingsTest, ThePdfPaperAndGreenbarOptionsOverrideTheFile) {
             PrinterTarget(PrinterFile{"x.prn"}));
 }
 
+// The export target from the settings file, overridden by the option; none without either.
+TEST_F(SettingsTest, ExportTargetFromTheFileOrTheOption) {
+  EXPECT_FALSE(parse_settings({}).export_target);
+  write("tallyvane.cfg", "export = xlsx:month end.xlsx\n");
+  EXPECT_EQ(parse_settings({}).export_target, (ExportTarget{TableFormat::kXlsx, "month end.xlsx"}));
+  EXPECT_EQ(parse_settings({"--export", "csv:out/r.csv"}).export_target,
+            (ExportTarget{TableFormat::kCsv, "out/r.csv"}));
+}
+
 TEST(ApplySettingsTextTest, APdfLookAppliesToTheTargetAlreadySet) {
   HostSettings settings;
   settings.printer = PdfFile{"r.pdf", PdfPaper::kA4, true};
@@ -206,6 +215,8 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
       {"pdf_paper = A4\n", "my.cfg:1: pdf_paper must be"},
       {"pdf_greenbar = 1\n", "my.cfg:1: pdf_greenbar must be yes or no"},
       {"printer = pdf:\n", "my.cfg:1: the printer target \"pdf:\" names no file"},
+      {"export = csv:\n", "my.cfg:1: export must be xlsx:FILE or csv:FILE, not \"csv:\""},
+      {"export = report.csv\n", "my.cfg:1: export must be xlsx:FILE or csv:FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -284,6 +295,9 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--pdf-greenbar=1"}, "option --pdf-greenbar wants yes or no, not \"1\""},
       {{"--pdf-greenbar="}, "option --pdf-greenbar needs a value"},
       {{"--pdf-greenbar", "no"}, "unexpected argument \"no\""},
+      {{"--export", "xls:r.xls"}, "option --export wants xlsx:FILE or csv:FILE, not \"xls:r.xls\""},
+      {{"--export=xlsx:"}, "option --export wants xlsx:FILE or csv:FILE"},
+      {{"--export"}, "option --export needs a value"},
       // "--" ends the options; the programs take no operands, so nothing may follow it.
       {{"--", "report"}, "unexpected argument \"report\""},
       {{"--printer", "x.prn", "--", "--screen", "none"}, "unexpected argument \"--screen\""},

@@ -15,8 +15,10 @@
 #include "spread12/profile.h"
 #include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
+#include "tests/support/export_check.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
+#include "tests/support/recording_table_sink.h"
 #include "tools/books.h"
 
 namespace tv::spread12 {
@@ -63,11 +65,15 @@ MemoryFileSystem books_of(const books::ControlFile& c, const books::MasterFile& 
   return fs;
 }
 
-// A whole run: menu choice, balances answer, type answer, Enter for the printer.
+// A whole run: menu choice, balances answer, type answer, Enter for the printer; with
+// `exported`, the report's export goes there too.
 ProgramResult run_report(MemoryFileSystem& fs, std::string_view menu, std::string_view balances,
-                         std::string_view type) {
+                         std::string_view type, test::RecordingTableSink* exported = nullptr) {
   std::string keys(kToMenu);
   keys.append(menu).append("\r").append(balances).append("\r").append(type).append("\r\r");
+  if (exported != nullptr) {
+    return test::run_program_for_test(profile(), main_line, fs, keys, {}, *exported);
+  }
   return test::run_program_for_test(profile(), main_line, fs, keys);
 }
 
@@ -205,6 +211,130 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& ch : name) ch = ch == '-' ? '_' : ch;
       return name;
     });
+
+// ---- The export ----
+
+// The exported amounts in the order the printer shows them: an account row's twelve periods and
+// total on one line; a totals row's odd periods and total, then its even periods.
+std::vector<std::string> figures_in_print_order(const test::RecordingTableSink::Table& table) {
+  std::vector<std::string> figures;
+  const auto add = [&](const std::string& cell) {
+    if (!cell.empty()) figures.push_back(cell);
+  };
+  for (const auto& row : table.rows) {
+    const auto period = [&](size_t m) -> const std::string& {
+      return row.cells[test::kFirstPeriodColumn + m];
+    };
+    const std::string& total = row.cells[test::kFirstPeriodColumn + 12];
+    if (row.level == RowLevel::kDetail) {
+      for (size_t m = 0; m < 12; ++m) add(period(m));
+      add(total);
+      continue;
+    }
+    for (size_t m = 0; m < 12; m += 2) add(period(m));
+    add(total);
+    for (size_t m = 1; m < 12; m += 2) add(period(m));
+  }
+  return figures;
+}
+
+// The export is made from the same pass: the printed bytes stay those of the reviewed report,
+// every exported amount rounds to the figure printed in its place, every totals row is the
+// exact sum of its rows, and the report's month headings head the period columns.
+TEST_P(Spread12Golden, ExportHoldsThePrintedRowsExactly) {
+  const GoldenCase& c = GetParam();
+  MemoryFileSystem fs = books_of(control(c.first_month), c.master());
+  test::RecordingTableSink exported;
+  const ProgramResult r = run_report(fs, c.menu, c.balances, c.type, &exported);
+  EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
+  test::expect_golden("spread12", c.name, r.printer);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  EXPECT_EQ(exported.finished(), 1);
+  EXPECT_EQ(exported.discarded(), 0);
+  EXPECT_EQ(exported.info().title, "Test Books - FY 86");
+  const test::RecordingTableSink::Table& table = exported.tables()[0];
+  EXPECT_EQ(table.shape.decimals, 0);
+  ASSERT_EQ(table.shape.columns.size(), test::kFirstPeriodColumn + 14);
+  EXPECT_EQ(table.shape.columns[test::kFirstPeriodColumn].heading,
+            c.first_month == 7 ? "Jul" : "Jan");
+  test::expect_rounds_to_printed(figures_in_print_order(table), test::printed_figures(r.printer),
+                                 0);
+  test::expect_totals_are_sums(table);
+}
+
+// Which rows the export holds, in the printed order: the centers and companies closed by their
+// totals, the company with no name in the company table, the center 0000000 left out.
+TEST(Spread12Export, RowsFollowThePrintedAccountsAndBreaks) {
+  MemoryFileSystem fs = books_of(control(), breaks_chart());
+  test::RecordingTableSink exported;
+  ASSERT_EQ(run_report(fs, "1", "P", "Y", &exported).status, 0);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  std::vector<std::string> rows;
+  for (const auto& row : exported.tables()[0].rows) {
+    const auto& c = row.cells;
+    rows.push_back(c[0] + "|" + c[1] + "|" + c[2] + "|" + c[3] + "|" + c[4] + "|" + c[7] + "|" +
+                   c[20] + "|" + c.back());
+  }
+  const std::vector<std::string> expected = {
+      "01|Alpha Manufacturing|0|5030|Center Zero|Plan|120|Account",
+      "01|Alpha Manufacturing|0||Center totals|Plan|120|Center",
+      "01|Alpha Manufacturing|0000100|5000|Office Supplies|Plan|1200|Account",
+      "01|Alpha Manufacturing|0000100||Center totals|Plan|1200|Center",
+      "01|Alpha Manufacturing|100|5010|Postage|Plan|600|Account",
+      "01|Alpha Manufacturing|100||Center totals|Plan|600|Center",
+      "01|Alpha Manufacturing|0000200|6000|Travel|Plan|3600|Account",
+      "01|Alpha Manufacturing|0000200||Center totals|Plan|3600|Center",
+      "01|Alpha Manufacturing|||Company totals|Plan|5520|Company",
+      "02|Bayside Services|0000100|4100|Bayside Rent|Plan|6000|Account",
+      "02|Bayside Services|0000100||Center totals|Plan|6000|Center",
+      "02|Bayside Services|||Company totals|Plan|6000|Company",
+      "07||0000100|7000|No Such Company|Plan|12|Account",
+      "07||0000100||Center totals|Plan|12|Center",
+      "07||||Company totals|Plan|12|Company",
+      "||||Grand totals|Plan|11532|Grand"};
+  EXPECT_EQ(rows, expected);
+}
+
+// The export takes FILE's place only with a whole report: a run ended at the menu, or by the
+// error trap on a damaged Master file, discards it.
+TEST(Spread12Export, OnlyAWholeReportIsKept) {
+  {
+    MemoryFileSystem fs = books_of(control(), two_companies_chart());
+    test::RecordingTableSink exported;
+    const ProgramResult r = test::run_program_for_test(profile(), main_line, fs,
+                                                       std::string(kToMenu) + "E\r", {}, exported);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(exported.finished(), 0);
+    EXPECT_EQ(exported.discarded(), 1);
+  }
+  {
+    MemoryFileSystem fs = books_of(control(), two_companies_chart());
+    const std::string master = *fs.get("GLMS86AB");
+    fs.put("GLMS86AB", master.substr(0, master.size() - 40));
+    test::RecordingTableSink exported;
+    const ProgramResult r = run_report(fs, "1", "A", "Y", &exported);
+    EXPECT_EQ(r.status, 2) << r.printer;
+    EXPECT_EQ(exported.finished(), 0);
+    EXPECT_EQ(exported.discarded(), 1);
+  }
+}
+
+// Text cells hold the books' bytes (PC character set) as the printer gets them; the sinks
+// convert them.
+TEST(Spread12Export, TextKeepsTheBooksBytes) {
+  books::MasterFile master = two_companies_chart();
+  master.accounts[0].description = "Caf\x82 \xb3 counter";
+  master.accounts[0].remark = "\x9c 5";
+  MemoryFileSystem fs = books_of(control(), master);
+  test::RecordingTableSink exported;
+  const ProgramResult r = run_report(fs, "1", "A", "Y", &exported);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  const auto& first = exported.tables()[0].rows.at(0).cells;
+  EXPECT_EQ(first[4], "Caf\x82 \xb3 counter");
+  EXPECT_EQ(first[5], "\x9c 5");
+  EXPECT_NE(r.printer.find("Caf\x82 \xb3 counter"), std::string::npos);
+}
 
 // ---- Page geometry ----
 

@@ -35,8 +35,10 @@
 #include "spread3/report.h"
 #include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
+#include "tests/support/export_check.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
+#include "tests/support/recording_table_sink.h"
 #include "tests/support/test_run.h"
 #include "tools/books.h"
 
@@ -118,8 +120,12 @@ std::string keys_for(const Answers& a) {
   return keys + a.after;
 }
 
-ProgramResult run_report(const Books& b, std::string keys) {
+ProgramResult run_report(const Books& b, std::string keys,
+                         test::RecordingTableSink* exported = nullptr) {
   MemoryFileSystem fs = make_books(b);
+  if (exported != nullptr) {
+    return test::run_program_for_test(profile(), main_line, fs, std::move(keys), {}, *exported);
+  }
   return test::run_program_for_test(profile(), main_line, fs, std::move(keys));
 }
 
@@ -287,6 +293,52 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"no_end_record", no_end_record, {}},
         GoldenCase{"empty_chart", empty_chart, {.balances = "P"}}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+// The export is made from the same pass: the printed bytes stay those of the reviewed report,
+// every exported amount rounds to the cent printed in its place (a window month's, or its
+// three-month sum), every totals row is the exact sum of its rows, and the window's months head
+// the period columns.
+TEST_P(Spread3Golden, ExportHoldsThePrintedRowsExactly) {
+  const GoldenCase& c = GetParam();
+  test::RecordingTableSink exported;
+  const ProgramResult r = run_report(c.books(), keys_for(c.answers), &exported);
+  EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
+  test::expect_golden("spread3", c.name, r.printer);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  EXPECT_EQ(exported.finished(), 1);
+  const test::RecordingTableSink::Table& table = exported.tables()[0];
+  EXPECT_EQ(table.shape.decimals, 2);
+  ASSERT_EQ(table.shape.columns.size(), test::kFirstPeriodColumn + 5);
+  for (size_t m = 0; m < 3; ++m) {
+    const std::string& month = table.shape.columns[test::kFirstPeriodColumn + m].heading;
+    EXPECT_NE(r.printer.find("---" + month + "---"), std::string::npos) << month;
+  }
+  std::vector<std::string> figures;
+  for (const auto& row : table.rows) {
+    for (size_t c = test::kFirstPeriodColumn; c < test::kFirstPeriodColumn + 4; ++c) {
+      figures.push_back(row.cells[c]);
+    }
+  }
+  test::expect_rounds_to_printed(figures, test::printed_figures(r.printer), 2);
+  test::expect_totals_are_sums(table);
+}
+
+// A report seen on the screen is exported too; a run that ends at the menu keeps no export.
+TEST(Spread3Export, ScreenReportIsExportedAndMenuExitIsNot) {
+  test::RecordingTableSink shown;
+  const ProgramResult r =
+      run_report(worked_block(), keys_for({.hard_copy = "N", .after = "\r\r\r"}), &shown);
+  EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
+  EXPECT_EQ(shown.finished(), 1);
+  ASSERT_EQ(shown.tables().size(), 1u);
+  EXPECT_EQ(shown.tables()[0].rows.size(), 4u + 4u * 3u);  // the block and three totals blocks
+
+  test::RecordingTableSink none;
+  const ProgramResult ended = run_report(worked_block(), std::string(kStartupKeys) + "E\r", &none);
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(none.finished(), 0);
+  EXPECT_EQ(none.discarded(), 1);
+}
 
 // ---- the screen listing ------------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
+#include "tests/support/recording_table_sink.h"
 #include "tools/books.h"
 #include "transprt/layout.h"
 #include "transprt/menu.h"
@@ -92,9 +95,13 @@ std::string file_bytes(std::vector<Transaction> records) {
 }
 
 ProgramResult run_listing_of(const std::string& file, const std::string& keys,
-                             MainLine main_line = kJanuaryBooks) {
+                             MainLine main_line = kJanuaryBooks,
+                             test::RecordingTableSink* exported = nullptr) {
   MemoryFileSystem fs;
   fs.put("JAN86AB1", file);
+  if (exported != nullptr) {
+    return test::run_program_for_test(profile(), main_line, fs, keys, {}, *exported);
+  }
   return test::run_program_for_test(profile(), main_line, fs, keys);
 }
 
@@ -226,6 +233,175 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"overflow_and_long_totals", overflow_and_long_totals, false},
         GoldenCase{"no_end_record", no_end_record, false}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+// ---- The export ----
+
+// The export's columns.
+constexpr size_t kTypeColumn = 1;
+constexpr size_t kAmountColumn = 8;
+constexpr size_t kDrCrColumn = 9;
+constexpr size_t kFirstTotalColumn = 11;
+
+// The amounts of the printed detail lines and the totals of the printed totals blocks, in the
+// order printed (a value too wide for its field keeps its "%").
+struct PrintedListing {
+  std::vector<std::string> amounts;
+  std::vector<std::string> totals;
+};
+
+PrintedListing printed_listing(const std::string& printer) {
+  static const std::regex kDetailLine(R"(^ *(?:% ?)?\d+ .*?((?:% ?)?-?\d[\d.]*)   .{2}    \S*$)");
+  static const std::regex kTotal(R"([EA]-(?:Debit|Credit) Total is: +(-?[\d.]+))");
+  PrintedListing printed;
+  std::istringstream in(printer);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (std::regex_search(line, m, kDetailLine)) printed.amounts.push_back(m[1]);
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), kTotal);
+         it != std::sregex_iterator(); ++it) {
+      printed.totals.push_back((*it)[1]);
+    }
+  }
+  return printed;
+}
+
+// The totals column of a transaction: E or A by its type, debit or credit by its code; anything
+// else is an actual credit.
+size_t category_of(const std::vector<std::string>& cells) {
+  const std::string& type = cells[kTypeColumn];
+  const std::string& drcr = cells[kDrCrColumn];
+  if (drcr == "D" && type == "E") return 0;
+  if (drcr == "C" && type == "E") return 1;
+  if (drcr == "D" && type == "A") return 2;
+  return 3;
+}
+
+class TransprtExport : public testing::TestWithParam<GoldenCase> {};
+
+// The listing's export is made from the same pass: the printed bytes stay those of the reviewed
+// listing, each transaction's amount equals the amount printed on its line (exact: the listing
+// shows cents), each totals row the four totals printed in its block, and each center's and
+// company's totals the exact sums of the rows under them.
+TEST_P(TransprtExport, ExportHoldsThePrintedListingExactly) {
+  const GoldenCase& c = GetParam();
+  test::RecordingTableSink exported;
+  const ProgramResult result =
+      run_listing_of(c.file(), listing_keys(true, c.entry_dates) + "E\n", kJanuaryBooks, &exported);
+  EXPECT_EQ(result.status, 0) << last_snapshot(result);
+  test::expect_golden("transprt", c.name, result.printer);
+  EXPECT_EQ(exported.finished(), 1);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  const test::RecordingTableSink::Table& table = exported.tables()[0];
+  EXPECT_EQ(table.shape.name, "JAN86-1");
+  EXPECT_EQ(table.shape.decimals, 2);
+
+  const PrintedListing printed = printed_listing(result.printer);
+  std::vector<std::string> amounts;
+  std::vector<std::string> totals;
+  // The sums of the rows under each level not yet closed: [level][category].
+  std::array<std::array<Number, 4>, 4> open{};
+  for (const auto& row : table.rows) {
+    ASSERT_EQ(row.cells.size(), table.shape.columns.size());
+    const auto level = static_cast<size_t>(row.level);
+    if (row.level == RowLevel::kDetail) {
+      amounts.push_back(row.cells[kAmountColumn]);
+      open[level][category_of(row.cells)] += Number::parse(row.cells[kAmountColumn]);
+      EXPECT_EQ(row.cells.back(), "Transaction");
+      continue;
+    }
+    for (size_t k = 0; k < 4; ++k) {
+      const Number total = Number::parse(row.cells[kFirstTotalColumn + k]);
+      totals.push_back(row.cells[kFirstTotalColumn + k]);
+      // The grand totals also hold the end record's amount, as printed.
+      if (row.level != RowLevel::kGrandTotal) {
+        EXPECT_EQ(total, open[level + 1][k]) << row.cells.back() << " totals, column " << k;
+      }
+      open[level][k] += total;
+      open[level + 1][k] = Number();
+    }
+  }
+  ASSERT_EQ(amounts.size(), printed.amounts.size());
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    const std::string& shown = printed.amounts[i];
+    EXPECT_EQ(Number::parse(amounts[i]), Number::parse(shown[0] == '%' ? shown.substr(1) : shown))
+        << "transaction " << i;
+  }
+  ASSERT_EQ(totals.size(), printed.totals.size());
+  for (size_t i = 0; i < totals.size(); ++i) {
+    EXPECT_EQ(Number::parse(totals[i]), Number::parse(printed.totals[i])) << "total " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, TransprtExport,
+    testing::Values(GoldenCase{"breaks_and_categories", breaks_and_categories, false},
+                    GoldenCase{"skipped_at_start", skipped_at_start, false},
+                    GoldenCase{"entry_dates_off", entry_date_records, false},
+                    GoldenCase{"overflow_and_long_totals", overflow_and_long_totals, false},
+                    GoldenCase{"no_end_record", no_end_record, false}),
+    [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+// Each row holds the fields the detail line prints and the entry date even when the listing
+// leaves it off; the levels name the blocks; the grand totals are the company's and the end
+// record's amount.
+TEST(TransprtExportRows, EveryFieldAndTheEntryDate) {
+  const std::string file = file_bytes({
+      tx("E", "51000100", "100.05", "RENT \x82", "100", "001", "D", "1/2"),
+      books::end_transaction("A", "C", num("2")),
+  });
+  test::RecordingTableSink exported;
+  const ProgramResult result =
+      run_listing_of(file, listing_keys(true, false) + "E\n", kJanuaryBooks, &exported);
+  ASSERT_EQ(result.status, 0) << last_snapshot(result);
+  ASSERT_EQ(exported.tables().size(), 1u);
+  std::vector<std::string> rows;
+  for (const auto& row : exported.tables()[0].rows) {
+    std::string joined;
+    for (const std::string& cell : row.cells) joined += cell + "|";
+    rows.push_back(joined);
+  }
+  const std::vector<std::string> expected = {
+      "2|E|JAN|51000100|RENT \x82|1/2|001|100|100.05|D|P1|||||Transaction|",
+      "||||Center Totals||001|100||||100.05|0|0|0|Center|",
+      "||||Company Totals||001|||||100.05|0|0|0|Company|",
+      "||||Grand Totals|||||||100.05|0|0|2|Grand|"};
+  EXPECT_EQ(rows, expected);
+}
+
+// Two listings in one run are two tables, the same file listed twice told apart; a run the
+// error trap ends keeps no export, nor does a run that lists nothing.
+TEST(TransprtExportRows, ListingsAreTablesAndOnlyAWholeRunIsKept) {
+  const std::string file = file_bytes({
+      tx("E", "51000100", "100", "RENT", "100", "001", "D"),
+      books::end_transaction(),
+  });
+  test::RecordingTableSink two;
+  const ProgramResult listed = run_listing_of(
+      file, listing_keys(true, false) + listing_keys(false, false) + "\nE\n", kJanuaryBooks, &two);
+  ASSERT_EQ(listed.status, 0) << last_snapshot(listed);
+  ASSERT_EQ(two.tables().size(), 2u);
+  EXPECT_EQ(two.tables()[0].shape.name, "JAN86-1");
+  EXPECT_EQ(two.tables()[1].shape.name, "JAN86-1-2");
+  EXPECT_EQ(two.finished(), 1);
+
+  test::RecordingTableSink trapped;
+  // A record of too few fields: "RE" under the error trap.
+  std::string short_record = "\"E\",0,\"51000100\",5";
+  short_record += std::string(85 - short_record.size(), ' ') + "\r\n";
+  const ProgramResult trap = run_listing_of(
+      file_bytes({tx("E", "51000100", "100", "RENT", "100", "001", "D")}) + short_record,
+      listing_keys(true, false), kJanuaryBooks, &trapped);
+  EXPECT_EQ(trap.status, 2);
+  ASSERT_EQ(trapped.tables().size(), 1u);
+  EXPECT_EQ(trapped.finished(), 0);
+  EXPECT_EQ(trapped.discarded(), 1);
+
+  test::RecordingTableSink nothing;
+  EXPECT_EQ(run_listing_of(file, "E\n", kJanuaryBooks, &nothing).status, 0);
+  EXPECT_EQ(nothing.finished(), 0);
+  EXPECT_EQ(nothing.discarded(), 1);
+}
 
 TEST(TransprtListing, SeveralPagesWithTheGrandTotalsAfterAFreshPageHeader) {
   const std::string printer = printout(several_pages());

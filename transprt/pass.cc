@@ -1,9 +1,11 @@
 #include "transprt/pass.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "base/number.h"
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/report_texts.h"
@@ -39,6 +41,42 @@ constexpr int kStepFinish = 4600;
 constexpr int kStepClose = 4610;
 constexpr int kStepEndOfReport = 4620;
 
+// The export's columns: every field a detail line prints, the entry date always, the four
+// totals of a totals block, and the row's level.
+constexpr std::array<std::string_view, 16> kExportHeadings = {
+    "Record", "Type",  "Date", "Account", "Description", "Entry date", "Company",  "Center",
+    "Amount", "Dr/Cr", "Post", "E-Debit", "E-Credit",    "A-Debit",    "A-Credit", "Level"};
+constexpr size_t kFirstExportAmount = 8;  // "Amount"; the four totals follow after two texts
+constexpr size_t kExportTotalsColumns = 4;
+
+// The export's "Level" column.
+constexpr std::string_view kTransactionLevel = "Transaction";
+constexpr std::string_view kCenterLevel = "Center";
+constexpr std::string_view kCompanyLevel = "Company";
+constexpr std::string_view kGrandLevel = "Grand";
+
+// The export shows the amounts in dollars and cents, as the listing prints them.
+constexpr int kCents = 2;
+
+// The listing's table in the export, named by its month, year and file number ("JAN86-1"), in
+// letters and digits alone whatever the books' month names hold.
+TableShape listing_table(const ListingChoices& choices, std::string_view year_text) {
+  TableShape shape;
+  for (const char c : upper_case(choices.month) + std::string(year_text)) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) shape.name.push_back(c);
+  }
+  shape.name.append("-").append(choices.file_number_text);
+  shape.decimals = kCents;
+  for (size_t c = 0; c < kExportHeadings.size(); ++c) {
+    const bool amount =
+        c == kFirstExportAmount ||
+        (c >= kFirstExportAmount + 3 && c < kFirstExportAmount + 3 + kExportTotalsColumns);
+    shape.columns.push_back(
+        {std::string(kExportHeadings[c]), amount ? ColumnKind::kAmount : ColumnKind::kText});
+  }
+  return shape;
+}
+
 // The run values and the operator's choices that the page header and detail lines show.
 ListingHeading listing_heading(const Run& run, const ListingChoices& choices) {
   ListingHeading heading;
@@ -61,7 +99,9 @@ class Listing {
       : run_(run),
         hard_copy_(choices.hard_copy),
         reader_(run, choices.hard_copy),
-        layout_(run.out, listing_heading(run, choices)) {}
+        layout_(run.out, listing_heading(run, choices)) {
+    if (run.export_rows.on()) run.export_rows.begin_table(listing_table(choices, run.year_text));
+  }
 
   void print() {
     StepMarker step(run_, kStepStart);
@@ -149,6 +189,7 @@ class Listing {
     const int caller_step = run_.step();
     step.next(kStepDetailLine);
     layout_.print_detail_line(reader_.record_number(), record);
+    export_detail_line(record);
     count_for_pause(step, kDetailLineLines);
     step.next(caller_step);
   }
@@ -160,9 +201,47 @@ class Listing {
     const int caller_step = run_.step();
     step.next(kStepTotalsBlock);
     layout_.print_totals_block(label, totals);
+    export_totals_block(label, totals);
     count_for_pause(step, kTotalsBlockLines);
     if (close_company) layout_.print_dash_line();
     step.next(caller_step);
+  }
+
+  // The transaction as an export row: the fields its detail line prints and its entry date.
+  void export_detail_line(const TransactionRecord& r) {
+    ExportRows& rows = run_.export_rows;
+    if (!rows.on()) return;
+    rows.amount(Number::from_int(reader_.record_number()));
+    for (const std::string* field : {&r.entry_type, &r.date, &r.account_number, &r.description,
+                                     &r.entry_date, &r.company_number, &r.center}) {
+      rows.text(*field);
+    }
+    rows.amount(r.amount);
+    rows.text(r.dr_cr);
+    rows.text(r.posting_code);
+    for (size_t c = 0; c < kExportTotalsColumns; ++c) rows.blank();
+    rows.text(kTransactionLevel);
+    rows.end_row(RowLevel::kDetail);
+  }
+
+  // A totals block as an export row: the company and center it closes (the grand totals none),
+  // its label and its four totals.
+  void export_totals_block(std::string_view label, const Totals& totals) {
+    ExportRows& rows = run_.export_rows;
+    if (!rows.on()) return;
+    const bool grand = label == kGrandTotalsLabel;
+    const bool center = label == kCenterTotalsLabel;
+    for (int c = 0; c < 4; ++c) rows.blank();  // record, type, date, account
+    rows.text(label);
+    rows.blank();  // entry date
+    rows.text(grand ? std::string_view() : std::string_view(previous_company_));
+    rows.text(center ? std::string_view(previous_center_) : std::string_view());
+    for (int c = 0; c < 3; ++c) rows.blank();  // amount, Dr/Cr, posting code
+    for (const Number& total : totals) rows.amount(total);
+    rows.text(center ? kCenterLevel : grand ? kGrandLevel : kCompanyLevel);
+    rows.end_row(center  ? RowLevel::kCenterTotal
+                 : grand ? RowLevel::kGrandTotal
+                         : RowLevel::kCompanyTotal);
   }
 
   // The screen listing stops every thirteen or so counted lines; the printer never waits. The
@@ -189,6 +268,7 @@ class Listing {
     run_.files.close(kTransactionFileNumber);
     step.next(kStepEndOfReport);
     layout_.print_line(kEndOfReport);
+    run_.export_rows.end_table();
     run_.out.select_console();
     if (!hard_copy_) pause(step);
     run_.out.select_console();

@@ -4,6 +4,7 @@
 
 #include "host/byte_sink.h"
 #include "host/terminal.h"
+#include "runner/export_end.h"
 
 namespace tv::test {
 
@@ -26,6 +27,21 @@ HostSettings answered(const std::vector<std::pair<std::string, std::string>>& an
   }
   settings.answers.file = "answers.cfg";
   return settings;
+}
+
+ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
+                                   MemoryFileSystem& books, std::string keys,
+                                   const HostSettings& settings, TableSink& table_sink) {
+  ScriptedKeys terminal(std::move(keys));
+  StringSink printer;
+  ExportParts export_parts{table_sink};
+  ProgramResult result;
+  result.status = run_program_on(
+      profile, HostParts{terminal, books, printer, settings, &export_parts}, main_line);
+  result.status = end_export(export_parts, result.status, profile.name, nullptr);
+  result.printer = printer.bytes();
+  result.snapshots = terminal.snapshots();
+  return result;
 }
 
 const std::string& last_snapshot(const ProgramResult& result) {

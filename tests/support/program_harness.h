@@ -21,6 +21,13 @@ struct ProgramResult {
   std::vector<std::string> snapshots;  // every screen shown at a wait for input, and the last
 };
 
+// A run as above with an export into `table_sink`, ended as the real run ends it (end_export):
+// finished when the report came whole, else discarded. The status is the one end_export
+// returned.
+ProgramResult run_program_for_test(const ProgramProfile& profile, MainLine main_line,
+                                   MemoryFileSystem& books, std::string keys,
+                                   const HostSettings& settings, TableSink& table_sink);
+
 // Runs `main_line` for the program `profile` in this process, as the script mode would: the
 // keystrokes are the bytes of `keys` (CR, LF and CR LF each one Enter), the books are `books`
 // (left as the run left them, for the test to inspect) and the printer is kept in memory.

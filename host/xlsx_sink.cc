@@ -1,0 +1,251 @@
+#include "host/xlsx_sink.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "base/error.h"
+#include "host/code_page_437.h"
+
+namespace tv {
+namespace {
+
+constexpr std::string_view kNotInSheetName = "[]:*?/\\";
+constexpr size_t kSheetNameMax = LXW_SHEETNAME_MAX;
+// A table without a name of its own.
+constexpr std::string_view kDefaultSheet = "Report";
+// Room beside a column's widest cell, in characters, for the autofilter's button.
+constexpr size_t kWidthPadding = 3;
+constexpr size_t kWidthMax = 255;
+// The workbook file is written by the library through its own stream; ours only names it.
+constexpr size_t kWorkbookBuffer = 4096;
+
+// The characters a cell shows: UTF-8 sequences count once.
+size_t shown_length(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The characters an amount shows under "#,##0.00": its digits with a comma every three, its
+// sign and its decimals.
+size_t amount_length(std::string_view amount, int decimals) {
+  const bool negative = amount.starts_with('-');
+  if (negative) amount.remove_prefix(1);
+  size_t digits = std::min(amount.find('.'), amount.size());
+  while (digits > 1 && amount[amount.size() - digits] == '0') --digits;  // never with "0012"
+  digits = std::max<size_t>(digits, 1);
+  return (negative ? 1 : 0) + digits + (digits - 1) / 3 + (decimals > 0 ? 1 + decimals : 0);
+}
+
+std::string upper(std::string_view text) {
+  std::string up(text);
+  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return up;
+}
+
+}  // namespace
+
+XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows)
+    : path_(std::move(path)), sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)) {}
+
+XlsxSink::~XlsxSink() {
+  discard();
+}
+
+std::string XlsxSink::sheet_name(std::string_view name, int part) {
+  std::string base;
+  for (const char c : name) {
+    if (kNotInSheetName.find(c) == std::string_view::npos && c >= ' ') base += c;
+  }
+  // An apostrophe may stand neither first nor last in a sheet's name.
+  while (!base.empty() && base.front() == '\'') base.erase(base.begin());
+  if (base.empty()) base = kDefaultSheet;
+  const std::string suffix = part > 1 ? " (" + std::to_string(part) + ")" : "";
+  base.resize(std::min(base.size(), kSheetNameMax - suffix.size()));
+  while (!base.empty() && base.back() == '\'') base.pop_back();
+  return base + suffix;
+}
+
+void XlsxSink::fail(std::string_view why) const {
+  throw HostError("cannot write the workbook " + path_ + ": " + std::string(why));
+}
+
+void XlsxSink::check(int error, std::string_view doing) const {
+  if (error == LXW_NO_ERROR) return;
+  fail(std::string(doing) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
+}
+
+void XlsxSink::open() {
+  if (path_.empty()) {
+    throw HostError("the export target \"" + std::string(kXlsxExportPrefix) + "\" names no file");
+  }
+  refuse_export_target(path_);
+  file_ = std::make_unique<TempFile>(path_, "the workbook", kWorkbookBuffer);
+  const auto slash = path_.rfind('/');
+  // The library's own temporary files (one a sheet) go beside FILE, where there is room for
+  // the workbook, and have no name from the moment they are made.
+  std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.data();
+  workbook_ = workbook_new_opt(file_->reopen_path().c_str(), &options);
+  if (workbook_ == nullptr) fail("the workbook cannot be started");
+  header_format_ = workbook_add_format(workbook_);
+  if (header_format_ == nullptr) fail("out of memory");
+  format_set_bold(header_format_);
+}
+
+lxw_format* XlsxSink::amount_format(int decimals) {
+  decimals = std::clamp(decimals, 0, 14);
+  auto& format = amount_formats_[decimals];
+  if (format == nullptr) {
+    format = workbook_add_format(workbook_);
+    if (format == nullptr) fail("out of memory");
+    const std::string code = decimals == 0 ? "#,##0" : "#,##0." + std::string(decimals, '0');
+    format_set_num_format(format, code.c_str());
+  }
+  return format;
+}
+
+void XlsxSink::begin_table(const TableShape& shape) {
+  if (workbook_ == nullptr) open();
+  if (sheet_ != nullptr) end_sheet();
+  if (shape.columns.empty() || shape.columns.size() > LXW_COL_MAX) {
+    fail("a table of " + std::to_string(shape.columns.size()) + " columns");
+  }
+  shape_ = shape;
+  current_amount_format_ = amount_format(shape.decimals);
+  part_ = 0;
+  start_sheet();
+}
+
+void XlsxSink::start_sheet() {
+  ++part_;
+  std::string name = sheet_name(shape_.name, part_);
+  // Two tables of the same name (or a name that a further sheet took) each keep a sheet.
+  for (int n = part_ + 1; sheet_names_.contains(upper(name)); ++n)
+    name = sheet_name(shape_.name, n);
+  sheet_names_.insert(upper(name));
+  sheet_ = workbook_add_worksheet(workbook_, name.c_str());
+  if (sheet_ == nullptr) fail("cannot add the sheet \"" + name + "\"");
+  sheets_.push_back(sheet_);
+  row_ = 0;
+  widths_.assign(shape_.columns.size(), 0);
+  for (size_t col = 0; col < shape_.columns.size(); ++col) {
+    text_.clear();
+    append_cp437_as_utf8(text_, shape_.columns[col].heading);
+    widths_[col] = shown_length(text_);
+    if (!text_.empty()) {
+      check(worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(col), text_.c_str(),
+                                   header_format_),
+            "the header row");
+    }
+  }
+  worksheet_freeze_panes(sheet_, 1, 0);
+  row_ = 1;
+}
+
+void XlsxSink::end_sheet() {
+  const auto last_col = static_cast<lxw_col_t>(shape_.columns.size() - 1);
+  check(worksheet_autofilter(sheet_, 0, 0, row_ - 1, last_col), "the autofilter");
+  for (lxw_col_t col = 0; col <= last_col; ++col) {
+    const double width = static_cast<double>(std::min(widths_[col] + kWidthPadding, kWidthMax));
+    check(worksheet_set_column(sheet_, col, col, width, nullptr), "the column widths");
+  }
+  sheet_ = nullptr;
+}
+
+void XlsxSink::add_row(std::span<const std::string_view> cells, RowLevel level) {
+  if (sheet_ == nullptr) fail("a row came before its table");
+  if (cells.size() != shape_.columns.size()) {
+    fail("a row of " + std::to_string(cells.size()) + " cells for " +
+         std::to_string(shape_.columns.size()) + " columns");
+  }
+  if (row_ == sheet_rows_) {
+    end_sheet();
+    start_sheet();
+  }
+  if (level != RowLevel::kGrandTotal) {
+    lxw_row_col_options outline{};
+    outline.level = static_cast<uint8_t>(level);
+    check(worksheet_set_row_opt(sheet_, row_, LXW_DEF_ROW_HEIGHT, nullptr, &outline),
+          "a row's outline level");
+  }
+  for (size_t col = 0; col < cells.size(); ++col) {
+    const std::string_view cell = cells[col];
+    if (cell.empty()) continue;
+    const auto c = static_cast<lxw_col_t>(col);
+    if (shape_.columns[col].kind == ColumnKind::kAmount) {
+      double value = 0;
+      const auto [end, error] =
+          std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
+      if (error != std::errc() || end != cell.data() + cell.size()) {
+        fail("the amount \"" + std::string(cell) + "\" is not a number");
+      }
+      check(worksheet_write_number(sheet_, row_, c, value, current_amount_format_), "an amount");
+      widths_[col] = std::max(widths_[col], amount_length(cell, shape_.decimals));
+    } else {
+      text_.clear();
+      append_cp437_as_utf8(text_, cell);
+      check(worksheet_write_string(sheet_, row_, c, text_.c_str(), nullptr), "a text cell");
+      widths_[col] = std::max(widths_[col], shown_length(text_));
+    }
+  }
+  ++row_;
+}
+
+std::vector<std::string> XlsxSink::finish() {
+  if (workbook_ == nullptr) return {};
+  try {
+    if (sheet_ != nullptr) end_sheet();
+    std::string title;
+    std::string subject;
+    std::string creator;
+    append_cp437_as_utf8(title, info_.title);
+    append_cp437_as_utf8(subject, info_.subject);
+    append_cp437_as_utf8(creator, info_.creator);
+    lxw_doc_properties properties{};
+    properties.title = title.empty() ? nullptr : title.data();
+    properties.subject = subject.empty() ? nullptr : subject.data();
+    properties.author = creator.empty() ? nullptr : creator.data();
+    check(workbook_set_properties(workbook_, &properties), "the document properties");
+    // Closing writes the workbook and frees it, whether or not the writing succeeds.
+    const lxw_error closed = workbook_close(std::exchange(workbook_, nullptr));
+    check(closed, "the workbook");
+    file_->finish();
+    // The name may have become a device or a folder while the report was written.
+    refuse_export_target(path_);
+    file_->put_in_place();
+  } catch (const HostError&) {
+    discard();
+    throw;
+  }
+  discard();
+  return {path_};
+}
+
+void XlsxSink::discard() noexcept {
+  if (workbook_ != nullptr) {
+    // A workbook freed unwritten leaves each sheet's temporary file open: closed here, it goes
+    // (it has no name).
+    for (lxw_worksheet* sheet : sheets_) {
+      if (sheet->optimize_tmpfile != nullptr)
+        std::fclose(std::exchange(sheet->optimize_tmpfile, nullptr));
+    }
+    lxw_workbook_free(std::exchange(workbook_, nullptr));
+  }
+  sheets_.clear();
+  sheet_ = nullptr;
+  header_format_ = nullptr;
+  current_amount_format_ = nullptr;
+  amount_formats_.clear();
+  sheet_names_.clear();
+  file_.reset();
+}
+
+}  // namespace tv

@@ -1,0 +1,83 @@
+#ifndef TALLYVANE_HOST_XLSX_SINK_H_
+#define TALLYVANE_HOST_XLSX_SINK_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/table_sink.h"
+#include "host/temp_file.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace tv {
+
+// The "xlsx:FILE" export: a workbook with one sheet a table. Each sheet starts with the
+// columns' headings in bold, frozen in place and under an autofilter that takes in every row;
+// amounts are numbers shown with the table's decimals, text is converted from the books' PC
+// character set, and each column is as wide as its longest cell. The rows are grouped as an
+// outline by their level (summary rows below their detail), so that collapsing it leaves the
+// center, company or grand totals alone. A table longer than a sheet goes on in further sheets
+// ("NAME (2)", ...), each with the header row. The rows are written out as they come (the
+// library's constant-memory mode, its own temporary files in FILE's folder, dropped as they
+// are made), and the workbook itself goes to a temporary file in FILE's folder that takes
+// FILE's place only at finish(); discard(), or a sink destroyed without finish(), leaves an
+// earlier FILE as it was and nothing beside it. Every failure throws HostError naming FILE.
+class XlsxSink : public TableSink {
+ public:
+  // The rows of one sheet, its header row included.
+  static constexpr uint32_t kSheetRows = 1048576;
+
+  // `sheet_rows` is lowered only by tests, to see a table go on in a further sheet.
+  explicit XlsxSink(std::string path, uint32_t sheet_rows = kSheetRows);
+  ~XlsxSink() override;
+  XlsxSink(const XlsxSink&) = delete;
+  XlsxSink& operator=(const XlsxSink&) = delete;
+
+  void describe(const DocumentInfo& info) override { info_ = info; }
+  void begin_table(const TableShape& shape) override;
+  void add_row(std::span<const std::string_view> cells, RowLevel level) override;
+  std::vector<std::string> finish() override;
+  void discard() noexcept override;
+
+  // A sheet's name that a spreadsheet program takes: `name` without the characters a sheet's
+  // name cannot hold, with " (PART)" for the PART-th sheet of a table from the second on, at
+  // most 31 characters.
+  static std::string sheet_name(std::string_view name, int part);
+
+ private:
+  void open();
+  void start_sheet();
+  void end_sheet();
+  lxw_format* amount_format(int decimals);
+  void check(int error, std::string_view doing) const;
+  [[noreturn]] void fail(std::string_view why) const;
+
+  const std::string path_;
+  const uint32_t sheet_rows_;
+  DocumentInfo info_;
+  std::unique_ptr<TempFile> file_;
+  lxw_workbook* workbook_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  lxw_format* header_format_ = nullptr;
+  std::map<int, lxw_format*> amount_formats_;  // by decimals; the workbook owns them
+  std::vector<lxw_worksheet*> sheets_;         // every sheet of the workbook, for discard()
+  std::set<std::string> sheet_names_;          // in capitals: sheet names differ in more than case
+  TableShape shape_;
+  lxw_format* current_amount_format_ = nullptr;
+  int part_ = 0;                // the current sheet's number within its table
+  uint32_t row_ = 0;            // the next row of the current sheet
+  std::vector<size_t> widths_;  // the widest cell of each column on the current sheet
+  std::string text_;            // a cell's text in UTF-8, reused from cell to cell
+};
+
+}  // namespace tv
+
+#endif  // TALLYVANE_HOST_XLSX_SINK_H_

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Reads an exported table back as a spreadsheet user's tools would, for the table sink's tests,
+and prints what it finds one line at a time.
+
+  read_table.py xlsx FILE       the workbook: properties, each sheet's frozen panes, autofilter,
+                                column widths, and each row's outline level, boldness and cells
+                                (numbers with their number format)
+  read_table.py xlsx-sheets FILE  each sheet's name, row count and first two rows (read-only,
+                                for a workbook too large to load whole)
+  read_table.py csv FILE        each record the csv module reads, as a list of fields
+  read_table.py csv-values FILE the same, with each field that is a number given as a float
+"""
+import csv
+import sys
+
+
+def cell_text(cell):
+    value = cell.value
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        return repr(value)
+    return f"{value!r}@{cell.number_format}"
+
+
+def read_xlsx(path):
+    import openpyxl
+    from openpyxl.utils import get_column_letter
+
+    book = openpyxl.load_workbook(path)
+    print(f"title={book.properties.title!r} creator={book.properties.creator!r}")
+    for sheet in book.worksheets:
+        print(f"sheet {sheet.title!r} freeze={sheet.freeze_panes} filter={sheet.auto_filter.ref}")
+        widths = [sheet.column_dimensions[get_column_letter(c)].width
+                  for c in range(1, sheet.max_column + 1)]
+        print("widths " + " ".join(f"{w:g}" for w in widths))
+        for number, row in enumerate(sheet.iter_rows(), 1):
+            level = sheet.row_dimensions[number].outline_level
+            filled = [c for c in row if c.value is not None]
+            bold = " bold" if filled and all(c.font.b for c in filled) else ""
+            print(f"{number} L{level}{bold}: " + " ".join(cell_text(c) for c in row))
+
+
+def read_xlsx_sheets(path):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path, read_only=True)
+    for sheet in book.worksheets:
+        rows = [[c for c in row] for row in sheet.iter_rows(max_row=2, values_only=True)]
+        print(f"sheet {sheet.title!r} rows={sheet.max_row} first={rows!r}")
+
+
+def number_or_text(field):
+    try:
+        return float(field)
+    except ValueError:
+        return field
+
+
+def read_csv(path, values):
+    with open(path, newline="", encoding="utf-8") as f:
+        for record in csv.reader(f):
+            print(repr([number_or_text(x) for x in record] if values else record))
+
+
+def main():
+    sys.stdout.reconfigure(encoding="utf-8")
+    mode, path = sys.argv[1], sys.argv[2]
+    if mode == "xlsx":
+        read_xlsx(path)
+    elif mode == "xlsx-sheets":
+        read_xlsx_sheets(path)
+    else:
+        read_csv(path, mode == "csv-values")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,418 @@
+// The export's table sinks, read back with readers of their own: Python's csv module for the
+// CSV files, openpyxl for the workbooks (tests/read_table.py), LibreOffice where it is installed.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "host/csv_sink.h"
+#include "host/table_sink.h"
+#include "host/xlsx_sink.h"
+#include "tests/support/scratch_dir.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Ran {
+  int status = -1;
+  std::string out;
+};
+
+Ran run(const std::string& command) {
+  Ran ran;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return ran;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.out.append(buffer, n);
+  ran.status = ::pclose(pipe);
+  return ran;
+}
+
+// The build's Python, for the csv module; empty when it does not run here.
+const std::string& python() {
+  static const std::string found =
+      run(std::string(TV_PYTHON3) + " --version").status == 0 ? TV_PYTHON3 : "";
+  return found;
+}
+
+// The first Python that has openpyxl (the build's own may be a separate installation without
+// it); empty when none.
+const std::string& python_with_openpyxl() {
+  static const std::string python = [] {
+    for (std::string candidate :
+         {std::string(TV_PYTHON3), std::string("python3"), std::string("/usr/bin/python3")}) {
+      if (run(candidate + " -c 'import openpyxl'").status == 0) return candidate;
+    }
+    return std::string();
+  }();
+  return python;
+}
+
+// What tests/read_table.py reads in `file` in `mode`.
+std::string read_back(const std::string& python, const std::string& mode, const fs::path& file) {
+  const Ran ran =
+      run(python + " " TV_SOURCE_DIR "/tests/read_table.py " + mode + " '" + file.string() + "'");
+  EXPECT_EQ(ran.status, 0) << ran.out;
+  return ran.out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+size_t open_descriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void add(TableSink& sink, std::vector<std::string_view> cells, RowLevel level) {
+  sink.add_row(cells, level);
+}
+
+// A twelve-month report in little: two accounts under a center, the center under a company,
+// the grand total last; names with the PC characters for "é", "ñ" and a box corner.
+TableShape spread_shape(int decimals) {
+  return {"Budget",
+          {{"Company", ColumnKind::kText},
+           {"Description", ColumnKind::kText},
+           {"JAN86", ColumnKind::kAmount},
+           {"Total", ColumnKind::kAmount}},
+          decimals};
+}
+
+void add_spread_rows(TableSink& sink) {
+  add(sink, {"01", "Caf\x82 \xA4 \xDA", "1234.56", "-0.01"}, RowLevel::kDetail);
+  add(sink, {"01", "Rent, \"main\"", "", "12345678901234"}, RowLevel::kDetail);
+  add(sink, {"01", "Center", "1234.56", "12345678901233.99"}, RowLevel::kCenterTotal);
+  add(sink, {"01", "Company", "1234.56", "12345678901233.99"}, RowLevel::kCompanyTotal);
+  add(sink, {"", "Grand total", "1234.56", "12345678901233.99"}, RowLevel::kGrandTotal);
+}
+
+class TableSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = test::make_scratch_dir("tv-table"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST(ExportTarget, ParsesOnlyAFormatWithAFile) {
+  struct Case {
+    std::string text;
+    std::optional<ExportTarget> target;
+  };
+  const std::vector<Case> cases = {
+      {"xlsx:out/r.xlsx", ExportTarget{TableFormat::kXlsx, "out/r.xlsx"}},
+      {"csv:r.csv", ExportTarget{TableFormat::kCsv, "r.csv"}},
+      {"csv:xlsx:odd", ExportTarget{TableFormat::kCsv, "xlsx:odd"}},
+      {"xlsx:", std::nullopt},
+      {"csv:", std::nullopt},
+      {"XLSX:r.xlsx", std::nullopt},
+      {"pdf:r.pdf", std::nullopt},
+      {"r.csv", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_export_target(c.text), c.target) << c.text;
+    if (c.target) {
+      EXPECT_EQ(export_target_text(*c.target), c.text);
+    }
+  }
+}
+
+TEST(XlsxSheetName, KeepsToWhatASpreadsheetTakes) {
+  struct Case {
+    std::string name;
+    int part;
+    std::string sheet;
+  };
+  const std::vector<Case> cases = {
+      {"Budget", 1, "Budget"},
+      {"Budget", 2, "Budget (2)"},
+      {"JAN86 [1]: a/b\\c*d?", 1, "JAN86 1 abcd"},
+      {"'quoted'", 1, "quoted"},
+      {"", 1, "Report"},
+      {"[]", 3, "Report (3)"},
+      {std::string(40, 'x'), 1, std::string(31, 'x')},
+      {std::string(40, 'x'), 12, std::string(26, 'x') + " (12)"},
+      {std::string(27, 'x') + "'yy", 2, std::string(27, 'x') + " (2)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XlsxSink::sheet_name(c.name, c.part), c.sheet) << c.name;
+}
+
+TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
+  const fs::path file = dir_ / "r.csv";
+  auto sink = make_table_sink({TableFormat::kCsv, file});
+  sink->begin_table(spread_shape(2));
+  add_spread_rows(*sink);
+  add(*sink, {"02", "two\r\nlines", "-5", "0"}, RowLevel::kDetail);
+  EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+
+  EXPECT_EQ(read_file(file),
+            "Company,Description,JAN86,Total\r\n"
+            "01,Caf\xC3\xA9 \xC3\xB1 \xE2\x94\x8C,1234.56,-0.01\r\n"
+            "01,\"Rent, \"\"main\"\"\",,12345678901234\r\n"
+            "01,Center,1234.56,12345678901233.99\r\n"
+            "01,Company,1234.56,12345678901233.99\r\n"
+            ",Grand total,1234.56,12345678901233.99\r\n"
+            "02,\"two\r\nlines\",-5,0\r\n");
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
+  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV back";
+  EXPECT_EQ(read_back(python(), "csv", file),
+            "['Company', 'Description', 'JAN86', 'Total']\n"
+            "['01', 'Café ñ ┌', '1234.56', '-0.01']\n"
+            "['01', 'Rent, \"main\"', '', '12345678901234']\n"
+            "['01', 'Center', '1234.56', '12345678901233.99']\n"
+            "['01', 'Company', '1234.56', '12345678901233.99']\n"
+            "['', 'Grand total', '1234.56', '12345678901233.99']\n"
+            "['02', 'two\\r\\nlines', '-5', '0']\n");
+}
+
+TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
+  const fs::path file = dir_ / "r.csv";
+  auto sink = make_table_sink({TableFormat::kCsv, file});
+  for (const std::string name : {"JAN86 1", "FEB86/2", "JAN86 1"}) {
+    sink->begin_table({name, {{"Entry", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2});
+    add(*sink, {name, "1.50"}, RowLevel::kDetail);
+  }
+  const std::vector<std::string> written = sink->finish();
+  EXPECT_EQ(written, (std::vector<std::string>{(dir_ / "r-JAN86-1.csv").string(),
+                                               (dir_ / "r-FEB86-2.csv").string(),
+                                               (dir_ / "r-JAN86-1-2.csv").string()}));
+  EXPECT_EQ(files_in(dir_),
+            (std::vector<std::string>{"r-FEB86-2.csv", "r-JAN86-1-2.csv", "r-JAN86-1.csv"}));
+  EXPECT_EQ(read_file(dir_ / "r-FEB86-2.csv"), "Entry,Amount\r\nFEB86/2,1.50\r\n");
+
+  EXPECT_EQ(CsvSink::table_file("out.d/report", "A B"), "out.d/report-A-B");
+  EXPECT_EQ(CsvSink::table_file("x/.csv", ".."), "x/.csv--..");
+  EXPECT_EQ(CsvSink::table_file("a.b.csv", "M"), "a.b-M.csv");
+}
+
+TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
+  const std::string& python = python_with_openpyxl();
+  if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
+  const fs::path file = dir_ / "r.xlsx";
+  auto sink = make_table_sink({TableFormat::kXlsx, file});
+  sink->describe({"12 MONTH SPREAD \x82", "run 01/31/86", "spread12 1.0"});
+  sink->begin_table(spread_shape(2));
+  add_spread_rows(*sink);
+  sink->begin_table({"Whole units", spread_shape(0).columns, 0});
+  add(*sink, {"02", "Plan", "-1234567", "7"}, RowLevel::kDetail);
+  add(*sink, {"", "Grand total", "-1234567", "7"}, RowLevel::kGrandTotal);
+  EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.xlsx"});
+
+  const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
+  ASSERT_EQ(lines.size(), 14u) << read_back(python, "xlsx", file);
+  const std::vector<std::string> expected = {
+      "title='12 MONTH SPREAD é' creator='spread12 1.0'",
+      "sheet 'Budget' freeze=A2 filter=A1:D6",
+      "",  // widths, below
+      "1 L0 bold: 'Company' 'Description' 'JAN86' 'Total'",
+      "2 L3: '01' 'Café ñ ┌' 1234.56@#,##0.00 -0.01@#,##0.00",
+      "3 L3: '01' 'Rent, \"main\"' None 12345678901234@#,##0.00",
+      "4 L2: '01' 'Center' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
+      "5 L1: '01' 'Company' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
+      "6 L0: None 'Grand total' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
+      "sheet 'Whole units' freeze=A2 filter=A1:D3",
+      "",
+      "1 L0 bold: 'Company' 'Description' 'JAN86' 'Total'",
+      "2 L3: '02' 'Plan' -1234567@#,##0 7@#,##0",
+      "3 L0: None 'Grand total' -1234567@#,##0 7@#,##0",
+  };
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (!expected[i].empty()) {
+      EXPECT_EQ(lines[i], expected[i]);
+    }
+  }
+  // Each column as wide as its widest cell at least: "Grand total"; "12,345,678,901,233.99";
+  // "-1,234,567".
+  for (const auto& [line, least] : {std::pair{lines[2], std::vector<double>{7, 11, 8, 21}},
+                                    std::pair{lines[10], std::vector<double>{7, 11, 10, 5}}}) {
+    std::istringstream in(line.substr(line.find(' ')));
+    for (double want : least) {
+      double width = 0;
+      in >> width;
+      EXPECT_GE(width, want) << line;
+      EXPECT_LE(width, want + 6) << line;
+    }
+  }
+}
+
+TEST_F(TableSinkTest, XlsxGoesOnInFurtherSheetsEachWithItsHeader) {
+  const std::string& python = python_with_openpyxl();
+  if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
+  const fs::path file = dir_ / "r.xlsx";
+  XlsxSink sink(file, 3);  // the header row and two rows a sheet
+  sink.begin_table({"Budget", {{"Amount", ColumnKind::kAmount}}, 2});
+  for (const char* amount : {"1", "2", "3", "4", "5"}) add(sink, {amount}, RowLevel::kDetail);
+  sink.finish();
+
+  std::vector<std::string> sheets;
+  for (const std::string& line : lines_of(read_back(python, "xlsx", file))) {
+    if (line.starts_with("sheet") || line.starts_with("1 ") || line.starts_with("2 ") ||
+        line.starts_with("3 ")) {
+      sheets.push_back(line);
+    }
+  }
+  EXPECT_EQ(sheets, (std::vector<std::string>{
+                        "sheet 'Budget' freeze=A2 filter=A1:A3",
+                        "1 L0 bold: 'Amount'",
+                        "2 L3: 1@#,##0.00",
+                        "3 L3: 2@#,##0.00",
+                        "sheet 'Budget (2)' freeze=A2 filter=A1:A3",
+                        "1 L0 bold: 'Amount'",
+                        "2 L3: 3@#,##0.00",
+                        "3 L3: 4@#,##0.00",
+                        "sheet 'Budget (3)' freeze=A2 filter=A1:A2",
+                        "1 L0 bold: 'Amount'",
+                        "2 L3: 5@#,##0.00",
+                    }));
+}
+
+// A report of more rows than a sheet holds, made at full size: the last row of the first sheet
+// and the first of the second.
+TEST_F(TableSinkTest, XlsxOverASheetOfRowsContinuesOnASecondSheet) {
+  const std::string& python = python_with_openpyxl();
+  if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
+  const fs::path file = dir_ / "big.xlsx";
+  auto sink = make_table_sink({TableFormat::kXlsx, file});
+  sink->begin_table({"Big", {{"Row", ColumnKind::kAmount}}, 0});
+  constexpr int kRows = XlsxSink::kSheetRows + 5;
+  for (int i = 1; i <= kRows; ++i) {
+    const std::string row = std::to_string(i);
+    add(*sink, {row}, RowLevel::kDetail);
+  }
+  sink->finish();
+  EXPECT_EQ(read_back(python, "xlsx-sheets", file),
+            "sheet 'Big' rows=1048576 first=[['Row'], [1]]\n"
+            "sheet 'Big (2)' rows=7 first=[['Row'], [1048576]]\n");
+}
+
+class TableSinkTargetTest : public TableSinkTest,
+                            public ::testing::WithParamInterface<TableFormat> {
+ protected:
+  std::unique_ptr<TableSink> sink_for(const fs::path& file) {
+    return make_table_sink({GetParam(), file.string()});
+  }
+  void begin_and_fill(TableSink& sink) {
+    sink.begin_table(spread_shape(2));
+    add_spread_rows(sink);
+  }
+};
+
+TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside) {
+  const fs::path file = dir_ / "r.out";
+  std::ofstream(file) << "earlier";
+  const size_t descriptors = open_descriptors();
+  {
+    auto sink = sink_for(file);
+    begin_and_fill(*sink);
+    sink->discard();
+    EXPECT_EQ(sink->finish(), std::vector<std::string>{});  // nothing left to finish
+  }
+  {
+    auto sink = sink_for(file);
+    begin_and_fill(*sink);
+    // destroyed without finish()
+  }
+  {
+    auto sink = sink_for(file);
+    sink->describe({"title", "", ""});
+    EXPECT_EQ(sink->finish(), std::vector<std::string>{});  // never began a table
+  }
+  EXPECT_EQ(read_file(file), "earlier");
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.out"});
+  EXPECT_EQ(open_descriptors(), descriptors);  // nothing held open by a dropped export either
+
+  auto sink = sink_for(file);
+  begin_and_fill(*sink);
+  EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+  EXPECT_NE(read_file(file), "earlier");
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.out"});
+}
+
+TEST_P(TableSinkTargetTest, RefusesATargetThatIsNoRegularFile) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink("/dev/null", dir_ / "null-link");
+  for (const fs::path& target : {dir_ / "fifo", dir_ / "folder", dir_ / "null-link"}) {
+    auto sink = sink_for(target);
+    try {
+      sink->begin_table(spread_shape(2));
+      ADD_FAILURE() << target << " taken";
+    } catch (const HostError& e) {
+      EXPECT_EQ(
+          std::string(e.what()),
+          "cannot write the export " + target.string() + ": " +
+              (target.filename() == "folder" ? "it is a folder" : "it is not a regular file"));
+    }
+  }
+  EXPECT_THROW(refuse_export_target("/dev/null"), HostError);
+  EXPECT_NO_THROW(refuse_export_target((dir_ / "missing").string()));
+
+  // A name that becomes a folder while the report is written is refused where it is put in
+  // place, and nothing is left behind.
+  const fs::path late = dir_ / "late";
+  auto sink = sink_for(late);
+  begin_and_fill(*sink);
+  fs::create_directory(late);
+  EXPECT_THROW(sink->finish(), HostError);
+  EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"fifo", "folder", "late", "null-link"}));
+  EXPECT_TRUE(fs::is_empty(late));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TableSinkTargetTest,
+                         ::testing::Values(TableFormat::kXlsx, TableFormat::kCsv),
+                         [](const auto& info) {
+                           return info.param == TableFormat::kXlsx ? "Xlsx" : "Csv";
+                         });
+
+// LibreOffice, where it is installed, reads the workbook as the CSV sink writes the same rows.
+TEST_F(TableSinkTest, LibreOfficeReadsTheWorkbookAsTheCsvSays) {
+  if (run("command -v soffice").status != 0) GTEST_SKIP() << "soffice is not installed";
+  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV files";
+  for (const auto format : {TableFormat::kXlsx, TableFormat::kCsv}) {
+    auto sink = make_table_sink(
+        {format, (dir_ / (format == TableFormat::kXlsx ? "r.xlsx" : "expected.csv")).string()});
+    sink->begin_table(spread_shape(2));
+    add_spread_rows(*sink);
+    sink->finish();
+  }
+  const fs::path converted = dir_ / "converted";
+  // Comma, double quote, UTF-8, the cells' values rather than as the number format shows them.
+  const Ran ran =
+      run("HOME='" + dir_.string() +
+          "' soffice --headless --convert-to "
+          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false' --outdir '" +
+          converted.string() + "' '" + (dir_ / "r.xlsx").string() + "'");
+  ASSERT_EQ(ran.status, 0) << ran.out;
+  EXPECT_EQ(read_back(python(), "csv-values", converted / "r.csv"),
+            read_back(python(), "csv-values", dir_ / "expected.csv"));
+}
+
+}  // namespace
+}  // namespace tv
