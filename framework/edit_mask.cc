@@ -152,6 +152,27 @@ Token token_for(ItemKind kind, std::string_view mask, size_t pos) {
   return kind == ItemKind::kNumber ? number_token(mask, pos) : string_token(mask, pos);
 }
 
+// The overflow form: the mark and the plain number text.
+constexpr size_t kOverflowBound = 1 + 32;
+
+// The most bytes a field takes whatever its item; a whole-string field adds its string's
+// length to this.
+size_t field_room(const Field& field) {
+  switch (field.kind) {
+    case FieldKind::kFixedString:
+      return static_cast<size_t>(field.width);
+    case FieldKind::kFirstChar:
+      return 1;
+    case FieldKind::kNumeric:
+      return std::max(static_cast<size_t>(field.int_positions + 1 + field.decimals),
+                      kOverflowBound);
+    case FieldKind::kWholeString:
+    case FieldKind::kNone:
+      break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // From one scanning position, for one kind of item: the literal text copied on the way to the
@@ -160,6 +181,9 @@ struct EditMask::Piece {
   std::string literal;
   Field field;
   size_t next_state = 0;
+  // The most bytes the literal and the field take, but for a whole string's own length: worked
+  // out once, so that a line's room is a sum.
+  size_t room = 0;
 };
 
 struct EditMask::State {
@@ -199,6 +223,7 @@ EditMask::EditMask(std::string_view mask) : mask_(mask) {
       return false;
     };
     if (!scan_from(from) && (from == 0 || !scan_from(0))) piece = Piece{};
+    piece.room = piece.literal.size() + field_room(piece.field);
     return piece;
   };
 
@@ -237,8 +262,6 @@ namespace {
 // A line is laid out straight into the caller's buffer: it is first grown by an upper bound of
 // what the items can take, written through a pointer, and cut back to what was written.
 
-// The overflow form: the mark and the plain number text.
-constexpr size_t kOverflowBound = 1 + 32;
 // Short runs of padding and digits are copied as one fixed-size block, which may write past
 // the run's end (never past the line's room: the line is grown by this much more).
 constexpr size_t kBlock = 16;
@@ -247,23 +270,6 @@ constexpr std::array<char, kBlock> kSpaces = [] {
   spaces.fill(' ');
   return spaces;
 }();
-
-size_t field_bound(const Field& field, const MaskItem& item) {
-  switch (field.kind) {
-    case FieldKind::kFixedString:
-      return static_cast<size_t>(field.width);
-    case FieldKind::kFirstChar:
-      return 1;
-    case FieldKind::kWholeString:
-      return item.string_value().size();
-    case FieldKind::kNumeric:
-      return std::max(static_cast<size_t>(field.int_positions + 1 + field.decimals),
-                      kOverflowBound);
-    case FieldKind::kNone:
-      break;
-  }
-  return 0;
-}
 
 char* put(char* at, std::string_view s) {
   if (s.size() == 1) {
@@ -441,32 +447,29 @@ char* place_amount(const Field& field, const MaskItem& item, char* at) {
 
 }  // namespace
 
-void EditMask::format(const MaskItem* items, size_t count, std::string& out) const {
-  // The room the items can take, walking the pieces as the layout will.
-  size_t bound = 0;
+size_t EditMask::room_for(const MaskItem* items, size_t count) const {
+  // Walks the pieces as the layout will.
+  size_t room = 0;
   size_t state = 0;
   for (size_t i = 0; i < count; ++i) {
     const State& here = states_[state];
     const Piece& piece = items[i].is_string() ? here.string : here.number;
-    if (piece.field.kind == FieldKind::kNone) break;  // raised below, where it stands
-    bound += piece.literal.size() + field_bound(piece.field, items[i]);
+    if (piece.field.kind == FieldKind::kNone) break;  // raised by the layout, where it stands
+    room += piece.room;
+    if (piece.field.kind == FieldKind::kWholeString) room += items[i].string_value().size();
     state = piece.next_state;
   }
-  bound += states_[state].closing.size() + kBlock;
+  return room + states_[state].closing.size() + kBlock;
+}
 
-  const size_t start = out.size();
-  out.resize(start + bound);
-  char* const base = out.data();
-  char* at = base + start;
-  state = 0;
-  for (size_t i = 0; i < count; ++i) {
+char* EditMask::place_items(const MaskItem* items, size_t count, char* at, size_t* placed) const {
+  size_t state = 0;
+  size_t i = 0;
+  for (; i < count; ++i) {
     const MaskItem& item = items[i];
     const State& here = states_[state];
     const Piece& piece = item.is_string() ? here.string : here.number;
-    if (piece.field.kind == FieldKind::kNone) {
-      out.resize(static_cast<size_t>(at - base));
-      raise_error(item.is_string() ? kNoStringFieldCode : kNoNumericFieldCode);
-    }
+    if (piece.field.kind == FieldKind::kNone) break;
     at = put(at, piece.literal);
     if (item.is_string()) {
       at = place_string(piece.field, item.string_value(), at);
@@ -475,8 +478,31 @@ void EditMask::format(const MaskItem* items, size_t count, std::string& out) con
     }
     state = piece.next_state;
   }
-  at = put(at, states_[state].closing);
-  out.resize(static_cast<size_t>(at - base));
+  *placed = i;
+  if (i < count) return at;
+  return put(at, states_[state].closing);
+}
+
+void EditMask::raise_no_field(const MaskItem& item) {
+  raise_error(item.is_string() ? kNoStringFieldCode : kNoNumericFieldCode);
+}
+
+char* EditMask::format_into(const MaskItem* items, size_t count, char* at) const {
+  size_t placed = 0;
+  char* const end = place_items(items, count, at, &placed);
+  if (placed < count) raise_no_field(items[placed]);
+  return end;
+}
+
+void EditMask::format(const MaskItem* items, size_t count, std::string& out) const {
+  const size_t start = out.size();
+  out.resize(start + room_for(items, count));
+  char* const base = out.data();
+  size_t placed = 0;
+  char* const end = place_items(items, count, base + start, &placed);
+  // A line cut by an item without a field keeps what was laid out before it.
+  out.resize(static_cast<size_t>(end - base));
+  if (placed < count) raise_no_field(items[placed]);
 }
 
 }  // namespace tv

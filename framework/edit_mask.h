@@ -76,12 +76,22 @@ class EditMask {
   void format(std::initializer_list<MaskItem> items, std::string& out) const {
     format(items.begin(), items.size(), out);
   }
+  // The same layout written straight into a caller's buffer, so that a line's bytes are written
+  // once: room_for() is the most bytes format_into() writes for `items` (it may write that far
+  // even where the line comes out shorter), format_into() lays them out from `at` and returns
+  // the line's end. The errors are format()'s; nothing of the line counts then.
+  size_t room_for(const MaskItem* items, size_t count) const;
+  char* format_into(const MaskItem* items, size_t count, char* at) const;
 
   const std::string& text() const { return mask_; }
 
  private:
   struct Piece;
   struct State;
+  // Lays out the items up to the first that the mask has no field for; `*placed` says how many
+  // were laid out.
+  char* place_items(const MaskItem* items, size_t count, char* at, size_t* placed) const;
+  [[noreturn]] static void raise_no_field(const MaskItem& item);
   std::string mask_;
   // One entry per position where scanning can resume (the start and the end of every field
   // reached from it); each holds the piece for a number item, for a string item, and the

@@ -1,5 +1,7 @@
 #include "framework/output.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 
 namespace tv {
@@ -87,16 +89,24 @@ void Output::masked(const EditMask& mask, std::initializer_list<MaskItem> items,
   masked(mask, items.begin(), items.size(), stay_on_line);
 }
 
+char* Output::line_buffer(size_t room) {
+  if (room > line_room_) {
+    line_room_ = std::max(room, 2 * line_room_);
+    line_ = std::make_unique_for_overwrite<char[]>(line_room_);
+  }
+  return line_.get();
+}
+
 void Output::masked(const EditMask& mask, const MaskItem* items, size_t count, bool stay_on_line) {
   // A report line is laid out in the one reused buffer and leaves in one write.
-  scratch_.clear();
-  mask.format(items, count, scratch_);
+  char* const start = line_buffer(mask.room_for(items, count) + kLineEnd.size());
+  char* end = mask.format_into(items, count, start);
   if (stay_on_line) {
-    send(scratch_);
+    send(std::string_view(start, static_cast<size_t>(end - start)));
     return;
   }
-  scratch_.append(kLineEnd);
-  current().write(scratch_);
+  end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+  current().write(std::string_view(start, static_cast<size_t>(end - start)));
   column_ = 1;
 }
 

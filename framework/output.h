@@ -2,6 +2,7 @@
 #define TALLYVANE_FRAMEWORK_OUTPUT_H_
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,7 +67,13 @@ class Output {
   ByteSink& printer_;
   Device device_ = Device::kConsole;
   int column_ = 1;
+  // The buffer a masked line is laid out in, grown to the largest line's room and never
+  // cleared: the layout writes each byte of the line once.
+  char* line_buffer(size_t room);
+
   std::string scratch_;
+  std::unique_ptr<char[]> line_;
+  size_t line_room_ = 0;
 };
 
 }  // namespace tv

@@ -20,10 +20,27 @@ Number num(std::string_view text) {
   return Number::parse(text);
 }
 
-std::string format(const EditMask& mask, std::initializer_list<MaskItem> items) {
-  std::string out;
-  mask.format(items, out);
+// Every layout is made both ways: appended to a string, and straight into a buffer of exactly
+// the room the mask asks for, followed by guard bytes that must stay as they were. Both must
+// give the same line.
+std::string format_both_ways(const EditMask& mask, const MaskItem* items, size_t count) {
+  constexpr char kGuardByte = '\x7f';
+  constexpr size_t kGuardBytes = 64;
+  std::string out = "kept:";
+  mask.format(items, count, out);
+  out.erase(0, 5);
+  const size_t room = mask.room_for(items, count);
+  std::vector<char> buffer(room + kGuardBytes, kGuardByte);
+  char* const end = mask.format_into(items, count, buffer.data());
+  EXPECT_EQ(std::string(buffer.data(), end), out) << "mask \"" << mask.text() << "\"";
+  EXPECT_EQ(std::string(buffer.end() - kGuardBytes, buffer.end()),
+            std::string(kGuardBytes, kGuardByte))
+      << "written past the room of mask \"" << mask.text() << "\"";
   return out;
+}
+
+std::string format(const EditMask& mask, std::initializer_list<MaskItem> items) {
+  return format_both_ways(mask, items.begin(), items.size());
 }
 
 std::string error_code_of(const std::function<void()>& step) {
@@ -60,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"#######", "0", "      0"}, NumberCase{"#######", "12345678", "% 12345678"},
         NumberCase{"#######", "1234567", "1234567"}, NumberCase{"#######", "-1234567", "%-1234567"},
         NumberCase{"#######", "-123456", "-123456"},
+        // A field wider than the layout's copied blocks, a short value at its right end.
+        NumberCase{"##############################", "5", "                             5"},
+        NumberCase{"##############################.#", "-5", "                            -5.0"},
         // Halves away from zero, and a minus that rounds away.
         NumberCase{"#######", "0.5", "      1"}, NumberCase{"#######", "-0.5", "     -1"},
         NumberCase{"#######", "-0.4", "      0"},
@@ -250,6 +270,15 @@ TEST(EditMaskTest, ErrorsOfMasksAndItems) {
   EXPECT_EQ(error_code_of([] { format(EditMask("Total ###.##"), {"x"}); }), "NS");
   // An unclosed slash is no string field, wherever scanning starts.
   EXPECT_EQ(error_code_of([] { format(EditMask("## /"), {num("1"), "x"}); }), "NS");
+  // Laid out straight into a buffer, the same errors; into a string, the line keeps what was
+  // laid out before the item without a field.
+  const EditMask mask("A## x");
+  const std::array<MaskItem, 3> items{num("1"), num("2"), MaskItem("x")};
+  std::vector<char> buffer(mask.room_for(items.data(), items.size()));
+  EXPECT_EQ(error_code_of([&] { mask.format_into(items.data(), 3, buffer.data()); }), "NS");
+  std::string line;
+  EXPECT_EQ(error_code_of([&] { mask.format(items.data(), 3, line); }), "NS");
+  EXPECT_EQ(line, "A 1 xA 2");
 }
 
 TEST(EditMaskTest, CopiesKeepTheirCompiledForm) {
@@ -278,9 +307,7 @@ std::vector<MaskItem> with_amounts(std::vector<MaskItem> items,
 }
 
 std::string format_all(const EditMask& mask, const std::vector<MaskItem>& items) {
-  std::string out;
-  mask.format(items.data(), items.size(), out);
-  return out;
+  return format_both_ways(mask, items.data(), items.size());
 }
 
 TEST(ReportMaskTest, TwelveMonthAccountBlock) {
