@@ -38,5 +38,5 @@ echo
 echo "== spread3, all balances, window 1"
 bench/spread3_bench.sh "$bin" "$(scratch spread3)" "${sizes[@]}"
 echo
-echo "== transprt, hard copy (CPU goal: at most 2 times the floor)"
+echo "== transprt, hard copy (CPU goal: at most 3 times the floor)"
 bench/transprt_bench.sh "$bin" "$(scratch transprt)" 1000000

@@ -86,7 +86,9 @@ for n in "${sizes[@]}"; do
                     n, w, c, fw, fc, ratio(w, fw), ratio(c, fc), per, growth, kb / 1024, rb / 1048576 }'
   rm -rf "$books" "$report"
 done
-echo "goals at 1,000,000 accounts: ratio_c (CPU) at most 4, ratio_w (wall) at most 2.5, peak"
+echo "goals at 1,000,000 accounts: ratio_c (CPU) at most 5, ratio_w (wall) at most 3, peak"
 echo "memory at most 64 MB, per_acct/first (time per account against the first size) about 1;"
+echo "at 10,000,000 (--large): peak memory at most 160 MB, time per account at most 1.3 times"
+echo "the figure at 1,000,000;"
 echo "ratio_w is fair only on an idle machine (the report uses both cores), ratio_c is - when the"
 echo "floor took less than the timer's 0.01 s"

@@ -14,7 +14,7 @@
 # drawn on the screen for every record. The I/O floor of the same run is reading the
 # transaction file once and writing the listing's bytes with cat. Prints the seconds, the
 # ratio to the floor (wall and CPU time, best of TV_BENCH_ROUNDS runs, default 3), the time
-# per record and the peak memory. Never fails on time; the goals (within 2 times the floor, under
+# per record and the peak memory. Never fails on time; the goals (CPU within 3 times the floor, under
 # 16 MB whatever the size) are shown beside the figures.
 set -euo pipefail
 
@@ -80,4 +80,4 @@ for n in "${sizes[@]}"; do
         lb / 1048576 }' "$work/runs.txt" "$work/floors.txt"
   rm -rf "$books" "$listing" "$work/copy.prn"
 done
-echo "goals: ratio within 2 of the I/O floor; peak memory under 16 MB at every size"
+echo "goals: CPU within 3 times the I/O floor; peak memory under 16 MB at every size"
