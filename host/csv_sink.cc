@@ -57,7 +57,7 @@ std::string file_safe(std::string_view name) {
 CsvSink::CsvSink(std::string path) : path_(std::move(path)) {}
 
 CsvSink::~CsvSink() {
-  discard();
+  CsvSink::discard();
 }
 
 std::string CsvSink::table_file(const std::string& path, std::string_view name) {

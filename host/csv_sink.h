@@ -21,7 +21,7 @@ namespace tv {
 // its extension ("report.csv" and "JAN86 1" give "report-JAN86-1.csv"). Each file is written
 // to a temporary file in FILE's folder and takes its place only at finish(); discard(), or a
 // sink destroyed without finish(), leaves every earlier file as it was and nothing beside it.
-class CsvSink : public TableSink {
+class CsvSink final : public TableSink {
  public:
   explicit CsvSink(std::string path);
   ~CsvSink() override;

@@ -54,7 +54,7 @@ XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows)
     : path_(std::move(path)), sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)) {}
 
 XlsxSink::~XlsxSink() {
-  discard();
+  XlsxSink::discard();
 }
 
 std::string XlsxSink::sheet_name(std::string_view name, int part) {

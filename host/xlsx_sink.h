@@ -30,7 +30,7 @@ namespace tv {
 // are made), and the workbook itself goes to a temporary file in FILE's folder that takes
 // FILE's place only at finish(); discard(), or a sink destroyed without finish(), leaves an
 // earlier FILE as it was and nothing beside it. Every failure throws HostError naming FILE.
-class XlsxSink : public TableSink {
+class XlsxSink final : public TableSink {
  public:
   // The rows of one sheet, its header row included.
   static constexpr uint32_t kSheetRows = 1048576;
