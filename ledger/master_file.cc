@@ -39,13 +39,11 @@ void MasterFile::read_account(int64_t record_number, AccountRecord& account,
                               const AmountsRead& amounts) {
   const std::array<Field, kAccountFieldCount> fields = account_fields(account, amounts);
   if (amounts != AmountsRead{}) {
-    // An amount left out holds nothing of another account read into the same record.
-    for (size_t m = 0; m < account.plan.size(); ++m) {
-      const uint16_t bit = uint16_t{1} << m;
-      if ((amounts.plan & bit) == 0) account.plan[m] = Number{};
-      if ((amounts.encumbrance & bit) == 0) account.encumbrance[m] = Number{};
-      if ((amounts.actual & bit) == 0) account.actual[m] = Number{};
-    }
+    // An amount left out holds nothing of another account read into the same record; the ones
+    // asked for are read over the zeros.
+    account.plan.fill(Number{});
+    account.encumbrance.fill(Number{});
+    account.actual.fill(Number{});
   }
   files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
 }
