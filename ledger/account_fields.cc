@@ -1,5 +1,7 @@
 #include "ledger/account_fields.h"
 
+#include <bit>
+
 namespace tv::ledger {
 
 std::array<Field, kAccountFieldCount> key_fields(AccountRecord& account) {
@@ -11,18 +13,35 @@ std::array<Field, kAccountFieldCount> key_fields(AccountRecord& account) {
   return fields;
 }
 
-std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts) {
+std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account,
+                                                     const AmountsRead& amounts) {
   std::array<Field, kAccountFieldCount> fields = key_fields(account);
-  if (with_amounts) {
+  fields[kAcctDrCrFlag] = Field::str(account.drcr_flag);
+  fields[kAcctRemark] = Field::str(account.remark);
+  if (amounts == AmountsRead{}) {
+    // Every amount, as spread12 and the books tool read them.
     for (size_t m = 0; m < account.plan.size(); ++m) {
       fields[kAcctPlanFirst + m] = Field::num(account.plan[m]);
       fields[kAcctActualFirst + m] = Field::num(account.actual[m]);
       fields[kAcctEncumbranceFirst + m] = Field::num(account.encumbrance[m]);
     }
+    return fields;
   }
-  fields[kAcctDrCrFlag] = Field::str(account.drcr_flag);
-  fields[kAcctRemark] = Field::str(account.remark);
+  // The months asked for, visited bit by bit: a window of three takes three steps a row.
+  const auto take = [&fields](std::array<Number, 12>& row, uint16_t months, size_t first) {
+    for (unsigned bits = months & AmountsRead::kEveryMonth; bits != 0; bits &= bits - 1) {
+      const auto m = static_cast<size_t>(std::countr_zero(bits));
+      fields[first + m] = Field::num(row[m]);
+    }
+  };
+  take(account.plan, amounts.plan, kAcctPlanFirst);
+  take(account.actual, amounts.actual, kAcctActualFirst);
+  take(account.encumbrance, amounts.encumbrance, kAcctEncumbranceFirst);
   return fields;
+}
+
+std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts) {
+  return account_fields(account, with_amounts ? AmountsRead{} : AmountsRead{0, 0, 0});
 }
 
 }  // namespace tv::ledger

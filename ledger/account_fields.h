@@ -14,6 +14,9 @@ namespace tv::ledger {
 // use land in `account`, and its plan, actual and encumbrance amounts only `with_amounts`; every
 // other field is read by its rule and dropped. `account` must outlive the fields.
 std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account, bool with_amounts);
+// The same with the amounts `amounts` names: the others are read by their rule and dropped.
+std::array<Field, kAccountFieldCount> account_fields(AccountRecord& account,
+                                                     const AmountsRead& amounts);
 
 // The destinations of the fields the key table is built from (account number, description,
 // center, company number) in `account`; every other field is read by its rule and dropped.

@@ -97,7 +97,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     started_ = true;
     position_ = std::min(table_.next_filled(0), n + 1) - 1;
     // The reader walks the entries exactly as fetch_next() does, from where the pass starts.
-    reader_ = SortedReader::start(MasterFile(run.files), table_, position_);
+    reader_ = SortedReader::start(MasterFile(run.files), table_, position_, amounts_);
   }
   for (;;) {
     run.out.select_console();
@@ -112,6 +112,11 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     }
     return true;
   }
+}
+
+void AccountSequence::read_amounts(const AmountsRead& amounts) {
+  amounts_ = amounts;
+  if (reader_) reader_->read_amounts(amounts);
 }
 
 bool AccountSequence::fetch_next(Run& run, AccountRecord& account) {
@@ -134,7 +139,7 @@ bool AccountSequence::fetch_next(Run& run, AccountRecord& account) {
     return false;
   }
   position_ = at;
-  read_account_record(run, table_.record_at(at), account);
+  read_account_record(run, table_.record_at(at), account, amounts_);
   return true;
 }
 

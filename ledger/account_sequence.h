@@ -54,6 +54,9 @@ class AccountSequence {
   // The records are read ahead on a second thread (SortedReader) up to the end record; an
   // error reading one is raised here when the pass reaches its entry, as a read here would.
   bool next(Run& run, const SequenceScreen& screen, bool show_progress, AccountRecord& account);
+  // The amounts of the records next() reads from now on (every amount unless said): the
+  // records already read, by the reader too, keep every amount they were read with.
+  void read_amounts(const AmountsRead& amounts);
 
   // n, the entries of the table (record_count as a whole number, 0 when not positive).
   int64_t size() const { return table_.size(); }
@@ -71,6 +74,7 @@ class AccountSequence {
   KeyTable table_;
   int64_t position_ = 0;
   bool started_ = false;
+  AmountsRead amounts_;
   // The sorted pass's reader while it runs; it reads table_, so it goes first.
   std::unique_ptr<SortedReader> reader_;
 };

@@ -73,6 +73,11 @@ class ChartPass {
   // Each record is read with the console current.
   bool next(Run& run, bool show_progress);
 
+  // The amounts the report uses, from the accounts read after this on: the others are checked
+  // by their shape alone and read as zero (every amount unless said). A report that learns its
+  // months from the run's questions, after read_first(), says them before its first next().
+  void read_amounts(const AmountsRead& amounts) { sequence_.read_amounts(amounts); }
+
   const AccountRecord& account() const { return account_; }
   // The current account's company.
   Company company() const { return {account_.company_no, company_name_}; }

@@ -35,8 +35,16 @@ Number MasterFile::read_header() {
   return record_count;
 }
 
-void MasterFile::read_account(int64_t record_number, AccountRecord& account) {
-  const std::array<Field, kAccountFieldCount> fields = account_fields(account, true);
+void MasterFile::read_account(int64_t record_number, AccountRecord& account,
+                              const AmountsRead& amounts) {
+  const std::array<Field, kAccountFieldCount> fields = account_fields(account, amounts);
+  if (amounts != AmountsRead{}) {
+    // An amount left out holds nothing of another account read into the same record; the ones
+    // asked for are read over the zeros.
+    account.plan.fill(Number{});
+    account.encumbrance.fill(Number{});
+    account.actual.fill(Number{});
+  }
   files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
 }
 
@@ -54,8 +62,9 @@ Number read_master_header(Run& run) {
   return MasterFile(run.files).read_header();
 }
 
-void read_account_record(Run& run, int64_t record_number, AccountRecord& account) {
-  MasterFile(run.files).read_account(record_number, account);
+void read_account_record(Run& run, int64_t record_number, AccountRecord& account,
+                         const AmountsRead& amounts) {
+  MasterFile(run.files).read_account(record_number, account, amounts);
 }
 
 void CompanyTable::load(Run& run) {

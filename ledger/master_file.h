@@ -35,6 +35,20 @@ struct AccountRecord {
   bool is_blank() const { return description.empty(); }
 };
 
+// Which of an account record's plan, encumbrance and actual amounts a read converts: bit m of
+// a row for fiscal period m + 1. A report asks for the months it prints (spread3 three of
+// twelve); the others are passed by their shape alone and read as zero. A field's shape is all
+// that can stop a read ("RE", "EF"): the conversion of a number never fails, so a damaged
+// record is refused at the same field whichever amounts are asked for.
+struct AmountsRead {
+  static constexpr uint16_t kEveryMonth = 0xfff;
+  uint16_t plan = kEveryMonth;
+  uint16_t encumbrance = kEveryMonth;
+  uint16_t actual = kEveryMonth;
+
+  bool operator==(const AmountsRead&) const = default;
+};
+
 // The Master file open as file number 2 of the run's record files, and its record reads. It
 // is all the sorted pass's reader takes to its thread: it reads file 2 and nothing else of the
 // run (no screen, no step, no other file).
@@ -46,8 +60,10 @@ class MasterFile {
   // inside its header record is a damaged Master file: "EF".
   Number read_header();
   // Reads record `record_number` (2 or more), all 61 fields; fewer raise "RE", a file that
-  // ends inside the record "EF".
-  void read_account(int64_t record_number, AccountRecord& account);
+  // ends inside the record "EF". The amounts `amounts` leaves out are checked by shape only
+  // and set to zero.
+  void read_account(int64_t record_number, AccountRecord& account,
+                    const AmountsRead& amounts = AmountsRead{});
   // Reads record `record_number` for the key table: its account number, description, center
   // and company number, the only fields the table is built from. Every other field is passed
   // by its shape alone, so the record is checked exactly as by read_account ("RE", "EF") while
@@ -66,7 +82,8 @@ bool open_master_file(Run& run);
 // The run's Master file header at its step: MasterFile::read_header.
 Number read_master_header(Run& run);
 // MasterFile::read_account on the run's record files.
-void read_account_record(Run& run, int64_t record_number, AccountRecord& account);
+void read_account_record(Run& run, int64_t record_number, AccountRecord& account,
+                         const AmountsRead& amounts = AmountsRead{});
 
 // The company table of the Control file (records 2 onward), in file order.
 class CompanyTable {

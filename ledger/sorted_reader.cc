@@ -15,17 +15,22 @@ constexpr size_t kBatches = 16;
 }  // namespace
 
 std::unique_ptr<SortedReader> SortedReader::start(MasterFile master, const KeyTable& table,
-                                                  int64_t from) {
+                                                  int64_t from, const AmountsRead& amounts) {
   try {
-    return std::make_unique<SortedReader>(master, table, from);
+    return std::make_unique<SortedReader>(master, table, from, amounts);
   } catch (const std::system_error&) {
     // No second thread: the pass reads on the report's own.
     return nullptr;
   }
 }
 
-SortedReader::SortedReader(MasterFile master, const KeyTable& table, int64_t from)
+SortedReader::SortedReader(MasterFile master, const KeyTable& table, int64_t from,
+                           const AmountsRead& amounts)
     : master_(master), table_(table), at_(from) {
+  {
+    const MutexLock lock(mutex_);
+    amounts_ = amounts;
+  }
   free_.resize(kBatches);
   for (Batch& batch : free_) batch.items.resize(kBatchAccounts);
   ready_.resize(kBatches);
@@ -41,9 +46,15 @@ SortedReader::~SortedReader() {
   if (thread_.joinable()) thread_.join();
 }
 
+void SortedReader::read_amounts(const AmountsRead& amounts) {
+  const MutexLock lock(mutex_);
+  amounts_ = amounts;
+}
+
 void SortedReader::read_ahead() {
   for (;;) {
     Batch batch;
+    AmountsRead amounts;
     {
       MutexLock lock(mutex_);
       while (!stop_ && free_.empty()) lock.wait(changed_);
@@ -53,8 +64,9 @@ void SortedReader::read_ahead() {
       }
       batch = std::move(free_.back());
       free_.pop_back();
+      amounts = amounts_;
     }
-    const bool last = fill(batch);
+    const bool last = fill(batch, amounts);
     {
       const MutexLock lock(mutex_);
       ready_[(ready_first_ + ready_count_++) % ready_.size()] = std::move(batch);
@@ -65,7 +77,7 @@ void SortedReader::read_ahead() {
   }
 }
 
-bool SortedReader::fill(Batch& batch) {
+bool SortedReader::fill(Batch& batch, const AmountsRead& amounts) {
   batch.count = 0;
   while (batch.count < batch.items.size()) {
     Item& item = batch.items[batch.count++];
@@ -78,7 +90,7 @@ bool SortedReader::fill(Batch& batch) {
         return true;
       }
       at_ = item.position = entry;
-      master_.read_account(table_.record_at(entry), item.account);
+      master_.read_account(table_.record_at(entry), item.account, amounts);
     } catch (...) {
       // Handed over in the entry's place; the report throws it when it gets there.
       item.kind = Kind::kFailed;

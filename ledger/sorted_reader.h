@@ -27,13 +27,13 @@ namespace tv::ledger {
 // the report's again.
 class SortedReader {
  public:
-  // Starts a reader of the entries after entry `from` of `table`; nothing when the host cannot
-  // start a thread (the pass then reads on the report's own). The table must outlive the
-  // reader and stay as it is while it runs.
-  static std::unique_ptr<SortedReader> start(MasterFile master, const KeyTable& table,
-                                             int64_t from);
+  // Starts a reader of the entries after entry `from` of `table`, converting the amounts
+  // `amounts` names; nothing when the host cannot start a thread (the pass then reads on the
+  // report's own). The table must outlive the reader and stay as it is while it runs.
+  static std::unique_ptr<SortedReader> start(MasterFile master, const KeyTable& table, int64_t from,
+                                             const AmountsRead& amounts);
   // Throws std::system_error when the host cannot start a thread.
-  SortedReader(MasterFile master, const KeyTable& table, int64_t from);
+  SortedReader(MasterFile master, const KeyTable& table, int64_t from, const AmountsRead& amounts);
   // Stops the reader, wherever it is, and waits for it.
   ~SortedReader();
   SortedReader(const SortedReader&) = delete;
@@ -45,6 +45,9 @@ class SortedReader {
   // the end record and every entry it read has been taken. A failure of the reader is thrown
   // with `position` set to the entry it met it on. Called on the report's thread only.
   Taken take(int64_t& position, AccountRecord& account) EXCLUDES(mutex_);
+  // The amounts the records read from now on convert. Records already read keep theirs: a
+  // report that knows its amounts only once the pass has begun can narrow them, never widen.
+  void read_amounts(const AmountsRead& amounts) EXCLUDES(mutex_);
 
  private:
   enum class Kind { kAccount, kExhausted, kFailed };
@@ -61,8 +64,8 @@ class SortedReader {
   };
 
   void read_ahead() EXCLUDES(mutex_);
-  // Fills `batch`; true when the reader must stop after it.
-  bool fill(Batch& batch);
+  // Fills `batch`, its records read with `amounts`; true when the reader must stop after it.
+  bool fill(Batch& batch, const AmountsRead& amounts);
   // The next filled batch into current_, after waiting for one; false when the reader has
   // stopped and every batch has been taken.
   bool next_batch() EXCLUDES(mutex_);
@@ -82,6 +85,7 @@ class SortedReader {
   size_t ready_count_ GUARDED_BY(mutex_) = 0;
   bool stop_ GUARDED_BY(mutex_) = false;      // the report gives up: the reader stops at once
   bool finished_ GUARDED_BY(mutex_) = false;  // the reader has stopped, the file is let go
+  AmountsRead amounts_ GUARDED_BY(mutex_);    // taken up at each batch
 
   // The report thread's own: the batch it is taking from.
   Batch current_;

@@ -182,6 +182,8 @@ void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledge
 
 void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& chart) {
   const StepMarker step(run, kStepNextSorted);
+  // The accounts from here on convert only the amounts the window shows.
+  chart.read_amounts(window_amounts_read(report.window_start, report.all_balances()));
   begin_export(run, report);
   for (;;) {
     // The progress line stays on the screen while the report goes to the printer.

@@ -29,6 +29,12 @@ const ledger::SequenceScreen& three_month_screen() {
   return kScreen;
 }
 
+ledger::AmountsRead window_amounts_read(int window_start, bool all_balances) {
+  const auto months = static_cast<uint16_t>(((1u << kWindowMonths) - 1) << (window_start - 1));
+  const uint16_t balances = all_balances ? months : 0;
+  return ledger::AmountsRead{.plan = months, .encumbrance = balances, .actual = balances};
+}
+
 WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,
                              bool all_balances) {
   WindowAmounts a;

@@ -81,6 +81,9 @@ struct ThreeMonthReport {
 // With plan only (`all_balances` false) the other three rows stay zero.
 WindowAmounts window_amounts(const ledger::AccountRecord& account, int window_start,
                              bool all_balances);
+// The amounts of an account record that window_amounts reads: the window months of plan, and
+// of encumbrance and actual with all balances. The sorted pass converts these alone.
+ledger::AmountsRead window_amounts_read(int window_start, bool all_balances);
 
 // The window months of `amounts` added into `sum`, row by row; the three-month sums of a level
 // of totals are made when it is printed.

@@ -129,6 +129,30 @@ std::string with_record_text(std::string bytes, int64_t r, std::string_view text
   return bytes;
 }
 
+// The text of record `r` of `bytes` without its padding and line end.
+std::string record_text(const std::string& bytes, int64_t r) {
+  std::string text = bytes.substr((r - 1) * kMasterRecordLength, kMasterRecordLength);
+  return text.substr(0, text.find_last_not_of(" \r\n") + 1);
+}
+
+// Where field `field` (0-based) of record text `text` begins: no comma inside a string before
+// it.
+size_t field_start(const std::string& text, size_t field) {
+  size_t start = 0;
+  for (size_t f = 0; f < field; ++f) start = text.find(',', start) + 1;
+  return start;
+}
+
+// Record text `text` with its field `field` replaced by `field_text`.
+std::string with_field(std::string text, size_t field, std::string_view field_text) {
+  const size_t start = field_start(text, field);
+  const size_t end = text.find(',', start);
+  return text.replace(start, end - start, field_text);
+}
+
+// The amounts spread3 converts for a window of fiscal months 4 to 6 with all balances.
+constexpr AmountsRead kWindowFourToSix{.plan = 0x38, .encumbrance = 0x38, .actual = 0x38};
+
 AccountRecord record(std::string company, std::string center, std::string account_no,
                      std::string description = "Account") {
   AccountRecord a;
@@ -336,37 +360,49 @@ TEST(AccountSequence, ReadErrorsReachThePassAtTheirEntryAsADirectReadRaisesThem)
   // Cut inside the end record, the last entry of the key order.
   std::string cut = sound;
   cut.resize((kManyAccounts + 1) * kMasterRecordLength + 100);
+  // A line feed in an amount of plan month 12, which a window of months 4 to 6 leaves out.
+  const std::string cut_amount =
+      with_record_text(sound, 6000, with_field(record_text(sound, 6000), 12, "1\n2"));
   const std::vector<Case> cases = {
       {"short record", with_record_text(sound, 6000, "\"1\",\"x\""), 6000, "RE"},
       {"file cut short", cut, kManyAccounts + 2, "EF"},
+      {"line feed in an amount", cut_amount, 6000, "RE"},
   };
+  // Every amount converted, or only the window's from the second account on (the reader
+  // already running, as spread3 narrows them once its questions are answered): the amounts
+  // passed by shape fail exactly where converted ones do.
   for (const Case& c : cases) {
-    LedgerRig rig(sound);
-    AccountSequence s;
-    rig.prepare(s);
-    rig.fs.put("GLMS86AB", c.bytes);
-    const int64_t failing = entry_of_record(s, c.record);
-    ASSERT_GT(failing, 4096) << c.what;  // beyond what the reader holds at first
-    AccountRecord a;
-    int64_t accounts = 0;
-    try {
-      while (s.next(rig.run, rig.spread12_screen, true, a)) ++accounts;
-      FAIL() << c.what << ": the pass ended without an error";
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.code(), c.code) << c.what;
-    }
-    EXPECT_EQ(accounts, failing - 1) << c.what;
-    EXPECT_EQ(s.sorted_position(), failing) << c.what;
-    EXPECT_EQ(rig.run.step(), 1130) << c.what;
-    // The progress line stands at the last account handed over.
-    const std::string progress =
-        "Read sorted record  " + std::to_string(failing - 1) + "  into memory.";
-    EXPECT_EQ(rig.screen.row_text(22).substr(13, progress.size()), progress) << c.what;
-    try {
-      read_account_record(rig.run, s.record_at(failing), a);
-      ADD_FAILURE() << c.what << ": the record reads";
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.code(), c.code) << c.what;
+    for (const bool narrowed : {false, true}) {
+      SCOPED_TRACE(narrowed ? "window months" : "every amount");
+      LedgerRig rig(sound);
+      AccountSequence s;
+      rig.prepare(s);
+      rig.fs.put("GLMS86AB", c.bytes);
+      const int64_t failing = entry_of_record(s, c.record);
+      ASSERT_GT(failing, 4096) << c.what;  // beyond what the reader holds at first
+      AccountRecord a;
+      int64_t accounts = 0;
+      try {
+        while (s.next(rig.run, rig.spread12_screen, true, a)) {
+          if (++accounts == 1 && narrowed) s.read_amounts(kWindowFourToSix);
+        }
+        FAIL() << c.what << ": the pass ended without an error";
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.code(), c.code) << c.what;
+      }
+      EXPECT_EQ(accounts, failing - 1) << c.what;
+      EXPECT_EQ(s.sorted_position(), failing) << c.what;
+      EXPECT_EQ(rig.run.step(), 1130) << c.what;
+      // The progress line stands at the last account handed over.
+      const std::string progress =
+          "Read sorted record  " + std::to_string(failing - 1) + "  into memory.";
+      EXPECT_EQ(rig.screen.row_text(22).substr(13, progress.size()), progress) << c.what;
+      try {
+        read_account_record(rig.run, s.record_at(failing), a);
+        ADD_FAILURE() << c.what << ": the record reads";
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.code(), c.code) << c.what;
+      }
     }
   }
 }
@@ -495,6 +531,77 @@ TEST(MasterFile, ARecordWithFewerFieldsStopsWithRE) {
     FAIL() << "a short record was read";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), "RE");
+  }
+}
+
+// An account read with only some amounts converted is checked field by field exactly as one
+// read whole: text that converts oddly in an amount left out reads, and a record whose damage
+// stands in an amount left out fails with the same code. The amounts asked for come out as a
+// whole read gives them, the others as zero.
+TEST(MasterFile, AmountsLeftOutAreCheckedAsTheConvertedOnes) {
+  books::MasterFile master;
+  books::Account sound = account("01", "0000100", "4100", "Travel");
+  for (size_t m = 0; m < 12; ++m) {
+    sound.plan[m] = Number::from_int(static_cast<int64_t>(100 + m));
+    sound.actual[m] = Number::from_int(static_cast<int64_t>(200 + m));
+    sound.encumbrance[m] = Number::from_int(static_cast<int64_t>(300 + m));
+  }
+  sound.drcr_flag = "C";
+  master.accounts = {sound, books::end_account()};
+  const std::string bytes = books::master_file(master);
+  const std::string text = record_text(bytes, 2);
+  const std::string header = bytes.substr(0, kMasterRecordLength);
+  // Fields 1 to 12 are plan months 1 to 12, 13 to 24 actual, 25 to 36 encumbrance.
+  const auto laid_out = [&](const std::string& t) { return with_record_text(bytes, 2, t); };
+  struct Case {
+    std::string what;
+    std::string master_bytes;
+    std::string code;  // empty: the record reads
+  };
+  const std::vector<Case> cases = {
+      {"sound", bytes, ""},
+      {"odd text outside the window",
+       laid_out(with_field(with_field(with_field(text, 12, "12X4"), 13, "9E99"), 33, "--5")), ""},
+      {"odd text inside the window", laid_out(with_field(text, 5, " 1E-70")), ""},
+      {"a quote in an amount is a plain byte", laid_out(with_field(text, 1, "\"1,2\"")), ""},
+      {"amount running past the window",
+       header + with_field(text, 30, std::string(70000, '7')) + "\r\n", ""},
+      {"line feed in an amount", laid_out(with_field(text, 12, "1\n2")), "RE"},
+      {"line feed inside the window", laid_out(with_field(text, 17, "1\n2")), "RE"},
+      {"Ctrl-Z in an amount", laid_out(with_field(text, 13, "\x1a")), "EF"},
+      {"file ends inside an amount", header + text.substr(0, field_start(text, 33) + 1), "EF"},
+      {"amount running on to the file's end",
+       header + text.substr(0, field_start(text, 33)) + std::string(70000, '7'), "EF"},
+  };
+  for (const Case& c : cases) {
+    const auto read = [&c](const AmountsRead& amounts, AccountRecord& r) -> std::string {
+      LedgerRig rig(c.master_bytes);
+      try {
+        read_account_record(rig.run, 2, r, amounts);
+      } catch (const RunError& e) {
+        return e.code();
+      }
+      return "";
+    };
+    AccountRecord whole;
+    AccountRecord window = record("99", "9", "9", "stale");
+    window.plan.fill(Number::from_int(1));
+    window.actual.fill(Number::from_int(1));
+    window.encumbrance.fill(Number::from_int(1));
+    EXPECT_EQ(read(AmountsRead{}, whole), c.code) << c.what;
+    EXPECT_EQ(read(kWindowFourToSix, window), c.code) << c.what;
+    if (!c.code.empty()) continue;
+    EXPECT_EQ(window.account_no, whole.account_no) << c.what;
+    EXPECT_EQ(window.description, whole.description) << c.what;
+    EXPECT_EQ(window.drcr_flag, whole.drcr_flag) << c.what;
+    EXPECT_EQ(window.remark, whole.remark) << c.what;
+    for (size_t m = 0; m < 12; ++m) {
+      const bool in = m >= 3 && m <= 5;
+      EXPECT_EQ(window.plan[m], in ? whole.plan[m] : Number{}) << c.what << " month " << m + 1;
+      EXPECT_EQ(window.actual[m], in ? whole.actual[m] : Number{}) << c.what << " month " << m + 1;
+      EXPECT_EQ(window.encumbrance[m], in ? whole.encumbrance[m] : Number{})
+          << c.what << " month " << m + 1;
+    }
   }
 }
 
