@@ -47,10 +47,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
 
 void write_text(const fs::path& p, const std::string& text, mode_t mode) {
   fs::remove(p);

@@ -57,10 +57,7 @@ constexpr uid_t kOtherUser = 65534;  // nobody: permission bits stop it where th
 constexpr int kPollMs = 10;
 constexpr int kPollLimit = 3000;  // a hung run is killed and fails the case, never waited for
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
 
 using Books = std::map<std::string, std::string>;
 

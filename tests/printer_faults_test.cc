@@ -49,10 +49,7 @@ constexpr std::string_view kReportKeys = "\r\rAB\r86\r3\r7\r\r1\rA\rY\r\r";
 constexpr int kAccounts = 2000;
 constexpr size_t kPipeBytes = 65536;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
 
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;

@@ -128,10 +128,7 @@ TEST(RunProgramOnTest, TheTrapReportGoesToThePrinterWhenThePrinterIsCurrent) {
 
 // ---- The real programs, started as processes in script mode ----
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::read_file;
 
 struct Process {
   pid_t pid = -1;
