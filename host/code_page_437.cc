@@ -42,6 +42,19 @@ char32_t cp437_to_unicode(unsigned char byte) {
   return byte;
 }
 
+void append_utf8(std::string& utf8, char32_t c) {
+  if (c < 0x80) {
+    utf8 += static_cast<char>(c);
+  } else if (c < 0x800) {
+    utf8 += static_cast<char>(0xC0 | (c >> 6));
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    utf8 += static_cast<char>(0xE0 | (c >> 12));
+    utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 void append_cp437_as_utf8(std::string& utf8, std::string_view text) {
   for (const char byte : text) {
     const auto b = static_cast<unsigned char>(byte);
@@ -50,16 +63,7 @@ void append_cp437_as_utf8(std::string& utf8, std::string_view text) {
       continue;
     }
     const char32_t c = byte == '\t' || byte == '\n' || byte == '\r' ? b : cp437_to_unicode(b);
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    append_utf8(utf8, c);
   }
 }
 

@@ -17,6 +17,10 @@ namespace tv {
 // screen shows them as the paper would.
 char32_t cp437_to_unicode(unsigned char byte);
 
+// Appends the character `c` (of the Basic Multilingual Plane, as every PC character is) to
+// `utf8` in UTF-8.
+void append_utf8(std::string& utf8, char32_t c);
+
 // Appends `text`, in the PC character set, to `utf8` in UTF-8, for a file that keeps Unicode
 // text (an exported workbook or CSV file): each byte as the PC character set draws it, except
 // that a tab, a line feed and a carriage return stay what they are (a field's own line breaks).

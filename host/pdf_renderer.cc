@@ -117,16 +117,7 @@ std::string pc_text_to_utf8(std::string_view text) {
   std::string utf8;
   for (const char byte : text) {
     const char32_t c = cp437_to_unicode(static_cast<unsigned char>(byte));
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    append_utf8(utf8, c);
   }
   return utf8;
 }
