@@ -49,7 +49,8 @@ for n in "${sizes[@]}"; do
   books="$work/books-$n"
   rm -rf "$books"
   "$bin_dir/tvbooks" demo "$books" >/dev/null
-  "$bin_dir/tvbooks" transactions "$n" "$books" JAN86AB1 >/dev/null
+  # --force: the demo books just written hold a January file of their own, which this replaces.
+  "$bin_dir/tvbooks" transactions "$n" "$books" JAN86AB1 --force >/dev/null
   listing="$work/listing-$n.prn"
   cat "$books/JAN86AB1" >/dev/null
   : >"$work/runs.txt"

@@ -134,6 +134,22 @@ const unsigned char* find_control(const unsigned char* p, const unsigned char* e
   return p;
 }
 
+// The first byte from `p` on that is not a space, or `end`: a line's indent is passed sixteen
+// bytes a step too.
+const unsigned char* find_not_space(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(static_cast<char>(kSpace));
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int spaces = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space));
+    if (spaces != 0xFFFF) return p + __builtin_ctz(~static_cast<unsigned>(spaces));
+    p += 16;
+  }
+#endif
+  while (p < end && *p == kSpace) ++p;
+  return p;
+}
+
 }  // namespace
 
 FormsPrinter::FormsPrinter(FormStack& stack, Detail detail) : stack_(stack), detail_(detail) {}
@@ -382,7 +398,9 @@ void FormsPrinter::print(unsigned char byte) {
 const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsigned char* end) {
   const int width = char_width();
   if (!line_has_char()) {
-    for (; p < end && *p == kSpace; ++p) column_ += width;
+    const unsigned char* const text = find_not_space(p, end);
+    column_ += static_cast<int>(text - p) * width;
+    p = text;
     if (p == end || *p < kSpace || *p == kDel) return p;
     print(*p++);
   }
