@@ -2,6 +2,7 @@
 // heapsort over a fully stored table.
 
 #include "ledger/key_table.h"
+#include "tests/support/accounts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ namespace {
 
 AccountRecord record(std::string company, std::string center, std::string account_no,
                      std::string description = "Account") {
-  AccountRecord a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
-  a.account_no = std::move(account_no);
-  a.description = std::move(description);
-  return a;
+  return keyed_account<AccountRecord>(std::move(company), std::move(center), std::move(account_no),
+                                      std::move(description));
 }
 
 TEST(AccountKey, PadsAndCutsEachPart) {

@@ -155,12 +155,8 @@ constexpr AmountsRead kWindowFourToSix{.plan = 0x38, .encumbrance = 0x38, .actua
 
 AccountRecord record(std::string company, std::string center, std::string account_no,
                      std::string description = "Account") {
-  AccountRecord a;
-  a.company_no = std::move(company);
-  a.center = std::move(center);
-  a.account_no = std::move(account_no);
-  a.description = std::move(description);
-  return a;
+  return keyed_account<AccountRecord>(std::move(company), std::move(center), std::move(account_no),
+                                      std::move(description));
 }
 
 TEST(AccountSequence, SortsByCompanyCenterAccount) {
