@@ -150,6 +150,26 @@ const unsigned char* find_not_space(const unsigned char* p, const unsigned char*
   return p;
 }
 
+// The first byte from `p` on that feeds a line, feeds a form, starts an escape or switches
+// condensed type, or `end`: what can end a form or change the next form's lines. Reports hold
+// few control bytes, and those mostly carriage returns: the others are found among them.
+const unsigned char* find_form_control(const unsigned char* p, const unsigned char* end) {
+  for (;; ++p) {
+    p = find_control(p, end);
+    if (p == end) return p;
+    switch (*p) {
+      case kLineFeed:
+      case kFormFeed:
+      case kEscape:
+      case kShiftIn:
+      case kDc2:
+        return p;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 FormsPrinter::FormsPrinter(FormStack& stack, Detail detail) : stack_(stack), detail_(detail) {}
@@ -176,7 +196,7 @@ void FormsPrinter::feed(std::string_view bytes) {
     switch (state_) {
       case State::kText:
         if (b >= kSpace && b != kDel) {
-          if (detail_ == Detail::kFirstOfLine) {
+          if (detail_ == Detail::kFormsOnly) {
             p = pass_text(p, end);
             break;
           }
@@ -392,10 +412,14 @@ void FormsPrinter::print(unsigned char byte) {
   column_ += width;
 }
 
-// A run of text when only a line's first character is kept: the head moves along the run, and
-// only the line's first character is printed. A character cut off at the end of the carriage
-// leaves the line without one, and so does every character after it in the run.
+// A run of text when only whether the form is blank is kept. On a form without a character the
+// head moves along the run and the first character that fits is printed; a character cut off
+// at the end of the carriage leaves the line without one, and so does every character after it
+// in the run. On a form with one, the head is not followed: every byte up to the next one that
+// feeds a line or changes the type is passed (the next line feed or form feed puts the head
+// back at the left margin before any character could count again).
 const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsigned char* end) {
+  if (form_has_char()) return find_form_control(p, end);
   const int width = char_width();
   if (!line_has_char()) {
     const unsigned char* const text = find_not_space(p, end);
@@ -403,6 +427,7 @@ const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsig
     p = text;
     if (p == end || *p < kSpace || *p == kDel) return p;
     print(*p++);
+    if (form_has_char()) return find_form_control(p, end);
   }
   const unsigned char* const stop = find_control(p, end);
   column_ += static_cast<int>(stop - p) * width;

@@ -71,11 +71,12 @@ class FormStack {
 // empty forms at the end are not. When bytes arrived but nothing was printed, one empty form is.
 class FormsPrinter {
  public:
-  // What a form keeps of its lines: every character for a renderer, or only the first
-  // character of each line for a stack that counts the forms (whether a form is blank is all
-  // it needs, and a report of millions of lines is counted without laying them out; the
-  // form's right edge is then that of the first characters).
-  enum class Detail : uint8_t { kEveryCharacter, kFirstOfLine };
+  // What a form keeps of its lines: every character for a renderer, or only its first
+  // character for a stack that counts the forms. Whether a form is blank is all a count needs,
+  // so once a form has a character the text, carriage returns and tabs that follow move
+  // nothing that can change it: a report of millions of lines is counted by the bytes that
+  // feed lines and change the type, passed sixteen at a time.
+  enum class Detail : uint8_t { kEveryCharacter, kFormsOnly };
 
   explicit FormsPrinter(FormStack& stack, Detail detail = Detail::kEveryCharacter);
   FormsPrinter(const FormsPrinter&) = delete;
@@ -99,6 +100,7 @@ class FormsPrinter {
   void print(unsigned char byte);
   const unsigned char* pass_text(const unsigned char* p, const unsigned char* end);
   bool line_has_char() const;
+  bool form_has_char() const { return form_.line_count > 0 || line_has_char(); }
   void tab();
   void line_feed(int steps);
   void form_feed();

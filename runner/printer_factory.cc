@@ -25,6 +25,21 @@ void CountedPrinter::write(std::string_view bytes) {
   printer_.write(bytes);
   if (bytes.empty()) return;
   printed_ = true;
+  if (bytes.size() > kStageBytes - staged_) count_staged();
+  if (bytes.size() >= kStageBytes) {
+    count(bytes);
+    return;
+  }
+  std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
+  staged_ += bytes.size();
+}
+
+void CountedPrinter::count_staged() {
+  count(std::string_view(stage_.get(), staged_));
+  staged_ = 0;
+}
+
+void CountedPrinter::count(std::string_view bytes) {
   for (const char *p = bytes.data(), *const end = p + bytes.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
        nullptr;
@@ -35,6 +50,7 @@ void CountedPrinter::write(std::string_view bytes) {
 }
 
 std::string CountedPrinter::report_written(const PrinterTarget& target) {
+  count_staged();
   forms_.finish();
   const std::string pages = std::to_string(pages_.pages) + (pages_.pages == 1 ? " page" : " pages");
   const std::string lines = std::to_string(lines_) + (lines_ == 1 ? " line, " : " lines, ");

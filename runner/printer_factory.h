@@ -3,6 +3,7 @@
 
 // The run's printer, made from the settings' printer target, and its one way to end.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ int end_printing(PrinterDevice& printer, int status, std::string_view program);
 class CountedPrinter : public ByteSink {
  public:
   explicit CountedPrinter(ByteSink& printer)
-      : printer_(printer), forms_(pages_, FormsPrinter::Detail::kFirstOfLine) {}
+      : printer_(printer), forms_(pages_, FormsPrinter::Detail::kFormsOnly) {}
   CountedPrinter(const CountedPrinter&) = delete;
   CountedPrinter& operator=(const CountedPrinter&) = delete;
 
@@ -52,9 +53,17 @@ class CountedPrinter : public ByteSink {
     int64_t pages = 0;
   };
 
+  // The bytes are counted a stage at a time, not a write at a time: a report writes a line or
+  // less a time, and a count of millions of short writes cost more than the counting itself.
+  static constexpr size_t kStageBytes = 64 * 1024;
+  void count_staged();
+  void count(std::string_view bytes);
+
   ByteSink& printer_;
   PageCount pages_;
   FormsPrinter forms_;
+  std::unique_ptr<char[]> stage_ = std::make_unique_for_overwrite<char[]>(kStageBytes);
+  size_t staged_ = 0;
   int64_t lines_ = 0;
   bool printed_ = false;
 };

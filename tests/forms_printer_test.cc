@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tv {
@@ -209,20 +212,102 @@ TEST(FormsPrinterTest, FormsFillByLineSpacingAndFormLength) {
       {"a line's text after its leading spaces, a tab and a long run",
        lines(2, "   \ta" + std::string(300, 'b')) + "\f" + lines(1, std::string(40, ' ') + "c"),
        {2, 1}},
+      {"condensed type set on a printed form lets a far character onto the next",
+       "x\x0f\r\n\f" + std::string(180, ' ') + "z\r\n",
+       {1, 1}},
+      {"condensed type cancelled on a printed form keeps it off the next",
+       "\x0fx\x12\r\n\f" + std::string(180, ' ') + "z\r\n",
+       {1}},
   };
-  // A printer that keeps only each line's first character hands over the same forms with the
-  // same lines: it counts the pages of a report without laying them out.
-  for (const auto detail :
-       {FormsPrinter::Detail::kEveryCharacter, FormsPrinter::Detail::kFirstOfLine}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      std::vector<int> got;
-      for (const Form& f : print(c.bytes, detail)) {
-        got.push_back(static_cast<int>(f.lines.size()));
-      }
-      EXPECT_EQ(got, c.lines_per_form);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> got;
+    for (const Form& f : print(c.bytes)) got.push_back(static_cast<int>(f.lines.size()));
+    EXPECT_EQ(got, c.lines_per_form);
+    // A printer that keeps only whether each form is blank hands over the same forms, blank
+    // where these are: it counts the pages of a report without laying them out.
+    std::vector<int> inked;
+    for (const Form& f : print(c.bytes, FormsPrinter::Detail::kFormsOnly)) {
+      inked.push_back(f.lines.empty() ? 0 : 1);
     }
-    EXPECT_TRUE(print("", detail).empty());
+    std::vector<int> expected;
+    for (const int n : c.lines_per_form) expected.push_back(n == 0 ? 0 : 1);
+    EXPECT_EQ(inked, expected);
+  }
+  EXPECT_TRUE(print("").empty());
+  EXPECT_TRUE(print("", FormsPrinter::Detail::kFormsOnly).empty());
+}
+
+// The forms a printer hands over as (length, blank) pairs, the bytes fed in the given pieces.
+std::vector<std::pair<int, bool>> form_shapes(const std::vector<std::string>& pieces,
+                                              FormsPrinter::Detail detail) {
+  FormsOnTable table;
+  FormsPrinter printer(table, detail);
+  for (const std::string& piece : pieces) printer.feed(piece);
+  printer.finish();
+  std::vector<std::pair<int, bool>> shapes;
+  for (const Form& f : table.forms) shapes.emplace_back(f.length, f.lines.empty());
+  return shapes;
+}
+
+// Random streams of text, indents, carriage returns, tabs, feeds and the type and spacing
+// commands, fed in random pieces: the forms counted without their lines are the forms laid
+// out, one for one, blank where those are.
+TEST(FormsPrinterTest, FormsOnlyCountsTheFormsOfAnyStream) {
+  const std::vector<std::string> tokens = {"x",
+                                           "Account 4020",
+                                           std::string(20, ' '),
+                                           std::string(150, 'w'),
+                                           std::string(130, ' '),
+                                           "\r",
+                                           "\r\n",
+                                           "\n",
+                                           "\t",
+                                           "\f",
+                                           "\x0f",
+                                           "\x12",
+                                           "\x7f",
+                                           std::string(1, '\0'),
+                                           "\x1b"
+                                           "0",
+                                           "\x1b"
+                                           "2",
+                                           "\x1b"
+                                           "A\x30",
+                                           "\x1b"
+                                           "C\x07",
+                                           "\x1b"
+                                           "J\x40",
+                                           "\x1b"
+                                           "M",
+                                           "\x1b"
+                                           "P",
+                                           "\x1b"
+                                           "@",
+                                           "\x1b\x0f",
+                                           "\x1b"
+                                           "D\x05\x28" +
+                                               std::string(1, '\0'),
+                                           "\x1b$\x70" + std::string(1, '\0'),
+                                           "\x1b\\\x30" + std::string(1, '\0'),
+                                           "\x1b"
+                                           "K\x03" +
+                                               std::string(1, '\0') + "\n\f\x1b"};
+  std::mt19937 random(2026);
+  for (int round = 0; round < 400; ++round) {
+    std::string stream;
+    const int count = 1 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) stream += tokens[random() % tokens.size()];
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < stream.size();) {
+      const size_t n = std::min<size_t>(stream.size() - at, 1 + random() % 40);
+      pieces.push_back(stream.substr(at, n));
+      at += n;
+    }
+    SCOPED_TRACE(round);
+    const auto laid_out = form_shapes({stream}, FormsPrinter::Detail::kEveryCharacter);
+    ASSERT_EQ(form_shapes(pieces, FormsPrinter::Detail::kFormsOnly), laid_out);
+    ASSERT_EQ(form_shapes({stream}, FormsPrinter::Detail::kFormsOnly), laid_out);
   }
 }
 
