@@ -34,6 +34,10 @@ class Number {
   static Number parse(std::string_view text);
   // An integer field: optional leading spaces, optional sign and digits only.
   static Number parse_integer(std::string_view text);
+  // The value of plain text "[-]digits[.digits]" of at most kDigits digits in all, read as
+  // `coefficient` x 10^`exponent`: exactly what parse() makes of that text. For readers that
+  // take the digits as they pass them.
+  static Number from_plain(bool negative, uint64_t coefficient, int exponent);
 
   friend Number operator+(const Number& a, const Number& b);  // exact; may raise "OF"
   friend Number operator-(const Number& a, const Number& b);

@@ -143,20 +143,24 @@ void round_to_kept_form(ScannedDigits& d) {
 }  // namespace
 
 // Shared conversion of a record field or an answer. `integer_only` stops at the point.
+Number Number::from_plain(bool negative, uint64_t coefficient, int exponent) {
+  // The kept form: no trailing zeros in the coefficient.
+  if (coefficient == 0) return Number();
+  while (coefficient % 10 == 0) {
+    coefficient /= 10;
+    ++exponent;
+  }
+  const auto signed_c = static_cast<int64_t>(coefficient);
+  return Number(negative ? -signed_c : signed_c, exponent);
+}
+
 Number Number::parse_text(std::string_view text, bool integer_only) {
   size_t i = 0;
   const bool negative = scan_sign(text, i);
   if (uint64_t plain = 0; !integer_only) {
     int plain_exponent = 0;
     if (parse_plain(text.substr(i), &plain, &plain_exponent)) {
-      // The kept form: no trailing zeros in the coefficient.
-      if (plain == 0) return Number();
-      while (plain % 10 == 0) {
-        plain /= 10;
-        ++plain_exponent;
-      }
-      const auto signed_c = static_cast<int64_t>(plain);
-      return Number(negative ? -signed_c : signed_c, plain_exponent);
+      return from_plain(negative, plain, plain_exponent);
     }
   }
   ScannedDigits d;

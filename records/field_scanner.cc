@@ -247,11 +247,48 @@ bool FieldScanner::line_feed_is_skipped() {
   return true;
 }
 
+// A number field of plain text ("[-]digits[.digits]", at most 14 digits) that ends in the
+// window with a comma or a carriage return, as nearly every amount of the books is: its value
+// taken as its digits are passed, the same value Number::parse gives the text. Returns the
+// stop, or nullptr for any other field, which is read the general way.
+const char* FieldScanner::read_plain_number(const char* p, Number* target) const {
+  const auto digit = [](char c) { return static_cast<unsigned>(c - '0') <= 9; };
+  const auto take_digits = [&](uint64_t& coefficient) {
+    const char* const first = p;
+    for (; p < end_ && digit(*p); ++p) {
+      coefficient = coefficient * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return p - first;
+  };
+  const bool negative = p < end_ && *p == '-';
+  if (negative) ++p;
+  uint64_t coefficient = 0;
+  const ptrdiff_t whole = take_digits(coefficient);
+  ptrdiff_t fraction = 0;
+  if (p < end_ && *p == '.') {
+    ++p;
+    fraction = take_digits(coefficient);
+  }
+  if (p == end_ || (*p != kComma && *p != kCarriageReturn)) return nullptr;
+  if (whole + fraction > Number::kDigits) return nullptr;
+  *target = Number::from_plain(negative, coefficient, -static_cast<int>(fraction));
+  return p;
+}
+
 ScanOutcome FieldScanner::read_number(const Field& field) {
   // Nearly every numeric field lies whole in the window: it is converted where it stands.
   const char* p = cur_;
   while (p < end_ && *p == ' ') ++p;
   const char* const start = p;
+  if (field.kind() == Field::Kind::kNumber && field.string_target() == nullptr) {
+    if (Number* target = field.number_target(); target != nullptr) {
+      if (const char* stop = read_plain_number(p, target)) {
+        last_stop_ = *stop;
+        cur_ = stop + 1;
+        return ScanOutcome::kRead;
+      }
+    }
+  }
   while (p < end_ && !stops_field(*p)) ++p;
   if (p < end_ && (*p == kComma || *p == kCarriageReturn)) {
     last_stop_ = *p;

@@ -126,6 +126,7 @@ class FieldScanner {
  private:
   bool more();
   bool line_feed_is_skipped();
+  const char* read_plain_number(const char* p, Number* target) const;
   ScanOutcome read_number(const Field& field);
   ScanOutcome read_number_across(const Field& field);
   ScanOutcome read_string(std::string* target);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/number.h"
 #include "records/record_format.h"
 
 namespace tv {
@@ -179,6 +180,60 @@ TEST(FieldScanner, AFieldRunsOnAcrossTheWindow) {
   const std::string cut = "\"" + long_text + "\n\",1\r\n";
   EXPECT_EQ(scan(cut, "SN", true, 10).rest, "\n\",1\r\n");
   EXPECT_EQ(scan(cut, "sn", true, 10).outcome, "short");
+}
+
+// A number field takes the value Number::parse gives its text, whatever the text: the plain
+// amounts the books are written in, taken as their digits pass, and every other form. The
+// same holds for a field cut by the end of the read window.
+TEST(FieldScanner, ANumberFieldReadsAsItsTextParses) {
+  const std::vector<std::string> texts = {"0",
+                                          "5425",
+                                          "-10015",
+                                          "5938.99",
+                                          "0.5",
+                                          "-0.07",
+                                          "10170",
+                                          "1200.50",
+                                          "-0",
+                                          "",
+                                          "-",
+                                          ".",
+                                          "-.",
+                                          "1.",
+                                          ".25",
+                                          "00012.500",
+                                          "12345678901234",
+                                          "-1234567890.1234",
+                                          "123456789012345",
+                                          "1234567890.12345",
+                                          "99999999999999.5",
+                                          "+5",
+                                          "1e3",
+                                          "1.5E2",
+                                          "12 ",
+                                          "1-2",
+                                          "1.2.3",
+                                          "12a",
+                                          "--5",
+                                          "0x10",
+                                          " 7",
+                                          std::string(18, '9'),
+                                          std::string(25, '1')};
+  const std::string padding(kWindowBytes - 6, 'x');
+  for (const std::string& text : texts) {
+    const std::string expected = Number::parse(text).bare_text();
+    const Scanned got = scan(text + ",7\r\n", "NN", true, 80);
+    EXPECT_EQ(got.outcome, "read") << text;
+    EXPECT_EQ(got.values, (std::vector<std::string>{expected, "7"})) << text;
+    EXPECT_EQ(got.rest, "\n") << text;
+    // The text starts four bytes before the window's end.
+    const Scanned cut = scan("\"" + padding + "\"," + text + ",7\r\n", "sNN", true, 80);
+    EXPECT_EQ(cut.outcome, "read") << text;
+    EXPECT_EQ(cut.values, (std::vector<std::string>{"", expected, "7"})) << text;
+  }
+  // A dropped number and an integer field keep their own reading.
+  EXPECT_EQ(scan("12.7,5\r\n", "IN", true, 80).values, (std::vector<std::string>{"12", "5"}));
+  EXPECT_EQ(scan("12.7,5\r\n", "nN", true, 80).values, (std::vector<std::string>{"", "5"}));
 }
 
 TEST(FieldScanner, SkippingTheRestOfALineStopsAfterItsCarriageReturnOrAtACtrlZ) {
