@@ -79,34 +79,36 @@ const char* find_quoted_stop(const char* p, const char* end) {
 // quote a field are found 64 at a time, one bit a byte.
 constexpr size_t kShapeWord = 64;
 
-constexpr std::array<bool, 256> make_shape_table() {
-  std::array<bool, 256> t = make_stop_table();
-  t[static_cast<unsigned char>(kQuote)] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kShapeMark = make_shape_table();
+// The shape marks of the `count` bytes from `p` (at most 64), bit i for byte i: the bytes
+// that end a field (comma, carriage return) in `ends`, those that quote or interrupt one
+// (quote, line feed, Ctrl-Z) in `others`.
+struct ShapeBits {
+  uint64_t ends = 0;
+  uint64_t others = 0;
+};
 
-// The shape marks of the `count` bytes from `p` (at most 64), bit i for byte i.
-uint64_t shape_bits(const char* p, size_t count) {
+ShapeBits shape_bits(const char* p, size_t count) {
+  ShapeBits bits;
 #if defined(__SSE2__)
   if (count == kShapeWord) {
-    uint64_t bits = 0;
     for (size_t k = 0; k < kShapeWord; k += 16) {
       __m128i v;
       std::memcpy(&v, p + k, sizeof v);
-      __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma));
-      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)));
-      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)));
-      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
-      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFileMark)));
-      bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(m))) << k;
+      const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(kCarriageReturn)));
+      __m128i others = _mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote));
+      others = _mm_or_si128(others, _mm_cmpeq_epi8(v, _mm_set1_epi8(kLineFeed)));
+      others = _mm_or_si128(others, _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFileMark)));
+      bits.ends |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(ends))) << k;
+      bits.others |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(others))) << k;
     }
     return bits;
   }
 #endif
-  uint64_t bits = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (kShapeMark[static_cast<unsigned char>(p[i])]) bits |= uint64_t{1} << i;
+    const char c = p[i];
+    if (c == kComma || c == kCarriageReturn) bits.ends |= uint64_t{1} << i;
+    if (c == kQuote || c == kLineFeed || c == kEndOfFileMark) bits.others |= uint64_t{1} << i;
   }
   return bits;
 }
@@ -183,8 +185,22 @@ ScanOutcome FieldScanner::pass(const Field* fields, size_t count) {
   bool interrupted = false;
   for (size_t word_at = 0; word_at < span && passed < count && !interrupted;
        word_at += kShapeWord) {
-    for (uint64_t bits = shape_bits(base + word_at, std::min(kShapeWord, span - word_at));
-         bits != 0 && passed < count; bits &= bits - 1) {
+    const ShapeBits marks = shape_bits(base + word_at, std::min(kShapeWord, span - word_at));
+    // A run of unquoted fields with no quote, line feed or Ctrl-Z among them (the amounts of
+    // a record) ends at each comma and carriage return: passed all at once.
+    if (!quoted && marks.others == 0 && marks.ends != 0) {
+      const auto ends = static_cast<size_t>(std::popcount(marks.ends));
+      if (passed + ends <= count) {
+        const size_t last =
+            word_at + kShapeWord - 1 - static_cast<size_t>(std::countl_zero(marks.ends));
+        last_stop_ = base[last];
+        at = last + 1;
+        passed += ends;
+        if (passed < count) quoted = opens_quote();
+        continue;
+      }
+    }
+    for (uint64_t bits = marks.ends | marks.others; bits != 0 && passed < count; bits &= bits - 1) {
       const size_t p = word_at + static_cast<size_t>(std::countr_zero(bits));
       const char c = base[p];
       if (quoted) {

@@ -182,6 +182,45 @@ TEST(FieldScanner, AFieldRunsOnAcrossTheWindow) {
   EXPECT_EQ(scan(cut, "sn", true, 10).outcome, "short");
 }
 
+// A long record of amounts with quoted strings among them, from every alignment against the
+// scanner's 64-byte steps: any run of its fields passed by their shape ends where reading them
+// ends, and the field after the run reads the same.
+TEST(FieldScanner, PassingARunOfFieldsEndsWhereReadingItEnds) {
+  std::string record;
+  std::string kinds;
+  for (int i = 0; i < 90; ++i) {
+    if (i % 23 == 7) {
+      record += "\"A,\rB\"x,";  // a quoted string with a comma and a return inside
+      kinds += 'S';
+    } else if (i % 31 == 30) {
+      record += "\"\",";
+      kinds += 'S';
+    } else {
+      record += std::to_string((i * 7919) % 100000) + (i % 3 == 0 ? ".25," : ",");
+      kinds += 'N';
+    }
+  }
+  record.back() = '\r';
+  record += "\n";
+  for (size_t lead = 0; lead < 64; lead += 5) {
+    const std::string bytes =
+        std::string(lead, ' ') + "\"" + std::string(lead, 'k') + "\"," + record;
+    const std::string all = "S" + kinds;
+    const Scanned read = scan(bytes, all, true, 80);
+    ASSERT_EQ(read.outcome, "read");
+    for (size_t from = 0; from < all.size(); from += 3) {
+      for (size_t to = from; to < all.size(); to += 7) {
+        std::string mixed = all;
+        for (size_t k = from; k < to; ++k) mixed[k] = mixed[k] == 'S' ? 's' : 'n';
+        const Scanned got = scan(bytes, mixed, true, 80);
+        ASSERT_EQ(got.outcome, "read") << lead << " " << from << " " << to;
+        ASSERT_EQ(got.rest, read.rest) << lead << " " << from << " " << to;
+        ASSERT_EQ(got.values[to], read.values[to]) << lead << " " << from << " " << to;
+      }
+    }
+  }
+}
+
 // A number field takes the value Number::parse gives its text, whatever the text: the plain
 // amounts the books are written in, taken as their digits pass, and every other form. The
 // same holds for a field cut by the end of the read window.
