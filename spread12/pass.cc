@@ -165,7 +165,9 @@ void sum_grand_totals(Level& grand) {
 void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account) {
   const ledger::AccountRecord& a = account;
   Level& rows = report.account_rows;
-  rows = Level{};
+  // With all balances every row below is written whole; the plan alone leaves the others at
+  // zero.
+  if (!report.all_balances()) rows = Level{};
   add_row(a.plan, rows.plan, report.center.plan, report.company.plan, report.grand.plan);
   if (!report.all_balances()) return;
   add_row(a.encumbrance, rows.encumbrance, report.center.encumbrance, report.company.encumbrance,
