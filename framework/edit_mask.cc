@@ -247,6 +247,8 @@ EditMask::EditMask(std::string_view mask) : mask_(mask) {
     state.number = find_field(ItemKind::kNumber, pos);
     state.string = find_field(ItemKind::kString, pos);
     state.closing = closing_text(pos);
+    widest_piece_ = std::max({widest_piece_, state.number.room, state.string.room});
+    longest_closing_ = std::max(longest_closing_, state.closing.size());
     states_.push_back(std::move(state));
   }
 }
@@ -448,18 +450,13 @@ char* place_amount(const Field& field, const MaskItem& item, char* at) {
 }  // namespace
 
 size_t EditMask::room_for(const MaskItem* items, size_t count) const {
-  // Walks the pieces as the layout will.
-  size_t room = 0;
-  size_t state = 0;
+  // Every item in the widest piece, every string whole: a bound made without walking the
+  // pieces, for it is asked once a report line.
+  size_t strings = 0;
   for (size_t i = 0; i < count; ++i) {
-    const State& here = states_[state];
-    const Piece& piece = items[i].is_string() ? here.string : here.number;
-    if (piece.field.kind == FieldKind::kNone) break;  // raised by the layout, where it stands
-    room += piece.room;
-    if (piece.field.kind == FieldKind::kWholeString) room += items[i].string_value().size();
-    state = piece.next_state;
+    if (items[i].is_string()) strings += items[i].string_value().size();
   }
-  return room + states_[state].closing.size() + kBlock;
+  return count * widest_piece_ + strings + longest_closing_ + kBlock;
 }
 
 char* EditMask::place_items(const MaskItem* items, size_t count, char* at, size_t* placed) const {

@@ -77,9 +77,9 @@ class EditMask {
     format(items.begin(), items.size(), out);
   }
   // The same layout written straight into a caller's buffer, so that a line's bytes are written
-  // once: room_for() is the most bytes format_into() writes for `items` (it may write that far
-  // even where the line comes out shorter), format_into() lays them out from `at` and returns
-  // the line's end. The errors are format()'s; nothing of the line counts then.
+  // once: room_for() bounds the bytes format_into() writes for `items` (it may write up to
+  // the bound even where the line comes out shorter), format_into() lays them out from `at`
+  // and returns the line's end. The errors are format()'s; nothing of the line counts then.
   size_t room_for(const MaskItem* items, size_t count) const;
   char* format_into(const MaskItem* items, size_t count, char* at) const;
 
@@ -97,6 +97,9 @@ class EditMask {
   // reached from it); each holds the piece for a number item, for a string item, and the
   // literal text that closes the line there.
   std::vector<State> states_;
+  // The largest room of a piece and the longest closing text: room_for()'s bound.
+  size_t widest_piece_ = 0;
+  size_t longest_closing_ = 0;
 };
 
 }  // namespace tv
