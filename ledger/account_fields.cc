@@ -5,7 +5,7 @@
 namespace tv::ledger {
 
 std::array<Field, kAccountFieldCount> key_fields(AccountRecord& account) {
-  std::array<Field, kAccountFieldCount> fields = skipped_fields(kAccountFields);
+  std::array<Field, kAccountFieldCount> fields = kSkippedFields<kAccountFields>;
   fields[kAcctAccountNo] = Field::str(account.account_no);
   fields[kAcctDescription] = Field::str(account.description);
   fields[kAcctCenter] = Field::str(account.center);

@@ -96,14 +96,17 @@ inline constexpr Field::Kind kN = Field::Kind::kNumber;
 // uses at its own variables. All of them are still read, so a record with fewer fields is
 // found ("RE").
 template <size_t N, size_t... I>
-std::array<Field, N> skipped_fields(const FieldKinds<N>& kinds,
-                                    std::index_sequence<I...> /*indexes*/) {
+constexpr std::array<Field, N> skipped_fields(const FieldKinds<N>& kinds,
+                                              std::index_sequence<I...> /*indexes*/) {
   return {(kinds[I] == Field::Kind::kString ? Field::skip_str() : Field::skip_num())...};
 }
 template <size_t N>
-std::array<Field, N> skipped_fields(const FieldKinds<N>& kinds) {
+constexpr std::array<Field, N> skipped_fields(const FieldKinds<N>& kinds) {
   return skipped_fields(kinds, std::make_index_sequence<N>{});
 }
+// The same, made once: a reader of every record of a file starts from a copy.
+template <const auto& kKinds>
+inline constexpr auto kSkippedFields = skipped_fields(kKinds);
 
 // Parameter record.
 inline constexpr FieldKinds<6> kParameterFields = {kN, kS, kS, kS, kS, kS};

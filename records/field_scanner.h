@@ -25,8 +25,8 @@ class Field {
   static Field num_with_text(Number& n, std::string& text) {
     return Field(Kind::kNumber, &text, &n);
   }
-  static Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
-  static Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
+  static constexpr Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
+  static constexpr Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
 
   Kind kind() const { return kind_; }
   // A string field's destination, or a number's kept text (num_with_text).
@@ -36,7 +36,7 @@ class Field {
   bool is_dropped() const { return s_ == nullptr && n_ == nullptr; }
 
  private:
-  Field(Kind k, std::string* s, Number* n) : kind_(k), s_(s), n_(n) {}
+  constexpr Field(Kind k, std::string* s, Number* n) : kind_(k), s_(s), n_(n) {}
   Kind kind_;
   std::string* s_;
   Number* n_;
