@@ -126,7 +126,9 @@ SortedReader::Taken SortedReader::take(int64_t& position, AccountRecord& account
   switch (item.kind) {
     case Kind::kAccount:
       position = item.position;
-      std::swap(account, item.account);
+      // A copy, not a swap: both records keep their strings' room, and the copy moves each
+      // byte once.
+      account = item.account;
       return Taken::kAccount;
     case Kind::kExhausted:
       return Taken::kExhausted;

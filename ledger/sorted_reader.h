@@ -40,7 +40,7 @@ class SortedReader {
   SortedReader& operator=(const SortedReader&) = delete;
 
   enum class Taken { kAccount, kExhausted, kStopped };
-  // The next entry in key order: kAccount with `position` set to it and its account swapped
+  // The next entry in key order: kAccount with `position` set to it and its account copied
   // into `account`; kExhausted when the table ran out; kStopped when the reader stopped after
   // the end record and every entry it read has been taken. A failure of the reader is thrown
   // with `position` set to the entry it met it on. Called on the report's thread only.
