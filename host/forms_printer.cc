@@ -419,7 +419,7 @@ void FormsPrinter::print(unsigned char byte) {
 // feeds a line or changes the type is passed (the next line feed or form feed puts the head
 // back at the left margin before any character could count again).
 const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsigned char* end) {
-  if (form_has_char()) return find_form_control(p, end);
+  if (form_has_char()) return pass_printed_form(p, end);
   const int width = char_width();
   if (!line_has_char()) {
     const unsigned char* const text = find_not_space(p, end);
@@ -427,11 +427,24 @@ const unsigned char* FormsPrinter::pass_text(const unsigned char* p, const unsig
     p = text;
     if (p == end || *p < kSpace || *p == kDel) return p;
     print(*p++);
-    if (form_has_char()) return find_form_control(p, end);
+    if (form_has_char()) return pass_printed_form(p, end);
   }
   const unsigned char* const stop = find_control(p, end);
   column_ += static_cast<int>(stop - p) * width;
   return stop;
+}
+
+// The rest of a form that has a character: its lines are fed here, one after another, until
+// the form ends or a byte that feeds a form, starts an escape or switches condensed type.
+const unsigned char* FormsPrinter::pass_printed_form(const unsigned char* p,
+                                                     const unsigned char* end) {
+  while (form_has_char()) {
+    p = find_form_control(p, end);
+    if (p == end || *p != kLineFeed) return p;
+    ++p;
+    line_feed(spacing_);
+  }
+  return p;
 }
 
 bool FormsPrinter::line_has_char() const {

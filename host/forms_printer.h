@@ -99,6 +99,7 @@ class FormsPrinter {
   void skip_following_data();  // graphics and other data that follow the command
   void print(unsigned char byte);
   const unsigned char* pass_text(const unsigned char* p, const unsigned char* end);
+  const unsigned char* pass_printed_form(const unsigned char* p, const unsigned char* end);
   bool line_has_char() const;
   bool form_has_char() const { return form_.line_count > 0 || line_has_char(); }
   void tab();
