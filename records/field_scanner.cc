@@ -51,10 +51,20 @@ bool word_holds(uint64_t word) {
 }
 
 // The first byte from `p` on that is one of `Bytes`, or `end`. The bytes between are passed
-// eight at a time: the spaces that pad a record's last field, and the long runs of a damaged
-// record (a file cut back and grown again holds nothing but NUL bytes) alike.
+// sixteen or eight at a time: the spaces that pad a record's last field, and the long runs of a
+// damaged record (a file cut back and grown again holds nothing but NUL bytes) alike.
 template <char... Bytes>
 const char* find_first(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // The place of the first one found is read from the mask.
+  while (end - p >= 16) {
+    __m128i v;
+    std::memcpy(&v, p, sizeof v);
+    const int hits = _mm_movemask_epi8((_mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)) | ...));
+    if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);

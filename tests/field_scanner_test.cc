@@ -122,6 +122,23 @@ const std::vector<Case>& cases() {
        "2\r\n"},
       {"\"A\",\"B\x1A\",1\r\n", "SS", true, 80, "end", {}, "\x1A\",1\r\n"},
       {"\"A\",12", "SN", true, 80, "end", {}, ""},
+      // Long strings are searched sixteen bytes at a time: the stop found at its own byte.
+      {"\"" + std::string(37, 'q') + "\",9\r\n",
+       "SN",
+       true,
+       80,
+       "read",
+       {std::string(37, 'q'), "9"},
+       "\n"},
+      {"\"" + std::string(21, 'q') + "\n" + std::string(9, 'q') + "\",9\r\n",
+       "SN",
+       true,
+       80,
+       "short",
+       {},
+       "\n" + std::string(9, 'q') + "\",9\r\n"},
+      {"\"" + std::string(17, 'q') + "\x1A\",9\r\n", "SN", true, 80, "end", {}, "\x1A\",9\r\n"},
+
       {"", "S", true, 80, "end", {}, ""},
   };
   return table;
