@@ -9,7 +9,6 @@ namespace tv::ledger {
 
 namespace {
 
-constexpr size_t kKeyWidth = 15;
 // The key of an entry that holds no record (a literal, so that its bytes have an address).
 constexpr std::string_view kEmptyKey = "";
 constexpr std::string_view kCompanyPad = "0";
@@ -76,31 +75,31 @@ bool key_less(std::string_view a, std::string_view b) {
 // --- the packed table ---------------------------------------------------------------------
 
 std::string_view KeyTable::key_view(int64_t i) const {
-  return {keys_.data() + (i - 1) * kKeyWidth, lengths_[i - 1]};
+  const Entry& e = entries_[static_cast<size_t>(i - 1)];
+  return {e.key.data(), e.length};
 }
 
 void KeyTable::append(std::string_view key, uint32_t record) {
-  keys_.insert(keys_.end(), key.begin(), key.end());
-  keys_.resize(keys_.size() + (kKeyWidth - key.size()), '\0');
-  lengths_.push_back(static_cast<uint8_t>(key.size()));
-  records_.push_back(record);
+  Entry e{};
+  std::memcpy(e.key.data(), key.data(), key.size());
+  e.length = static_cast<uint8_t>(key.size());
+  e.record = record;
+  entries_.push_back(e);
 }
 
 void KeyTable::store(int64_t i, std::string_view key, uint32_t record) {
-  std::memcpy(keys_.data() + (i - 1) * kKeyWidth, key.data(), key.size());
-  lengths_[i - 1] = static_cast<uint8_t>(key.size());
-  records_[i - 1] = record;
+  Entry& e = entries_[static_cast<size_t>(i - 1)];
+  std::memcpy(e.key.data(), key.data(), key.size());
+  e.length = static_cast<uint8_t>(key.size());
+  e.record = record;
 }
 
 void KeyTable::copy_entry(int64_t to, int64_t from) {
-  std::memcpy(keys_.data() + (to - 1) * kKeyWidth, keys_.data() + (from - 1) * kKeyWidth,
-              kKeyWidth);
-  lengths_[to - 1] = lengths_[from - 1];
-  records_[to - 1] = records_[from - 1];
+  entries_[static_cast<size_t>(to - 1)] = entries_[static_cast<size_t>(from - 1)];
 }
 
 int64_t KeyTable::record_at(int64_t i) const {
-  if (i <= filled()) return records_[i - 1];
+  if (i <= filled()) return entries_[static_cast<size_t>(i - 1)].record;
   const auto from_end = static_cast<uint64_t>(size_ - i);
   return from_end < sorted_tail_.size() ? sorted_tail_[from_end] : 0;
 }
@@ -108,7 +107,7 @@ int64_t KeyTable::record_at(int64_t i) const {
 int64_t KeyTable::next_filled(int64_t i) const {
   const int64_t m = filled();
   for (int64_t j = i + 1; j <= m; ++j) {
-    if (records_[j - 1] != 0) return j;
+    if (entries_[static_cast<size_t>(j - 1)].record != 0) return j;
   }
   // Past the stored entries only the sorted tail holds records.
   if (sorted_tail_.empty()) return size_ + 1;
@@ -132,15 +131,9 @@ int64_t KeyTable::size_for(const Number& record_count) {
 
 void KeyTable::reset(int64_t n, int64_t room) {
   size_ = n;
-  keys_.clear();
-  lengths_.clear();
-  records_.clear();
+  entries_.clear();
   sorted_tail_.clear();
-  if (room > 0) {
-    keys_.reserve(static_cast<size_t>(room) * kKeyWidth);
-    lengths_.reserve(static_cast<size_t>(room));
-    records_.reserve(static_cast<size_t>(room));
-  }
+  if (room > 0) entries_.reserve(static_cast<size_t>(room));
 }
 
 void KeyTable::sort(void (*check)()) {
@@ -192,7 +185,7 @@ bool KeyTable::equal_keys_among_first(int64_t count) const {
   std::vector<uint32_t> set(slots, 0);
   for (int64_t i = 1; i <= count; ++i) {
     const std::string_view key = key_view(i);
-    const uint64_t word = eight_bytes(keys_.data() + (i - 1) * kKeyWidth + kKeyWidth - 8);
+    const uint64_t word = eight_bytes(key.data() + kKeyWidth - 8);
     size_t slot = static_cast<size_t>((word ^ key.size()) * 0x9E3779B97F4A7C15ULL >> 32);
     for (;; ++slot) {
       slot &= slots - 1;
@@ -214,7 +207,9 @@ bool KeyTable::sort_if_distinct(void (*check)()) {
   if (equal_keys_among_first(std::min(m, kEntriesProbedForEqualKeys))) return false;
   std::vector<PackedEntry> entries;
   entries.reserve(static_cast<size_t>(m));
-  for (int64_t i = 1; i <= m; ++i) entries.push_back(pack(key_view(i), records_[i - 1]));
+  for (int64_t i = 1; i <= m; ++i) {
+    entries.push_back(pack(key_view(i), entries_[static_cast<size_t>(i - 1)].record));
+  }
   uint32_t steps = 0;
   std::sort(entries.begin(), entries.end(), [&](const PackedEntry& a, const PackedEntry& b) {
     if (++steps % kStepsBetweenSignalChecks == 0) check();
@@ -266,9 +261,10 @@ void KeyTable::heapsort(void (*check)()) {
   uint8_t t_length = 0;
   uint32_t tr = 0;
   auto take = [&](int64_t from) {
-    std::memcpy(t, keys_.data() + (from - 1) * kKeyWidth, kKeyWidth);
-    t_length = lengths_[from - 1];
-    tr = records_[from - 1];
+    const Entry& e = entries_[static_cast<size_t>(from - 1)];
+    std::memcpy(t, e.key.data(), kKeyWidth);
+    t_length = e.length;
+    tr = e.record;
   };
   for (uint32_t steps = 0;; ++steps) {
     if (steps % kStepsBetweenSignalChecks == 0) check();
@@ -279,7 +275,7 @@ void KeyTable::heapsort(void (*check)()) {
       if (r <= 1 || left == 0) return;
       if (r > m) {
         // Exchange entries 1 and r: entry r, empty, takes the top; the top becomes empty.
-        sorted_tail_.push_back(records_[0]);
+        sorted_tail_.push_back(entries_[0].record);
         t_length = 0;
         tr = 0;
       } else {

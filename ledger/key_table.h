@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_LEDGER_KEY_TABLE_H_
 #define TALLYVANE_LEDGER_KEY_TABLE_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,6 +13,9 @@
 #include "ledger/master_file.h"
 
 namespace tv::ledger {
+
+// The bytes of a full key.
+inline constexpr size_t kKeyWidth = 15;
 
 // The account_key of a record: company part (2), center part (7), account part (6); fifteen
 // Z for the end record.
@@ -51,7 +56,7 @@ class KeyTable {
   // n, the entries of the table.
   int64_t size() const { return size_; }
   // m, the entries the build filled: the only ones stored.
-  int64_t filled() const { return static_cast<int64_t>(records_.size()); }
+  int64_t filled() const { return static_cast<int64_t>(entries_.size()); }
   // The record number of entry i (1-based) as the table stands; 0 for an empty entry. Filled
   // entries hold distinct record numbers, so these name the table's order exactly.
   int64_t record_at(int64_t i) const;
@@ -80,10 +85,17 @@ class KeyTable {
   bool equal_keys_among_first(int64_t count) const;
   void heapsort(void (*check)());
 
-  int64_t size_ = 0;               // n
-  std::vector<char> keys_;         // m x 15 bytes
-  std::vector<uint8_t> lengths_;   // key lengths, 0 to 15
-  std::vector<uint32_t> records_;  // record numbers
+  // One stored entry: its key (padded with NUL bytes), the key's length and the record
+  // number, side by side, so that the heapsort's compares and moves touch one place an entry.
+  struct Entry {
+    std::array<char, kKeyWidth> key;
+    uint8_t length;
+    uint32_t record;
+  };
+  static_assert(sizeof(Entry) == 20);
+
+  int64_t size_ = 0;            // n
+  std::vector<Entry> entries_;  // the m entries the build filled
   // The entries past m that the sort moved a record into: entry n - k holds sorted_tail_[k].
   // They are never compared again, so only their record numbers are kept.
   std::vector<uint32_t> sorted_tail_;
