@@ -142,7 +142,6 @@ void round_to_kept_form(ScannedDigits& d) {
 
 }  // namespace
 
-// Shared conversion of a record field or an answer. `integer_only` stops at the point.
 Number Number::from_plain(bool negative, uint64_t coefficient, int exponent) {
   // The kept form: no trailing zeros in the coefficient.
   if (coefficient == 0) return Number();
@@ -154,6 +153,7 @@ Number Number::from_plain(bool negative, uint64_t coefficient, int exponent) {
   return Number(negative ? -signed_c : signed_c, exponent);
 }
 
+// Shared conversion of a record field or an answer. `integer_only` stops at the point.
 Number Number::parse_text(std::string_view text, bool integer_only) {
   size_t i = 0;
   const bool negative = scan_sign(text, i);
