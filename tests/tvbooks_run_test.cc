@@ -291,6 +291,10 @@ struct CutShort {
   std::vector<std::string> args;  // "BOOKS" stands for the folder
 };
 
+void PrintTo(const CutShort& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ForceKilledHalfWay : public ::testing::TestWithParam<CutShort> {};
 
 // Killed (SIGKILL) once tens of megabytes of the new books are written, the run leaves the
