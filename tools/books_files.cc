@@ -16,8 +16,6 @@
 namespace tv::books {
 namespace {
 
-// Files are written through a buffer of this many bytes.
-constexpr size_t kChunkBytes = size_t{8} << 20;
 // How a books file is named in messages: "cannot write the books file DIR/NAME: REASON".
 constexpr const char* kWhat = "the books file";
 
@@ -74,9 +72,8 @@ BooksFolderWriter::BooksFolderWriter(std::string dir) : dir_(std::move(dir)) {
 }
 
 void BooksFolderWriter::begin(std::string_view name) {
-  as_write_error([&] {
-    files_.push_back(std::make_unique<TempFile>(join_path(dir_, name), kWhat, kChunkBytes));
-  });
+  as_write_error(
+      [&] { files_.push_back(std::make_unique<TempFile>(join_path(dir_, name), kWhat)); });
 }
 
 void BooksFolderWriter::append(std::string_view bytes) {

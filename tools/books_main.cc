@@ -288,7 +288,7 @@ std::vector<std::string> folder_names(const std::string& dir) {
 
 // The folder's settings file as the programs run there take it: its password addend, or why
 // they refuse the file (the check then goes on with the default addend).
-void read_folder_settings(const std::string& dir, tv::books::CheckOptions& options) {
+void take_folder_settings(const std::string& dir, tv::books::CheckOptions& options) {
   try {
     options.password_addend = tv::read_folder_settings(dir).password_addend;
   } catch (const tv::HostError& e) {
@@ -299,7 +299,7 @@ void read_folder_settings(const std::string& dir, tv::books::CheckOptions& optio
 int run_check(const std::vector<std::string>& args) {
   CheckArgs parsed = check_args(args);
   const std::vector<std::string> names = folder_names(parsed.dir);
-  read_folder_settings(parsed.dir, parsed.options);
+  take_folder_settings(parsed.dir, parsed.options);
   tv::books::FolderFileSystem files(parsed.dir, names);
   const tv::books::CheckReport report = tv::books::check_books(files, names, parsed.options);
   write_out(parsed.json ? tv::books::check_json(report) : tv::books::check_text(report));
