@@ -462,6 +462,16 @@ void apply_settings_text(const std::string& text, const std::string& file_name,
   settings = finished(std::move(reading));
 }
 
+HostSettings read_folder_settings(const std::string& folder) {
+  const std::string path = folder + "/" + kDefaultSettingsFile;
+  Reading reading = reading_of(HostSettings{});
+  std::string text;
+  if (read_file(path, SettingsSource::kFoundInCurrentFolder, &text)) {
+    apply_text(text, path, reading);
+  }
+  return finished(std::move(reading));
+}
+
 std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
   if (value == "fanfold") return PdfPaper::kFanfold;
   if (value == "letter") return PdfPaper::kLetter;

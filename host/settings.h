@@ -71,6 +71,13 @@ struct HostSettings {
 // has the settings file's syntax, each key the name of an answer; `listing` may repeat.
 HostSettings parse_settings(const std::vector<std::string>& args);
 
+// The settings of the file a program run in `folder` reads when given no --settings (FOLDER's
+// tallyvane.cfg), read by the rule for that file: only a regular file of at most
+// kMaxSettingsFileBytes that belongs to the user running this or to root and that neither its
+// group nor others may write. The defaults when there is no such file. Throws HostError, as a
+// program would refuse it, on anything else (a FIFO or a device is never read).
+HostSettings read_folder_settings(const std::string& folder);
+
 // Parses settings-file text; `file_name` is used in messages. Applies onto `settings`: a pdf_paper
 // or pdf_greenbar line sets the look of the PDF printer target given in the text or already
 // in `settings`.

@@ -6,10 +6,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+#include "host/file_system.h"
 #include "records/books_format.h"
 #include "tests/support/doubles.h"
 #include "tools/books.h"
@@ -272,6 +276,143 @@ TEST(Check, BlankRecordsAreNotedNotFound) {
   EXPECT_NE(books::check_text(report).find(
                 "GLMS86AB: 6 records, 0 errors, 0 warnings; 1 blank record (deleted accounts"),
             std::string::npos);
+}
+
+// The books in memory on a host that fails some of their files: one that cannot be opened, a
+// name that is no file, a disk that fails once a file is open.
+class FailingFiles : public FileSystem {
+ public:
+  std::unique_ptr<RandomAccessFile> open(std::string_view name) override {
+    if (const auto at = fail_open.find(std::string(name)); at != fail_open.end()) at->second();
+    std::unique_ptr<RandomAccessFile> file = books.open(name);
+    if (const auto at = failing_disk.find(std::string(name)); at != failing_disk.end()) {
+      return std::make_unique<FailingDiskFile>(std::move(file), std::string(name), at->second);
+    }
+    return file;
+  }
+
+  MemoryFileSystem books;
+  std::map<std::string, std::function<void()>> fail_open;
+  std::map<std::string, int> failing_disk;  // the file, and the reads of it that succeed
+
+ private:
+  class FailingDiskFile : public RandomAccessFile {
+   public:
+    FailingDiskFile(std::unique_ptr<RandomAccessFile> file, std::string name, int reads)
+        : file_(std::move(file)), name_(std::move(name)), reads_left_(reads) {}
+    int64_t size() const override { return file_->size(); }
+    size_t read_at(int64_t offset, char* buffer, size_t n) override {
+      if (reads_left_-- == 0) throw HostError("cannot read " + name_ + ": Input/output error");
+      return file_->read_at(offset, buffer, n);
+    }
+    bool write_at(int64_t, std::string_view, std::string*) override { return false; }
+    std::unique_ptr<FileLock> lock_exclusive() override { return file_->lock_exclusive(); }
+
+   private:
+    const std::unique_ptr<RandomAccessFile> file_;
+    const std::string name_;
+    int reads_left_;
+  };
+};
+
+struct HostFailure {
+  const char* name;
+  std::function<void(FailingFiles&)> arrange;
+  std::string line;  // the failing file's finding
+};
+
+void PrintTo(const HostFailure& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CheckGoesOn : public ::testing::TestWithParam<HostFailure> {};
+
+// The file the host fails is a finding of its own, and every other file is still checked
+// whole: the sound books' 16 files are all summed up, with the others' records all read.
+TEST_P(CheckGoesOn, PastAFileTheHostFails) {
+  FailingFiles files;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files_of(Fixture())) {
+    files.books.put(name, bytes);
+    names.push_back(name);
+  }
+  GetParam().arrange(files);
+  const books::CheckReport report = books::check_books(files, names, {});
+  const std::string text = books::check_text(report);
+  EXPECT_NE(("\n" + text).find("\n" + GetParam().line + "\n"), std::string::npos) << text;
+  EXPECT_EQ(report.errors() + report.warnings(), 1) << text;
+  EXPECT_EQ(report.files().size(), 16u) << text;
+  EXPECT_NE(text.find("\nDEC86AB1: 4 records, 0 errors, 0 warnings\n"), std::string::npos) << text;
+}
+
+std::vector<HostFailure> host_failures() {
+  const auto fails_open = [](const std::string& name, const std::function<void()>& how) {
+    return [name, how](FailingFiles& files) { files.fail_open[name] = how; };
+  };
+  const auto not_a_file = [](const char* what) { return [what] { throw books::NotAFile(what); }; };
+  const auto denied = [] { throw HostError("cannot be read: Permission denied"); };
+  return {
+      {"MasterMayNotBeRead", fails_open("GLMS86AB", denied),
+       "GLMS86AB: error: cannot be read: Permission denied"},
+      {"ParameterRecordMayNotBeRead", fails_open("SOFFSET", denied),
+       "SOFFSET: error: cannot be read: Permission denied"},
+      {"ControlFileIsAFolder", fails_open("GCTL86AB", not_a_file("a folder")),
+       "GCTL86AB: error: a folder, not a file: the programs pass it over, and spread12, spread3 "
+       "and transprt end the job when asked for this system and year"},
+      {"MonthFileIsAFifo", fails_open("MAR86AB1", not_a_file("a FIFO")),
+       "MAR86AB1: warning: a FIFO, not a file: the programs pass it over, and transprt ends the "
+       "job when this month and file are chosen"},
+      // The accounts read before the failure are not taken for the chart: the transactions are
+      // not looked up in half of it (account 4100 stands after the failure).
+      {"MasterDiskFailsHalfWay",
+       [](FailingFiles& files) {
+         Fixture fixture;
+         auto& accounts = fixture.master.accounts;
+         for (int i = 0; i < 150; ++i) {
+           accounts.insert(accounts.begin() + 2,
+                           account(std::to_string(6000 + i), "0000100", "01"));
+         }
+         files.books.put("GLMS86AB", books::master_file(fixture.master));
+         files.failing_disk["GLMS86AB"] = 2;  // the header, then one read ahead
+       },
+       "GLMS86AB: error: cannot read GLMS86AB: Input/output error"},
+      {"PasswordFileDiskFails", [](FailingFiles& files) { files.failing_disk["TLYPASS"] = 0; },
+       "TLYPASS: error: cannot read TLYPASS: Input/output error"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFailures, CheckGoesOn, ::testing::ValuesIn(host_failures()),
+                         [](const ::testing::TestParamInfo<HostFailure>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A name holding a line feed or an escape byte cannot start a line of its own, nor steer the
+// terminal: the text shows it escaped, and every line is a finding, a summary or the total.
+TEST(Check, NamesAndMessagesAreEscapedInTheText) {
+  Files files = files_of(Fixture());
+  files
+      ["JAN86\n\x1b"
+       "1"] = files["JAN86AB1"];
+  books::CheckReport report = check(files);
+  report.begin_file("GLMS86AB\nGLMS86AB:1: error: forged");
+  report.add(0, books::Severity::kWarning, "a message\rholding\x7f control bytes");
+  const std::string text = books::check_text(report);
+  EXPECT_NE(("\n" + text)
+                .find("\nGCTL86\\n\\x1B: error: not found: spread12, spread3 and transprt end "
+                      "the job when asked for this system and year\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(("\n" + text)
+                .find("\nGLMS86AB\\nGLMS86AB:1: error: forged: warning: a message\\rholding\\x7F "
+                      "control bytes\n"),
+            std::string::npos)
+      << text;
+  size_t lines = 0;
+  for (const char c : text) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << text;
+    lines += c == '\n' ? 1 : 0;
+  }
+  EXPECT_EQ(lines, report.findings().size() + report.files().size() + 1) << text;
 }
 
 TEST(Check, JsonStringEscapesWhatJsonMust) {

@@ -257,9 +257,9 @@ std::string transaction_file(const TransactionFile& file) {
 // ---- Writing ----
 
 void write_file(const std::string& dir, std::string_view name, std::string_view bytes) {
-  BooksFileWriter file(dir, name);
-  file.append(bytes);
-  file.finish();
+  BooksFolderWriter folder(dir);
+  folder.add(name, bytes);
+  folder.finish();
 }
 
 }  // namespace tv::books

@@ -7,19 +7,43 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <utility>
 
+#include "base/error.h"
 #include "base/text.h"
+#include "host/interrupt.h"
 
 namespace tv::books {
 namespace {
 
-// Files are built in memory up to this many bytes and then written in one piece.
-constexpr size_t kChunkBytes = size_t{8} << 20;
-// Temporary names tried before giving up (left behind by runs that were killed).
-constexpr int kTemporaryAttempts = 100;
+// How a books file is named in messages: "cannot write the books file DIR/NAME: REASON".
+constexpr const char* kWhat = "the books file";
 
 std::string join_path(const std::string& dir, std::string_view name) {
   return (std::filesystem::path(dir) / std::filesystem::path(std::string(name))).string();
+}
+
+// Runs `step`, a failure of the host's files taken as the books tool's own.
+template <typename Step>
+void as_write_error(Step step) {
+  try {
+    step();
+  } catch (const HostError& e) {
+    throw WriteError(e.what());
+  }
+}
+
+// The folder's entries, the names just given, reach the disk. A file system that cannot flush
+// a folder (EINVAL) has nothing to flush.
+void flush_folder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw WriteError("cannot flush the folder " + dir + ": " + std::strerror(errno));
+  const int synced = again_if_interrupted([fd] { return ::fsync(fd); });
+  const int err = errno;
+  ::close(fd);
+  if (synced != 0 && err != EINVAL) {
+    throw WriteError("cannot flush the folder " + dir + ": " + std::strerror(err));
+  }
 }
 
 }  // namespace
@@ -41,64 +65,33 @@ void refuse_existing(const std::string& dir, const std::vector<std::string>& nam
   }
 }
 
-BooksFileWriter::BooksFileWriter(const std::string& dir, std::string_view name)
-    : path_(join_path(dir, name)) {
+BooksFolderWriter::BooksFolderWriter(std::string dir) : dir_(std::move(dir)) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw WriteError("cannot create directory " + dir + ": " + ec.message());
-  // Hidden, and of no books name, so that no program takes it for books while it is written;
-  // created new (never one already there), with the permissions the folder's files get.
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < kTemporaryAttempts; ++attempt) {
-    // Appended piece by piece: g++ 12 at -O3 misjudges the temporaries of one long sum
-    // (-Wrestrict).
-    std::string hidden(1, '.');
-    hidden.append(name).append(1, '.').append(std::to_string(::getpid()));
-    hidden.append(1, '-').append(std::to_string(attempt)).append(".tmp");
-    temporary_ = join_path(dir, hidden);
-    fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw WriteError("cannot create " + path_ + ": " + std::strerror(errno));
-  file_.reset(::fdopen(fd, "wb"));
-  if (!file_) {
-    ::close(fd);
-    std::remove(temporary_.c_str());
-    throw WriteError("cannot create " + path_ + ": " + std::strerror(errno));
-  }
-  buffer_.reserve(kChunkBytes + 4096);
+  std::filesystem::create_directories(dir_, ec);
+  if (ec) throw WriteError("cannot create directory " + dir_ + ": " + ec.message());
 }
 
-BooksFileWriter::~BooksFileWriter() {
-  if (file_) {
-    file_.reset();
-    std::remove(temporary_.c_str());
-  }
+void BooksFolderWriter::begin(std::string_view name) {
+  as_write_error(
+      [&] { files_.push_back(std::make_unique<TempFile>(join_path(dir_, name), kWhat)); });
 }
 
-void BooksFileWriter::append(std::string_view bytes) {
-  buffer_.append(bytes);
-  if (buffer_.size() >= kChunkBytes) flush();
+void BooksFolderWriter::append(std::string_view bytes) {
+  as_write_error([&] { files_.back()->write(bytes); });
 }
 
-void BooksFileWriter::finish() {
-  flush();
-  std::FILE* f = file_.release();
-  const bool closed = std::fclose(f) == 0;
-  const std::string reason = std::strerror(errno);
-  if (!closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    const std::string why = closed ? std::strerror(errno) : reason;
-    std::remove(temporary_.c_str());
-    throw WriteError("cannot write " + path_ + ": " + why);
-  }
+void BooksFolderWriter::add(std::string_view name, std::string_view bytes) {
+  begin(name);
+  append(bytes);
 }
 
-void BooksFileWriter::flush() {
-  if (buffer_.empty()) return;
-  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) {
-    throw WriteError("cannot write " + path_ + ": " + std::strerror(errno));
-  }
-  buffer_.clear();
+void BooksFolderWriter::finish() {
+  as_write_error([&] {
+    for (const auto& file : files_) file->finish();
+    for (const auto& file : files_) file->put_in_place();
+  });
+  files_.clear();
+  flush_folder(dir_);
 }
 
 }  // namespace tv::books

@@ -2,15 +2,15 @@
 #define TALLYVANE_TOOLS_BOOKS_FILES_H_
 
 // How the books tool puts files into a folder: never over existing books unless asked to, and
-// never as a half-written file. Each file is written to a temporary file beside it and renamed
-// into place when whole, so a failure leaves the folder as it was.
+// never as a half-written file.
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/temp_file.h"
 
 namespace tv::books {
 
@@ -34,29 +34,29 @@ enum class Existing { kReplace, kRefuse };
 void refuse_existing(const std::string& dir, const std::vector<std::string>& names,
                      Existing existing);
 
-// A file being written in large chunks into a temporary file beside `dir`/`name` (created with
-// its parents when missing); finish() renames it into place, replacing a file of that name.
-// Dropped unfinished, or failing, it removes the temporary file: the folder keeps what it had.
-class BooksFileWriter {
+// Files written into one folder `dir` (created with its parents when missing) and put in place
+// together when all are whole. Each is written to a file without a name in the folder, which
+// vanishes with the process however it ends (even killed), flushed to the disk, then given its
+// name over a file of that name; the folder is flushed after the renames. A failure before
+// finish(), or a run cut short, leaves the folder as it was and nothing beside its files.
+// Every failure throws WriteError naming the file and the reason.
+class BooksFolderWriter {
  public:
-  BooksFileWriter(const std::string& dir, std::string_view name);
-  BooksFileWriter(const BooksFileWriter&) = delete;
-  BooksFileWriter& operator=(const BooksFileWriter&) = delete;
-  ~BooksFileWriter();
+  explicit BooksFolderWriter(std::string dir);
+  BooksFolderWriter(const BooksFolderWriter&) = delete;
+  BooksFolderWriter& operator=(const BooksFolderWriter&) = delete;
 
-  void append(std::string_view bytes);  // throws WriteError
-  void finish();                        // throws WriteError
+  // Starts the file `name`; what is appended goes to it.
+  void begin(std::string_view name);
+  void append(std::string_view bytes);
+  // A file of `bytes` whole: begin(name), then append(bytes).
+  void add(std::string_view name, std::string_view bytes);
+  // Puts every file begun in place.
+  void finish();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  void flush();
-
-  const std::string path_;
-  std::string temporary_;
-  std::unique_ptr<std::FILE, Closer> file_;
-  std::string buffer_;
+  const std::string dir_;
+  std::vector<std::unique_ptr<TempFile>> files_;
 };
 
 }  // namespace tv::books

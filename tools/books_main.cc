@@ -2,7 +2,6 @@
 // see its condition. A host-side tool: it uses the host's files directly.
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -19,12 +18,12 @@
 
 #include "base/error.h"
 #include "framework/version.h"
-#include "host/file_system.h"
 #include "host/interrupt.h"
 #include "host/pdf_sink.h"
 #include "host/settings.h"
 #include "tools/books.h"
 #include "tools/check.h"
+#include "tools/check_folder.h"
 #include "tools/dump.h"
 
 namespace {
@@ -47,8 +46,10 @@ constexpr std::string_view kHelp =
     "      read it. Each fault is one line FILE:RECORD: error|warning: what, and what a\n"
     "      report would do with it; then a summary line a file and a total. --json\n"
     "      writes the same as one JSON document. Only reads: nothing is written or\n"
-    "      locked. Exit status 0 no errors (warnings allowed), 1 errors found, 2 bad\n"
-    "      usage or a folder that cannot be read.\n"
+    "      locked. DIR/tallyvane.cfg is read as the programs read it; one they refuse,\n"
+    "      and a books file that cannot be read, is an error of its own. Exit status 0\n"
+    "      no errors (warnings allowed), 1 errors found, 2 bad usage or a folder that\n"
+    "      cannot be listed.\n"
     "  dump FILE LENGTH [FIRST [LAST]]\n"
     "      Shows the records of FILE, taken as records of LENGTH bytes (SOFFSET 100,\n"
     "      TLYPASS 29, GCTL 95, GLMS 576, transaction files 87), field by field, and marks\n"
@@ -67,8 +68,8 @@ constexpr std::string_view kHelp =
     "      with N generated transactions and an end record into DIR.\n"
     "      demo, master and transactions never replace books: when a file they would\n"
     "      write is in DIR (in any case of letters) they write nothing and name it, exit\n"
-    "      status 2. --force replaces the files, each written whole and renamed into\n"
-    "      place.\n"
+    "      status 2. --force replaces the files, each written whole, flushed to the\n"
+    "      disk and renamed into place; a run cut short leaves the folder as it was.\n"
     "  pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "      Lays the printer file IN.PRN (every report appended to it) out as the printer\n"
     "      would have printed it, as a PDF that replaces OUT.pdf. PAPER (--paper=PAPER or\n"
@@ -86,8 +87,6 @@ constexpr int kExitBooksErrors = 1;
 constexpr std::string_view kForce = "--force";
 // The generated books are the same every time.
 constexpr uint64_t kGeneratedSeed = 1;
-// The settings file the programs read in the books' folder (for the password addend).
-constexpr std::string_view kSettingsFile = "tallyvane.cfg";
 
 constexpr int64_t kMaxCount = 1'000'000'000;
 constexpr int64_t kMaxRecordLength = 1'000'000;
@@ -240,24 +239,6 @@ int run_pdf(const std::vector<std::string>& args) {
   return kExitDone;
 }
 
-// The books' folder as the current drive: names are looked up as the programs look them up
-// (exactly, then without regard to case), every file opened read-only.
-class FolderFileSystem : public tv::FileSystem {
- public:
-  explicit FolderFileSystem(const std::string& dir) : host_(drives_of(dir)) {}
-  std::unique_ptr<tv::RandomAccessFile> open(std::string_view dos_name) override {
-    return host_.open("A:" + std::string(dos_name));
-  }
-
- private:
-  static std::array<std::string, 8> drives_of(const std::string& dir) {
-    std::array<std::string, 8> drives{};
-    drives[0] = dir;
-    return drives;
-  }
-  tv::HostFileSystem host_;
-};
-
 struct CheckArgs {
   std::string dir = ".";
   tv::books::CheckOptions options;
@@ -305,29 +286,21 @@ std::vector<std::string> folder_names(const std::string& dir) {
   return names;
 }
 
-// The password addend of the settings file in the books' folder, as the programs run there
-// take it.
-int password_addend(const std::string& dir) {
-  tv::HostSettings settings;
-  const std::filesystem::path path = std::filesystem::path(dir) / kSettingsFile;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return settings.password_addend;
-  std::string text;
-  char chunk[4096];
-  while (const size_t got = std::fread(chunk, 1, sizeof chunk, file.get())) text.append(chunk, got);
-  tv::apply_settings_text(text, path.string(), settings);
-  return settings.password_addend;
+// The folder's settings file as the programs run there take it: its password addend, or why
+// they refuse the file (the check then goes on with the default addend).
+void take_folder_settings(const std::string& dir, tv::books::CheckOptions& options) {
+  try {
+    options.password_addend = tv::read_folder_settings(dir).password_addend;
+  } catch (const tv::HostError& e) {
+    options.settings_refused = e.what();
+  }
 }
 
 int run_check(const std::vector<std::string>& args) {
   CheckArgs parsed = check_args(args);
   const std::vector<std::string> names = folder_names(parsed.dir);
-  try {
-    parsed.options.password_addend = password_addend(parsed.dir);
-  } catch (const tv::HostError& e) {
-    throw UsageError{e.what()};
-  }
-  FolderFileSystem files(parsed.dir);
+  take_folder_settings(parsed.dir, parsed.options);
+  tv::books::FolderFileSystem files(parsed.dir, names);
   const tv::books::CheckReport report = tv::books::check_books(files, names, parsed.options);
   write_out(parsed.json ? tv::books::check_json(report) : tv::books::check_text(report));
   return report.errors() > 0 ? kExitBooksErrors : kExitDone;

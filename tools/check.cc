@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "records/books_format.h"
 #include "records/record_file.h"
 #include "tools/check_files.h"
+#include "tools/check_folder.h"
 #include "tools/check_ledger.h"
 #include "tools/check_records.h"
 
@@ -62,86 +64,113 @@ std::optional<MonthFile> month_file(std::string_view upper) {
                    static_cast<int>(at - months.begin()) + 1, number - '0'};
 }
 
-// The folder's name for the file the programs call `name` (found without regard to case).
-std::string shown_name(const std::vector<std::string>& names, std::string_view name) {
-  for (const std::string& n : names) {
-    if (n == name) return n;
-  }
-  for (const std::string& n : names) {
-    if (upper_case(n) == name) return n;
-  }
-  return std::string(name);
-}
-
 void not_found(CheckReport& report, std::string_view what, Severity severity = Severity::kError) {
   report.mark_not_found();
   report.add(0, severity, "not found: " + std::string(what));
 }
 
-// The parameter record; returns whether the password gate is on.
-bool check_parameters(RecordFiles& files, const std::vector<std::string>& names,
-                      CheckReport& report) {
-  report.begin_file(shown_name(names, ledger::kParameterFileName));
-  if (!files.open_if_found(ledger::kParameterFileNumber, ledger::kParameterFileName,
-                           ledger::kParameterRecordLength)) {
-    not_found(report, "spread12, spread3 and transprt end at start-up");
-    return false;
+// Opens the file the programs call `name` as number `n`, as they look it up. False when it is
+// not there; then a finding says why, `missing` telling what a report does without the file. A
+// name that leads to no file is passed over as the programs pass it over, and named in that
+// finding; a file that cannot be opened is a finding of its own (the programs stop on it too).
+bool open_books_file(RecordFiles& files, int n, const std::string& name, int record_length,
+                     std::string_view missing, CheckReport& report,
+                     Severity severity = Severity::kError) {
+  try {
+    if (files.open_if_found(n, name, record_length)) return true;
+    not_found(report, missing, severity);
+  } catch (const NotAFile& e) {
+    report.add(0, severity,
+               std::string(e.what()) + ", not a file: the programs pass it over, and " +
+                   std::string(missing));
+  } catch (const HostError& e) {
+    report.add(0, Severity::kError, e.what());
   }
-  report.set_records(files.record_capacity(ledger::kParameterFileNumber));
-  RecordReader r(ledger::kParameterFields.data(), ledger::kParameterFields.size());
-  const ReadOutcome outcome = r.read(files, ledger::kParameterFileNumber, 1);
-  if (outcome != ReadOutcome::kRead) {
-    files.close(ledger::kParameterFileNumber);
-    report.add(1, Severity::kError,
-               trap_words(outcome, "spread12, spread3 and transprt", kStepReadParameters));
-    return false;
-  }
-  if (auto misread = r.misread_number()) report.add(1, Severity::kWarning, *misread);
-  if (const int64_t records = files.record_capacity(ledger::kParameterFileNumber); records > 1) {
-    report.add(2, Severity::kWarning,
-               "the file holds " + std::to_string(records) + " records of " +
-                   std::to_string(ledger::kParameterRecordLength) +
-                   " bytes, the programs read one: record 1 runs on, or the "
-                   "file is not the parameter record");
-  }
-  files.close(ledger::kParameterFileNumber);
-  return r.text(ledger::kParamPasswordGateOff) != kGateOff;
+  return false;
 }
 
-void check_passwords(RecordFiles& files, const std::vector<std::string>& names, bool gate_on,
-                     int addend, CheckReport& report) {
-  const bool found = files.open_if_found(ledger::kPasswordFileNumber, ledger::kPasswordFileName,
-                                         ledger::kPasswordRecordLength);
-  if (!found && !gate_on) return;  // no report looks for it
-  report.begin_file(shown_name(names, ledger::kPasswordFileName));
-  if (!found) {
-    not_found(report, "the password gate is on, and the programs end at start-up");
+// Runs `check` over the file open as number `n` and closes it: a host failure while the file is
+// read (a disk error) ends only this file's check, as its finding.
+template <typename Check>
+void read_open_file(RecordFiles& files, int n, CheckReport& report, Check check) {
+  try {
+    check();
+  } catch (const HostError& e) {
+    report.add(0, Severity::kError, e.what());
+  }
+  if (files.is_open(n)) files.close(n);
+}
+
+// The parameter record; returns whether the password gate is on.
+bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport& report) {
+  const std::string name(ledger::kParameterFileName);
+  report.begin_file(names.shown(name));
+  if (!open_books_file(files, ledger::kParameterFileNumber, name, ledger::kParameterRecordLength,
+                       "spread12, spread3 and transprt end at start-up", report)) {
+    return false;
+  }
+  bool gate_on = false;
+  read_open_file(files, ledger::kParameterFileNumber, report, [&] {
+    report.set_records(files.record_capacity(ledger::kParameterFileNumber));
+    RecordReader r(ledger::kParameterFields.data(), ledger::kParameterFields.size());
+    const ReadOutcome outcome = r.read(files, ledger::kParameterFileNumber, 1);
+    if (outcome != ReadOutcome::kRead) {
+      report.add(1, Severity::kError,
+                 trap_words(outcome, "spread12, spread3 and transprt", kStepReadParameters));
+      return;
+    }
+    if (auto misread = r.misread_number()) report.add(1, Severity::kWarning, *misread);
+    if (const int64_t records = files.record_capacity(ledger::kParameterFileNumber); records > 1) {
+      report.add(2, Severity::kWarning,
+                 "the file holds " + std::to_string(records) + " records of " +
+                     std::to_string(ledger::kParameterRecordLength) +
+                     " bytes, the programs read one: record 1 runs on, or the "
+                     "file is not the parameter record");
+    }
+    gate_on = r.text(ledger::kParamPasswordGateOff) != kGateOff;
+  });
+  return gate_on;
+}
+
+void check_passwords(RecordFiles& files, const FolderNames& names, bool gate_on, int addend,
+                     CheckReport& report) {
+  const std::string name(ledger::kPasswordFileName);
+  if (!names.has(name) && !gate_on) return;  // no report looks for it
+  report.begin_file(names.shown(name));
+  if (!open_books_file(files, ledger::kPasswordFileNumber, name, ledger::kPasswordRecordLength,
+                       gate_on ? "the password gate is on, and the programs end at start-up"
+                               : "no report reads it while the password gate is off",
+                       report, gate_on ? Severity::kError : Severity::kWarning)) {
     return;
   }
-  check_password_file(files, gate_on, addend, report);
-  files.close(ledger::kPasswordFileNumber);
+  read_open_file(files, ledger::kPasswordFileNumber, report,
+                 [&] { check_password_file(files, gate_on, addend, report); });
 }
 
-// The set's transaction files in the folder, in fiscal order, each month's by file number.
-std::vector<std::pair<MonthFile, std::string>> month_files(const std::vector<std::string>& names,
-                                                           const BooksSet& set, int first_month) {
-  std::vector<std::pair<MonthFile, std::string>> files;
+using MonthFiles = std::vector<std::pair<MonthFile, std::string>>;
+
+// The folder's transaction files by set, in the folder's order.
+std::map<BooksSet, MonthFiles> month_files_by_set(const std::vector<std::string>& names) {
+  std::map<BooksSet, MonthFiles> by_set;
   for (const std::string& name : names) {
-    const auto file = month_file(upper_case(name));
-    if (file && file->set == set) files.emplace_back(*file, name);
+    if (auto file = month_file(upper_case(name))) by_set[file->set].emplace_back(*file, name);
   }
+  return by_set;
+}
+
+// Puts a set's transaction files in fiscal order, each month's by file number.
+void sort_fiscal(MonthFiles& files, int first_month) {
   const auto order = [first_month](const MonthFile& f) {
     return std::pair((f.month - first_month + 12) % 12, f.file_number);
   };
-  std::sort(files.begin(), files.end(),
-            [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
-  return files;
+  std::stable_sort(files.begin(), files.end(),
+                   [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
 }
 
 // Every month of the year whose file 1 is missing: transprt's menu offers all twelve and ends
 // the job on a month whose file it does not find.
-void check_month_files(const std::vector<std::pair<MonthFile, std::string>>& files,
-                       const BooksSet& set, int first_month, CheckReport& report) {
+void check_month_files(const MonthFiles& files, const BooksSet& set, int first_month,
+                       CheckReport& report) {
   std::array<bool, 12> first_file{};
   for (const auto& [file, name] : files) {
     if (file.file_number == 1) first_file[static_cast<size_t>(file.month - 1)] = true;
@@ -157,38 +186,40 @@ void check_month_files(const std::vector<std::pair<MonthFile, std::string>>& fil
   }
 }
 
-void check_set(RecordFiles& files, const std::vector<std::string>& names, const BooksSet& set,
+// One set's Control file, Master file and transaction files (`months`, the folder's).
+void check_set(RecordFiles& files, const FolderNames& names, const BooksSet& set, MonthFiles months,
                CheckReport& report) {
   const std::string control = ledger::control_file_name(set.year_text, set.system_id);
-  report.begin_file(shown_name(names, control));
+  report.begin_file(names.shown(control));
   ControlFacts facts;
-  if (files.open_if_found(ledger::kControlFileNumber, control, ledger::kControlRecordLength)) {
-    facts = check_control(files, report);
-    files.close(ledger::kControlFileNumber);
-  } else {
-    not_found(report,
-              "spread12, spread3 and transprt end the job when asked for this system "
-              "and year");
+  if (open_books_file(files, ledger::kControlFileNumber, control, ledger::kControlRecordLength,
+                      "spread12, spread3 and transprt end the job when asked for this system "
+                      "and year",
+                      report)) {
+    read_open_file(files, ledger::kControlFileNumber, report,
+                   [&] { facts = check_control(files, report); });
   }
   const std::string master = ledger::master_file_name(set.year_text, set.system_id);
-  report.begin_file(shown_name(names, master));
+  report.begin_file(names.shown(master));
   MasterIndex index;
-  if (files.open_if_found(ledger::kMasterFileNumber, master, ledger::kMasterRecordLength)) {
-    index = check_master(files, facts, report);
-    files.close(ledger::kMasterFileNumber);
-  } else {
-    not_found(report, "spread12 and spread3 end the job");
+  if (open_books_file(files, ledger::kMasterFileNumber, master, ledger::kMasterRecordLength,
+                      "spread12 and spread3 end the job", report)) {
+    // A Master file the host fails part way leaves no index: the transactions are not looked
+    // up in half a chart.
+    read_open_file(files, ledger::kMasterFileNumber, report,
+                   [&] { index = check_master(files, facts, report); });
   }
-  const auto months = month_files(names, set, facts.first_month);
+  sort_fiscal(months, facts.first_month);
   for (const auto& [file, name] : months) {
     report.begin_file(name);
-    if (!files.open_if_found(ledger::kTransactionFileNumber, name,
-                             ledger::kTransactionRecordLength)) {
-      not_found(report, "it went while the folder was read");
+    if (!open_books_file(files, ledger::kTransactionFileNumber, name,
+                         ledger::kTransactionRecordLength,
+                         "transprt ends the job when this month and file are chosen", report,
+                         Severity::kWarning)) {
       continue;
     }
-    check_transaction_file(files, index, report);
-    files.close(ledger::kTransactionFileNumber);
+    read_open_file(files, ledger::kTransactionFileNumber, report,
+                   [&] { check_transaction_file(files, index, report); });
   }
   check_month_files(months, set, facts.first_month, report);
 }
@@ -208,9 +239,18 @@ std::vector<BooksSet> books_sets_in(const std::vector<std::string>& names) {
 CheckReport check_books(FileSystem& files, const std::vector<std::string>& names,
                         const CheckOptions& options) {
   CheckReport report;
+  if (!options.settings_refused.empty()) {
+    report.begin_file(kFolderSettingsFile);
+    report.add(0, Severity::kError,
+               options.settings_refused +
+                   ": spread12, spread3 and transprt end at start-up in this folder (the "
+                   "password file is checked with the password addend " +
+                   std::to_string(options.password_addend) + ")");
+  }
   RecordFiles records(files);
-  const bool gate_on = check_parameters(records, names, report);
-  check_passwords(records, names, gate_on, options.password_addend, report);
+  const FolderNames folder(names);
+  const bool gate_on = check_parameters(records, folder, report);
+  check_passwords(records, folder, gate_on, options.password_addend, report);
   std::vector<BooksSet> sets = books_sets_in(names);
   if (options.system_id || options.year_text) {
     BooksSet wanted{options.year_text.value_or(""), upper_case(options.system_id.value_or(""))};
@@ -221,7 +261,8 @@ CheckReport check_books(FileSystem& files, const std::vector<std::string>& names
     // A set named whole is checked even when none of its files is there.
     if (options.system_id && options.year_text && sets.empty()) sets.push_back(wanted);
   }
-  for (const BooksSet& set : sets) check_set(records, names, set, report);
+  std::map<BooksSet, MonthFiles> months = month_files_by_set(names);
+  for (const BooksSet& set : sets) check_set(records, folder, set, std::move(months[set]), report);
   return report;
 }
 

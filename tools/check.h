@@ -7,8 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "host/file_system.h"
 #include "host/settings.h"
 #include "tools/check_report.h"
@@ -31,13 +33,30 @@ struct CheckOptions {
   std::optional<std::string> system_id;  // only this system (any case)
   std::optional<std::string> year_text;  // only this year
   int password_addend = kDefaultPasswordAddend;
+  // Why the programs refuse the folder's settings file (then the addend is the default one);
+  // empty when they take it or there is none.
+  std::string settings_refused;
 };
 
-// Checks the books in `files` (bare names looked up as the programs look them up): the
-// parameter record, the password file, then for every set in `names` (the folder's file names,
-// also the names the findings show) that the options leave in: the Control file, the Master
-// file and the transaction files, and the files a report of the set would look for and not
-// find. Never throws for anything the books hold; a host failure throws HostError.
+// The settings file the programs read in the books' folder, the name its finding stands under.
+inline constexpr std::string_view kFolderSettingsFile = "tallyvane.cfg";
+
+// A name of the folder that leads to something other than a file: a folder, a FIFO, a
+// device. The programs pass it over as if it were not there. what() says what it is.
+class NotAFile : public HostError {
+ public:
+  using HostError::HostError;
+};
+
+// Checks the books in `files`: the parameter record, the password file, then for every set in
+// `names` (the folder's file names, also the names the findings show) that the options leave
+// in: the Control file, the Master file and the transaction files, and the files a report of
+// the set would look for and not find. A file is looked up as the programs look it up: its
+// name exactly, then the names in `names` that match it without regard to case, in order;
+// `files` opens each by the name given, nullptr when there is none, and throws NotAFile for a
+// name that is no file. A file that cannot be opened or read (HostError) is a finding of its
+// own, and the other files are checked all the same. Never throws for anything the books or
+// the folder hold.
 CheckReport check_books(FileSystem& files, const std::vector<std::string>& names,
                         const CheckOptions& options);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "tools/check_report.h"
 
 namespace tv::books {
 namespace {
@@ -118,28 +119,8 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
 }
 
 std::string shown_text(std::string_view text) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string out = "\"";
   const size_t n = std::min(text.size(), kShownCharacters);
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == 0x1A) {
-      out += "^Z";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 0x20 || c >= 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += "\"";
+  std::string out = "\"" + escaped(text.substr(0, n)) + "\"";
   if (text.size() > n) out += " (" + std::to_string(text.size()) + " characters)";
   return out;
 }

@@ -10,16 +10,51 @@ std::string_view severity_word(Severity severity) {
   return severity == Severity::kError ? "error" : "warning";
 }
 
+void append_escaped(std::string& out, char c) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  const auto code = static_cast<unsigned char>(c);
+  if (c == '\n') {
+    out += "\\n";
+  } else if (c == '\r') {
+    out += "\\r";
+  } else if (code == 0x1A) {
+    out += "^Z";
+  } else if (c == '\\') {
+    out += "\\\\";
+  } else if (code < 0x20 || code >= 0x7F) {
+    out += "\\x";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xF];
+  } else {
+    out += c;
+  }
+}
+
+// A message of the check quotes the books' texts escaped already; what else it holds (a
+// folder's path in a host's message) has its control bytes escaped, the rest left as it is.
+std::string without_control_bytes(std::string_view message) {
+  std::string out;
+  for (const char c : message) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      append_escaped(out, c);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string count_of(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 std::string summary_line(const FileSummary& file) {
-  if (!file.found) return file.file + ": not found\n";
-  std::string line = file.file + ": " + count_of(file.records, "record", "records") + ", " +
-                     count_of(file.errors, "error", "errors") + ", " +
+  if (!file.found) return escaped(file.file) + ": not found\n";
+  std::string line = escaped(file.file) + ": " + count_of(file.records, "record", "records") +
+                     ", " + count_of(file.errors, "error", "errors") + ", " +
                      count_of(file.warnings, "warning", "warnings");
-  for (const std::string& note : file.notes) line += "; " + note;
+  for (const std::string& note : file.notes) line += "; " + without_control_bytes(note);
   const int64_t shown = file.errors + file.warnings;
   if (shown > CheckReport::kShownFindings) {
     line += " (the first " + std::to_string(CheckReport::kShownFindings) + " shown)";
@@ -70,14 +105,21 @@ int64_t CheckReport::warnings() const {
 std::string check_text(const CheckReport& report) {
   std::string out;
   for (const Finding& f : report.findings()) {
-    out += f.file;
+    out += escaped(f.file);
     if (f.record > 0) out += ":" + std::to_string(f.record);
-    out += ": " + std::string(severity_word(f.severity)) + ": " + f.message + "\n";
+    out += ": " + std::string(severity_word(f.severity)) + ": " + without_control_bytes(f.message) +
+           "\n";
   }
   for (const FileSummary& file : report.files()) out += summary_line(file);
   out += "total: " + count_of(static_cast<int64_t>(report.files().size()), "file", "files") + ", " +
          count_of(report.errors(), "error", "errors") + ", " +
          count_of(report.warnings(), "warning", "warnings") + "\n";
+  return out;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) append_escaped(out, c);
   return out;
 }
 

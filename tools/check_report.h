@@ -58,11 +58,18 @@ class CheckReport {
   std::vector<FileSummary> files_;
 };
 
-// The findings one a line, then a summary line a file and the total line.
+// The findings one a line, then a summary line a file and the total line. File names are
+// escaped, and so is every control byte of a message: a name or a message holding a line feed
+// cannot forge a finding.
 std::string check_text(const CheckReport& report);
 // The same as one JSON document: {"files": [...], "findings": [...], "errors": E,
 // "warnings": W}.
 std::string check_json(const CheckReport& report);
+// `text` with every byte that is not printable escaped (\n, \r, ^Z, \xNN) and the backslash
+// doubled: a file name or a field's text that can neither break a line of the text output nor
+// steer the terminal.
+std::string escaped(std::string_view text);
+
 // `text` as a JSON string, quotes included: every byte below 0x20, the quote and the
 // backslash escaped; bytes that are not UTF-8 (the books hold PC characters) as \u00XX.
 std::string json_string(std::string_view text);

@@ -216,14 +216,16 @@ void write_demo(const std::string& dir, Existing existing) {
   parameters.parameter_text_2 = "TALLYVANE";
   parameters.highest_drive = "C";
   parameters.password_gate_off = "YES";
-  write_file(dir, kParameterFileName, parameter_file(parameters));
-  write_file(dir, kPasswordFileName, password_file(demo_users()));
-  write_file(dir, control_file_name(kDemoYearText, kDemoSystemId), control_file(demo_control()));
-  write_file(dir, master_file_name(kDemoYearText, kDemoSystemId), master_file(demo_master()));
+  BooksFolderWriter folder(dir);
+  folder.add(kParameterFileName, parameter_file(parameters));
+  folder.add(kPasswordFileName, password_file(demo_users()));
+  folder.add(control_file_name(kDemoYearText, kDemoSystemId), control_file(demo_control()));
+  folder.add(master_file_name(kDemoYearText, kDemoSystemId), master_file(demo_master()));
   for (int month : kDemoMonths) {
-    write_file(dir, transaction_file_name(month, kDemoYearText, kDemoSystemId, 1),
+    folder.add(transaction_file_name(month, kDemoYearText, kDemoSystemId, 1),
                transaction_file(demo_transactions(month)));
   }
+  folder.finish();
 }
 
 }  // namespace tv::books

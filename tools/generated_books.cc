@@ -101,24 +101,23 @@ void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Ex
                   {std::string(kParameterFileName), control_file_name(kDemoYearText, kDemoSystemId),
                    master_file_name(kDemoYearText, kDemoSystemId)},
                   existing);
-  Parameters parameters;
-  parameters.highest_drive = "C";
-  parameters.password_gate_off = "YES";
-  write_file(dir, kParameterFileName, parameter_file(parameters));
-  write_file(dir, control_file_name(kDemoYearText, kDemoSystemId),
-             control_file(generated_control()));
-
-  BooksFileWriter file(dir, master_file_name(kDemoYearText, kDemoSystemId));
-  file.append(master_header(Number::from_int(std::max<int64_t>(n, 0) + 1)));
+  BooksFolderWriter folder(dir);
+  folder.begin(master_file_name(kDemoYearText, kDemoSystemId));
+  folder.append(master_header(Number::from_int(std::max<int64_t>(n, 0) + 1)));
   std::vector<Value> values;
   values.reserve(ledger::kAccountFieldCount);
   for (int64_t index = 0; index < n; ++index) {
     const Account account = generated_account(index, seed);
     account_values(account, values);
-    file.append(record_of(ledger::kAccountFields, values, kMasterRecordLength));
+    folder.append(record_of(ledger::kAccountFields, values, kMasterRecordLength));
   }
-  file.append(account_record(end_account()));
-  file.finish();
+  folder.append(account_record(end_account()));
+  Parameters parameters;
+  parameters.highest_drive = "C";
+  parameters.password_gate_off = "YES";
+  folder.add(kParameterFileName, parameter_file(parameters));
+  folder.add(control_file_name(kDemoYearText, kDemoSystemId), control_file(generated_control()));
+  folder.finish();
 }
 
 Transaction generated_transaction(int64_t index, uint64_t seed) {
@@ -144,20 +143,21 @@ Transaction generated_transaction(int64_t index, uint64_t seed) {
 void write_generated_transactions(int64_t n, const std::string& dir, std::string_view name,
                                   uint64_t seed, Existing existing) {
   refuse_existing(dir, {std::string(name)}, existing);
-  BooksFileWriter file(dir, name);
+  BooksFolderWriter folder(dir);
+  folder.begin(name);
   TransactionHeader header;
   header.texts = {std::string(name), "TRANSACTIONS", std::string(kDemoSystemId),
                   std::string(kDemoYearText)};
-  file.append(transaction_header(header));
+  folder.append(transaction_header(header));
   std::vector<Value> values;
   values.reserve(ledger::kTransactionFields.size());
   for (int64_t index = 0; index < n; ++index) {
     const Transaction t = generated_transaction(index, seed);
     transaction_values(t, values);
-    file.append(record_of(ledger::kTransactionFields, values, kTransactionRecordLength));
+    folder.append(record_of(ledger::kTransactionFields, values, kTransactionRecordLength));
   }
-  file.append(transaction_record(end_transaction()));
-  file.finish();
+  folder.append(transaction_record(end_transaction()));
+  folder.finish();
 }
 
 }  // namespace tv::books
