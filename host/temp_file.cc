@@ -27,9 +27,18 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// The folder the file is made in, for a message: "." for the current one.
+std::string folder_of(const std::string& target) {
+  std::string folder = split_path(target).first;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? "." : folder;
+}
+
+// A refusal comes from the folder, where the file is made and renamed: its owner and mode say
+// who can let the run write there.
 [[noreturn]] void fail_write(const std::string& what, const std::string& target, int err) {
   throw HostError("cannot write " + what + " " + target + ": " + std::strerror(err) +
-                  (err == EACCES ? permission_help(target) : std::string()));
+                  (err == EACCES ? permission_help(folder_of(target)) : std::string()));
 }
 
 [[noreturn]] void fail_to_place(const std::string& what, const std::string& target, int err) {

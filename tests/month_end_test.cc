@@ -460,6 +460,21 @@ TEST_F(MonthEndTest, TwoUsersOfOneGroupPrintInTurnToOnePrinterFile) {
             "the group write it, and share = group (or --share group) has the reports make "
             "every file so\n");
   EXPECT_EQ(read_file(dir_ / "OWN.PRN"), first);
+
+  // A PDF is made in its folder: a folder of Alice's alone is named with its owner and mode.
+  fs::create_directory(dir_ / "alices");
+  ASSERT_EQ(::chown((dir_ / "alices").c_str(), kAlice, kBooksGroup), 0);
+  ASSERT_EQ(::chmod((dir_ / "alices").c_str(), 02755), 0);
+  const Outcome no_folder =
+      run({.program = "spread12",
+           .args = with(kSpread12Answers, {"-q", "--printer", "pdf:alices/r.pdf"}),
+           .user = kBob});
+  EXPECT_EQ(no_folder.status, kExitHost);
+  EXPECT_EQ(no_folder.err,
+            "spread12: cannot write the PDF alices/r.pdf: Permission denied; the folder alices "
+            "belongs to user 64101 and group 64100, mode drwxr-sr-x: its owner can run chmod "
+            "g+w,g+s alices to let the group write there, and share = group (or --share group) "
+            "has the reports make every file so\n");
 }
 
 }  // namespace
