@@ -1,6 +1,35 @@
 #include "base/text.h"
 
 namespace tv {
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr char kCtrlZ = 0x1A;
+
+void append_printable(std::string& out, char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (c == '\r') {
+    out += "\\r";
+  } else if (c == '\n') {
+    out += "\\n";
+  } else if (c == kCtrlZ) {
+    out += "^Z";
+  } else if (c == '\\') {
+    out += "\\\\";
+  } else if (code < 0x20 || code >= 0x7F) {
+    out += "\\x";
+    out += kHexDigits[code >> 4];
+    out += kHexDigits[code & 0xF];
+  } else {
+    out += c;
+  }
+}
+
+char small_letter(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -8,6 +37,27 @@ std::string upper_case(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
+}
+
+std::string printable_excerpt(std::string_view text, size_t most) {
+  std::string out;
+  for (const char c : text.substr(0, most)) append_printable(out, c);
+  if (text.size() > most) out += "...";
+  return out;
+}
+
+std::optional<size_t> choice_of(std::string_view text,
+                                std::initializer_list<std::string_view> words) {
+  size_t index = 0;
+  for (const std::string_view word : words) {
+    if (text.size() == word.size()) {
+      bool same = true;
+      for (size_t i = 0; i < word.size() && same; ++i) same = small_letter(text[i]) == word[i];
+      if (same) return index;
+    }
+    ++index;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tv

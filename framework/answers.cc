@@ -169,10 +169,12 @@ std::string refused(std::string_view shown, std::string_view why) {
   return std::string(kAnswerWord) + std::string(shown) + std::string(kRefused) + std::string(why);
 }
 
+// "name = value" as a message quotes it: a value of any length or bytes stays a short line of
+// printable text, so that a refusal can neither flood a log nor write raw bytes to it.
 std::string shown_answer(std::string_view name, std::string_view value) {
   // The password is never written anywhere, its refusals included.
   if (name == answer::kPassword) return std::string(name);
-  return std::string(name) + " = " + std::string(value);
+  return printable_excerpt(name) + " = " + printable_excerpt(value);
 }
 
 std::string password_refused(const GivenAnswer& given, const NamedAnswers& answers) {
@@ -315,8 +317,9 @@ std::string refused_answers(const ProgramProfile& profile, const NamedAnswers& a
     if (std::find(asked.begin(), asked.end(), given.name) == asked.end()) {
       const bool known =
           std::find(kAllNames.begin(), kAllNames.end(), given.name) != kAllNames.end();
-      return (known ? "answer '" + given.name + "' is not asked by " + std::string(profile.name)
-                    : "unknown answer '" + given.name + "'") +
+      const std::string name = printable_excerpt(given.name);
+      return (known ? "answer '" + name + "' is not asked by " + std::string(profile.name)
+                    : "unknown answer '" + name + "'") +
              "; the answers " + std::string(profile.name) + " takes: " + names_of(profile);
     }
     if (std::string why = value_refused(given, answers); !why.empty()) return why;

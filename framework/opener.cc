@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/text.h"
 #include "framework/error_trap.h"
 #include "host/file_system.h"
 
@@ -88,7 +89,16 @@ std::optional<std::string> open_on_drives(Run& run, int file_number, int record_
   // The operator is told why the books could not be read rather than that they are missing.
   if (!opened && denied) throw *denied;
   if (!opened) {
-    note_ending(run, std::string(kNotFoundBefore) + bare + std::string(kNotFoundAfter));
+    // Standard error also says which folders the drives stood for: the screen's line alone
+    // leaves the operator guessing where the file was expected.
+    std::string note =
+        std::string(kNotFoundBefore) + printable_excerpt(bare) + std::string(kNotFoundAfter);
+    if (const std::string where = run.files.drives_searched(last_drive(run.highest_drive));
+        !where.empty()) {
+      note += " " + where;
+      run.ending_says_where = true;
+    }
+    note_ending(run, note);
     run.out.text(kNotFoundBefore);
     run.out.text(bare);
     run.out.line(kNotFoundAfter);

@@ -117,6 +117,9 @@ struct Run : Session, StartupValues {
   // What ended the job when it ended abnormally, as the screen said it (a file not found, the
   // abnormal end line): where no one watches the screen, it is said on standard error too.
   std::string ending_note;
+  // The ending note says where a data file was looked for and not found: worth saying on
+  // standard error in terminal mode too, once the terminal is given back.
+  bool ending_says_where = false;
 
   // The step of the main line being executed: what the error trap reports as the line number.
   // Only the step markers set it (see error_trap.h for the numbering).

@@ -54,7 +54,8 @@ std::string file_safe(std::string_view name) {
 
 }  // namespace
 
-CsvSink::CsvSink(std::string path) : path_(std::move(path)) {}
+CsvSink::CsvSink(std::string path, FileSharing sharing)
+    : path_(std::move(path)), sharing_(sharing) {}
 
 CsvSink::~CsvSink() {
   CsvSink::discard();
@@ -74,7 +75,8 @@ void CsvSink::begin_table(const TableShape& shape) {
     throw HostError("the export target \"" + std::string(kCsvExportPrefix) + "\" names no file");
   }
   if (tables_.empty()) refuse_export_target(path_);
-  tables_.push_back({shape.name, std::make_unique<TempFile>(path_, "the CSV file", kCsvBuffer)});
+  tables_.push_back(
+      {shape.name, std::make_unique<TempFile>(path_, "the CSV file", kCsvBuffer, sharing_)});
   kinds_.clear();
   std::vector<std::string_view> headings;
   for (const TableColumn& column : shape.columns) {

@@ -23,7 +23,7 @@ namespace tv {
 // sink destroyed without finish(), leaves every earlier file as it was and nothing beside it.
 class CsvSink final : public TableSink {
  public:
-  explicit CsvSink(std::string path);
+  explicit CsvSink(std::string path, FileSharing sharing = FileSharing::kUmask);
   ~CsvSink() override;
   CsvSink(const CsvSink&) = delete;
   CsvSink& operator=(const CsvSink&) = delete;
@@ -46,6 +46,7 @@ class CsvSink final : public TableSink {
   void write_line(std::span<const std::string_view> cells, bool text_only);
 
   const std::string path_;
+  const FileSharing sharing_;  // the mode of every file made
   std::vector<Table> tables_;
   std::vector<ColumnKind> kinds_;  // of the current table's columns
   std::string line_;               // the line being laid out, reused from row to row

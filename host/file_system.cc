@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "host/books_guard.h"
 #include "host/interrupt.h"
 
@@ -240,7 +241,55 @@ std::vector<std::string> case_insensitive_matches(const std::string& dir, std::s
   return found;
 }
 
+// "B:", "B: and C:" or "B: to H:" for a run of unmapped drives from `first` to `last`.
+std::string drive_run(char first, char last) {
+  const std::string from = std::string(1, first) + ":";
+  if (first == last) return from;
+  return from + (last == first + 1 ? " and " : " to ") + std::string(1, last) + ":";
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+std::string current_folder() {
+  char path[PATH_MAX];
+  if (::getcwd(path, sizeof path) == nullptr) return "the current folder";
+  return "the current folder (" + printable_excerpt(path, std::string::npos) + ")";
+}
+
 }  // namespace
+
+std::string HostFileSystem::drives_searched(char last_drive) const {
+  std::vector<std::string> searched = {current_folder()};
+  std::vector<std::string> unmapped;
+  int unmapped_drives = 0;
+  const int last = std::clamp(last_drive - 'A', 0, kDriveCount - 1);
+  for (int d = 0; d <= last; ++d) {
+    const char letter = static_cast<char>('A' + d);
+    if (!drives_[d].empty()) {
+      searched.push_back(std::string(1, letter) + ": (" +
+                         printable_excerpt(drives_[d], std::string::npos) + ")");
+      continue;
+    }
+    int end = d;
+    while (end < last && drives_[end + 1].empty()) ++end;
+    unmapped.push_back(drive_run(letter, static_cast<char>('A' + end)));
+    unmapped_drives += end - d + 1;
+    d = end;
+  }
+  std::string text = "Looked in " + listed(searched);
+  if (!unmapped.empty()) {
+    text += "; " + listed(unmapped) + (unmapped_drives == 1 ? " is" : " are") + " not mapped";
+  }
+  return text + ".";
+}
 
 void HostFileSystem::check_outputs(const FileIdentity& file, const std::string& path) {
   for (const OutputTarget& target : targets_) {

@@ -69,6 +69,14 @@ class FileSystem {
   // the name is refused). Throws AccessDenied when the file or its folder may not be read,
   // HostError on other failures.
   virtual std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) = 0;
+  // The folders a name is looked for in, the current drive's and those of drives A to
+  // `last_drive`, for the message when it is found in none: "Looked in the current folder
+  // (/srv/books) and A: (/srv/a); B: to H: are not mapped." Empty where the file system has no
+  // folders to name.
+  virtual std::string drives_searched(char last_drive) const {
+    static_cast<void>(last_drive);
+    return {};
+  }
 };
 
 // The real file system: the current drive is the current directory; drives A to H are the
@@ -80,6 +88,7 @@ class HostFileSystem : public FileSystem {
   // `drives[i]` is the directory of drive 'A' + i, or empty when unmapped.
   explicit HostFileSystem(std::array<std::string, 8> drives) : drives_(std::move(drives)) {}
   std::unique_ptr<RandomAccessFile> open(std::string_view dos_name) override;
+  std::string drives_searched(char last_drive) const override;
 
   // From now on every data file opened is compared with these targets (the open descriptor,
   // else the path) by device and inode. On a match the target's descriptor is pointed at

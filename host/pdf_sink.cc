@@ -11,7 +11,8 @@ void refuse_pdf_target(const std::string& path) {
   refuse_replaced_target(path, "the PDF");
 }
 
-PdfSink::PdfSink(std::string path, PdfLook look) : path_(std::move(path)), look_(look) {}
+PdfSink::PdfSink(std::string path, PdfLook look, FileSharing sharing)
+    : path_(std::move(path)), look_(look), sharing_(sharing) {}
 
 PdfSink::~PdfSink() {
   drop();
@@ -22,7 +23,7 @@ void PdfSink::open() {
     throw HostError("the printer target \"" + std::string(kPdfTargetPrefix) + "\" names no file");
   }
   refuse_pdf_target(path_);
-  file_ = std::make_unique<TempFile>(path_, "the PDF");
+  file_ = std::make_unique<TempFile>(path_, "the PDF", TempFile::kDefaultBuffer, sharing_);
   try {
     renderer_ = std::make_unique<PdfRenderer>(*file_, look_);
   } catch (const HostError&) {

@@ -29,10 +29,10 @@ void refuse_pdf_target(const std::string& path);
 // file system cannot make files without names). discard(), or a sink destroyed without
 // finish(), drops it and leaves an earlier FILE as it was. A run that prints nothing writes
 // nothing. Every failure (the target, the font, the folder, the disk) throws HostError with a
-// clear message.
+// clear message. The PDF gets the mode `sharing` asks for.
 class PdfSink : public PrinterDevice {
  public:
-  PdfSink(std::string path, PdfLook look);
+  PdfSink(std::string path, PdfLook look, FileSharing sharing = FileSharing::kUmask);
   ~PdfSink() override;
   PdfSink(const PdfSink&) = delete;
   PdfSink& operator=(const PdfSink&) = delete;
@@ -55,6 +55,7 @@ class PdfSink : public PrinterDevice {
 
   const std::string path_;
   const PdfLook look_;
+  const FileSharing sharing_;
   DocumentInfo info_;
   std::unique_ptr<TempFile> file_;
   std::unique_ptr<PdfRenderer> renderer_;

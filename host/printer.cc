@@ -149,8 +149,11 @@ std::string text_of(const PlainPrinterTarget& target) {
 
 }  // namespace
 
-PrinterSink::PrinterSink(PlainPrinterTarget target, PrinterNotice notice)
-    : target_(std::move(target)), target_text_(text_of(target_)), notice_(std::move(notice)) {}
+PrinterSink::PrinterSink(PlainPrinterTarget target, PrinterNotice notice, PrinterFileRules rules)
+    : target_(std::move(target)),
+      target_text_(text_of(target_)),
+      notice_(std::move(notice)),
+      rules_(rules) {}
 
 PrinterSink::~PrinterSink() {
   try {
@@ -195,13 +198,7 @@ int PrinterSink::open_file() {
   // Another program may rename or delete the printer file while this report waits for it: the
   // report then goes to the file that now bears the name, opened and locked again.
   for (int attempt = 1;; ++attempt) {
-    // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
-    // that stops reading cannot hold the run past a signal.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-      throw HostError("cannot open the printer file " + path + ": " + errno_text(errno));
-    }
+    const int fd = open_by_name(path);
     try {
       lock_file(fd);
       if (names_the_file(fd)) return fd;
@@ -215,6 +212,36 @@ int PrinterSink::open_file() {
                       " keeps being replaced by another program: the report is not printed");
     }
   }
+}
+
+int PrinterSink::open_by_name(const std::string& path) const {
+  // Appended to: the reports of earlier runs stay in the file. Non-blocking, so that a FIFO
+  // that stops reading cannot hold the run past a signal.
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+  const auto refuse = [&path](int err) {
+    throw HostError("cannot open the printer file " + path + ": " + errno_text(err) +
+                    (err == EACCES ? permission_help(path) : std::string()));
+  };
+  if (rules_.sharing == FileSharing::kUmask) {
+    const int fd = ::open(path.c_str(), kAppend | O_CREAT, 0666);
+    if (fd < 0) refuse(errno);
+    return fd;
+  }
+  // A file made here is given the group's write; a file that is there keeps its owner's mode.
+  int fd = ::open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0666);
+  if (fd >= 0) {
+    if (const int err = share_made_file(fd, rules_.sharing)) {
+      ::close(fd);
+      refuse(err);
+    }
+    return fd;
+  }
+  if (errno != EEXIST) refuse(errno);
+  fd = ::open(path.c_str(), kAppend);
+  // Gone meanwhile, or a link to nothing yet: made as any other run makes it.
+  if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kAppend | O_CREAT, 0666);
+  if (fd < 0) refuse(errno);
+  return fd;
 }
 
 bool PrinterSink::names_the_file(int fd) const {
@@ -238,10 +265,28 @@ void PrinterSink::lock_file(int fd) {
   if (errno != EWOULDBLOCK) {
     throw HostError("cannot lock the printer file " + target_text_ + ": " + errno_text(errno));
   }
+  wait_for_lock(fd);
+}
+
+void PrinterSink::wait_for_lock(int fd) {
+  const auto started = Clock::now();
+  const auto gave_up = [this] {
+    return HostError("gave up waiting for the printer file " + target_text_ + " after " +
+                     std::to_string(rules_.longest_wait->count()) +
+                     " s: another report still holds it (--wait SECONDS sets how long to wait)");
+  };
+  if (rules_.longest_wait && rules_.longest_wait->count() <= 0) throw gave_up();
   if (notice_) notice_(kWaitingForPrinterFile);
   try {
     do {
-      pause_for(kLockPoll);
+      milliseconds step = kLockPoll;
+      if (rules_.longest_wait) {
+        const auto left =
+            std::chrono::duration_cast<milliseconds>(started + *rules_.longest_wait - Clock::now());
+        if (left.count() <= 0) throw gave_up();
+        step = std::min(step, left);
+      }
+      pause_for(step);
     } while (::flock(fd, LOCK_EX | LOCK_NB) != 0);
   } catch (const HostError&) {
     if (notice_) notice_("");

@@ -3,13 +3,16 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "host/file_sharing.h"
 #include "host/printer_device.h"
 #include "host/printer_target.h"
 
@@ -24,6 +27,15 @@ inline constexpr std::string_view kReportInterrupted = "*** Report interrupted *
 // Shows a one-line notice to the operator while the printer waits; "" takes it away.
 using PrinterNotice = std::function<void(std::string_view text)>;
 
+// How a run waits for and makes its printer file.
+struct PrinterFileRules {
+  // The longest the report waits for a printer file another report holds; nothing: as long as
+  // the other report holds it.
+  std::optional<std::chrono::seconds> longest_wait;
+  // Who else may write a printer file this run makes.
+  FileSharing sharing = FileSharing::kUmask;
+};
+
 // The printer targets that take the report's bytes as they are.
 using PlainPrinterTarget = std::variant<PrinterFile, StandardOutput, PrinterCommand>;
 
@@ -34,13 +46,16 @@ using PlainPrinterTarget = std::variant<PrinterFile, StandardOutput, PrinterComm
 //
 // A printer file is held under an exclusive flock from the report's first byte to its last, so
 // two reports appended to one file never mix; a run that finds it held waits, showing
-// kWaitingForPrinterFile through `notice`. A file renamed or deleted meanwhile gets none of the
-// report: it goes to the file that bears the target's name when the lock is taken. Waits for the
-// file and for a command that is slow to read end with HostError("interrupted by a signal") when a
-// signal arrives.
+// kWaitingForPrinterFile through `notice`, for at most the rules' longest wait (then HostError
+// names the file and the wait). A file made by the run gets the rules' sharing; a file that
+// may not be opened is named with its owner and mode. A file renamed or deleted meanwhile gets none
+// of the report: it goes to the file that bears the target's name when the lock is taken. Waits for
+// the file and for a command that is slow to read end with HostError("interrupted by a signal")
+// when a signal arrives.
 class PrinterSink : public PrinterDevice {
  public:
-  explicit PrinterSink(PlainPrinterTarget target, PrinterNotice notice = {});
+  explicit PrinterSink(PlainPrinterTarget target, PrinterNotice notice = {},
+                       PrinterFileRules rules = {});
   ~PrinterSink() override;
   PrinterSink(const PrinterSink&) = delete;
   PrinterSink& operator=(const PrinterSink&) = delete;
@@ -71,7 +86,11 @@ class PrinterSink : public PrinterDevice {
   // Opens and locks the printer file; once the lock is held, the file must still bear the
   // target's name, or it is opened and locked again.
   int open_file();
+  // Opens the printer file by its name, made when missing with the rules' sharing.
+  int open_by_name(const std::string& path) const;
   void lock_file(int fd);
+  // Waits for the lock another report holds on `fd`, for at most the rules' longest wait.
+  void wait_for_lock(int fd);
   // True when the target's name leads to the file open on `fd`; false when it leads to another
   // file or to none.
   bool names_the_file(int fd) const;
@@ -87,6 +106,7 @@ class PrinterSink : public PrinterDevice {
   const PlainPrinterTarget target_;
   const std::string target_text_;  // as the operator gave it, for messages
   const PrinterNotice notice_;
+  const PrinterFileRules rules_;
   FILE* file_ = nullptr;            // standard output
   int fd_ = -1;                     // a printer file or the command's pipe
   std::unique_ptr<char[]> buffer_;  // bytes not yet given to the target

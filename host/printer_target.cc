@@ -3,6 +3,7 @@
 namespace tv {
 PrinterTarget parse_printer_target(std::string_view text, PdfPaper paper, bool greenbar) {
   if (text == kStandardOutputTarget) return StandardOutput{};
+  if (text == kNoPrinterTarget) return NoPrinter{};
   if (text.starts_with(kCommandTargetPrefix)) {
     return PrinterCommand{std::string(text.substr(kCommandTargetPrefix.size()))};
   }
@@ -18,7 +19,8 @@ std::string printer_target_text(const PrinterTarget& target) {
           [](const PrinterFile& t) { return t.path; },
           [](const StandardOutput&) { return std::string(kStandardOutputTarget); },
           [](const PrinterCommand& t) { return std::string(kCommandTargetPrefix) + t.command; },
-          [](const PdfFile& t) { return std::string(kPdfTargetPrefix) + t.path; }},
+          [](const PdfFile& t) { return std::string(kPdfTargetPrefix) + t.path; },
+          [](const NoPrinter&) { return std::string(kNoPrinterTarget); }},
       target);
 }
 

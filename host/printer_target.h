@@ -17,6 +17,9 @@ inline constexpr std::string_view kPdfTargetPrefix = "pdf:";
 inline constexpr std::string_view kCommandTargetPrefix = "|";
 // The printer target that is standard output.
 inline constexpr std::string_view kStandardOutputTarget = "-";
+// The printer target that prints nothing: a run that only exports, or only shows the screen. A
+// file of that name is "./none".
+inline constexpr std::string_view kNoPrinterTarget = "none";
 
 // The paper a "pdf:FILE" printer target lays its forms on: the continuous forms themselves, or
 // a sheet the forms are scaled onto.
@@ -31,6 +34,11 @@ struct PrinterFile {
 // Standard output, "-".
 struct StandardOutput {
   bool operator==(const StandardOutput&) const = default;
+};
+
+// "none": no printer at all: no file, no lock, no page count.
+struct NoPrinter {
+  bool operator==(const NoPrinter&) const = default;
 };
 
 // "|COMMAND": the report piped to /bin/sh -c COMMAND.
@@ -50,7 +58,7 @@ struct PdfFile {
 
 // The printer target. The export targets of the reports join here as kinds of their own, each
 // read in parse_printer_target() and given its device by the runner's printer factory.
-using PrinterTarget = std::variant<PrinterFile, StandardOutput, PrinterCommand, PdfFile>;
+using PrinterTarget = std::variant<PrinterFile, StandardOutput, PrinterCommand, PdfFile, NoPrinter>;
 
 // For std::visit over a target: one lambda a kind.
 template <typename... Kind>
@@ -61,16 +69,17 @@ struct EachKind : Kind... {
 template <typename... Kind>
 EachKind(Kind...) -> EachKind<Kind...>;
 
-// The target `text` names: "-", "|COMMAND", "pdf:FILE" with the PDF's `paper` and `greenbar`,
-// else a file path. "|" and "pdf:" name a command and a file that are empty: the settings refuse
-// them where they are read.
+// The target `text` names: "-", "none", "|COMMAND", "pdf:FILE" with the PDF's `paper` and
+// `greenbar`, else a file path. "|" and "pdf:" name a command and a file that are empty: the
+// settings refuse them where they are read.
 PrinterTarget parse_printer_target(std::string_view text, PdfPaper paper, bool greenbar);
 
-// The target as the operator gave it, for messages: "-", "|COMMAND", "pdf:FILE" or the path.
+// The target as the operator gave it, for messages: "-", "none", "|COMMAND", "pdf:FILE" or the
+// path.
 std::string printer_target_text(const PrinterTarget& target);
 
 // The file a printer target writes into; empty when it writes none of its own (standard
-// output, a printer command). For "pdf:FILE", FILE.
+// output, a printer command, none). For "pdf:FILE", FILE.
 std::string printer_target_file(const PrinterTarget& target);
 
 }  // namespace tv

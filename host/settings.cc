@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -14,6 +13,9 @@
 #include <sstream>
 
 #include "base/error.h"
+#include "base/text.h"
+#include "host/command_line.h"
+#include "host/setting_values.h"
 
 namespace tv {
 namespace {
@@ -49,15 +51,6 @@ int drive_index(std::string_view letter) {
   return -1;
 }
 
-std::optional<int> parse_addend(const std::string& value) {
-  int n = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-  if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > kMaxAddend) {
-    return std::nullopt;
-  }
-  return n;
-}
-
 // Where each drive's directory came from, for the message when it does not exist.
 using DriveSources = std::array<std::string, kDriveCount>;
 
@@ -90,6 +83,63 @@ HostSettings finished(Reading reading) {
   return std::move(reading.settings);
 }
 
+// A setting whose value is one of a few forms, given by the settings file's `key` and, when it
+// has one, by the `option`; `wants` says the forms in its messages.
+struct ValueSetting {
+  std::string_view key;
+  std::string_view option;
+  std::string_view wants;
+};
+constexpr std::array<ValueSetting, 7> kValueSettings = {{
+    {"export", "--export", "xlsx:FILE or csv:FILE"},
+    {"pdf_paper", "--pdf-paper", "fanfold, letter, a4 or legal"},
+    {"pdf_greenbar", "--pdf-greenbar", "yes or no"},
+    {"quiet", "--quiet", "yes or no"},
+    {"wait", "--wait", "a whole number of seconds from 0 to 86400, or forever"},
+    {"share", "--share", "group or umask"},
+    {"password_addend", "", "a whole number from 0 to 255"},
+}};
+
+const ValueSetting* value_setting(std::string_view name, bool by_option) {
+  for (const ValueSetting& setting : kValueSettings) {
+    if ((by_option ? setting.option : setting.key) == name && !name.empty()) return &setting;
+  }
+  return nullptr;
+}
+
+// Takes `value` for the value setting `key`; false when it is none of the setting's forms.
+bool take_value(std::string_view key, const std::string& value, Reading& reading) {
+  HostSettings& settings = reading.settings;
+  if (key == "export") {
+    const auto target = parse_export_target(value);
+    if (target) settings.export_target = *target;
+    return target.has_value();
+  }
+  if (key == "pdf_paper") {
+    const auto paper = parse_pdf_paper(value);
+    if (paper) reading.pdf_paper = *paper;
+    return paper.has_value();
+  }
+  if (key == "wait") {
+    const auto wait = parse_printer_wait(value);
+    if (wait) settings.wait = *wait;
+    return wait.has_value();
+  }
+  if (key == "share") {
+    const auto share = parse_file_sharing(value);
+    if (share) settings.share = *share;
+    return share.has_value();
+  }
+  if (key == "password_addend") {
+    const auto addend = parse_whole_number(value, kMaxAddend);
+    if (addend) settings.password_addend = *addend;
+    return addend.has_value();
+  }
+  const auto yes = parse_yes_no(value);
+  if (yes) (key == "quiet" ? settings.quiet : reading.pdf_greenbar) = *yes;
+  return yes.has_value();
+}
+
 // Applies one `key = value`; returns an empty text, or what is wrong with it.
 std::string apply_key(const std::string& key, const std::string& value, Reading& reading,
                       int* drive_set) {
@@ -102,23 +152,10 @@ std::string apply_key(const std::string& key, const std::string& value, Reading&
     reading.printer = value;
   } else if (key == "screen") {
     settings.screen = value;
-  } else if (key == "export") {
-    const auto target = parse_export_target(value);
-    if (!target) return "export must be xlsx:FILE or csv:FILE, not \"" + value + "\"";
-    settings.export_target = *target;
-  } else if (key == "pdf_paper") {
-    const auto paper = parse_pdf_paper(value);
-    if (!paper) return "pdf_paper must be fanfold, letter, a4 or legal, not \"" + value + "\"";
-    reading.pdf_paper = *paper;
-  } else if (key == "pdf_greenbar") {
-    if (value != "yes" && value != "no")
-      return "pdf_greenbar must be yes or no, not \"" + value + "\"";
-    reading.pdf_greenbar = value == "yes";
-  } else if (key == "password_addend") {
-    const auto addend = parse_addend(value);
-    if (!addend)
-      return "password_addend must be a whole number from 0 to 255, not \"" + value + "\"";
-    settings.password_addend = *addend;
+  } else if (const ValueSetting* setting = value_setting(key, false)) {
+    if (!take_value(key, value, reading)) {
+      return key + " must be " + std::string(setting->wants) + ", not \"" + value + "\"";
+    }
   } else if (key.rfind("drive.", 0) == 0 && drive_index(key.substr(6)) >= 0) {
     const int d = drive_index(key.substr(6));
     settings.drives[d] = value;
@@ -274,96 +311,28 @@ std::string directory_problem(const std::string& path) {
   return std::string("cannot be reached: ") + std::strerror(errno);
 }
 
-struct Option {
-  std::string name;
-  std::string value;
-};
-
-// The flag that draws the bands of computer paper; "--pdf-greenbar=yes" and "=no" say it out.
-constexpr std::string_view kGreenbarOption = "--pdf-greenbar";
-
-// Splits the options; "--name value" and "--name=value" are the same. "--" ends the options,
-// and as the programs take no operands, anything after it is refused like any other operand.
-std::vector<Option> split_options(const std::vector<std::string>& args) {
-  static const char* const kWithValue[] = {"--printer",   "--screen",  "--drive",  "--settings",
-                                           "--pdf-paper", "--answers", "--answer", "--export"};
-  std::vector<Option> options;
-  bool options_ended = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended) {
-      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.push_back({"--help", {}});
-      continue;
-    }
-    if (arg == "--version" || arg == "-V") {
-      options.push_back({"--version", {}});
-      continue;
-    }
-    const auto eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    if (name == kGreenbarOption) {
-      options.push_back({name, eq == std::string::npos ? "yes" : arg.substr(eq + 1)});
-      continue;
-    }
-    bool known = false;
-    for (const char* k : kWithValue) known = known || name == k;
-    if (!known) {
-      if (arg.rfind("-", 0) == 0) throw HostError("unknown option " + arg);
-      throw HostError("unexpected argument \"" + arg + "\" (the program takes only options)");
-    }
-    if (eq != std::string::npos) {
-      options.push_back({name, arg.substr(eq + 1)});
-    } else if (i + 1 < args.size()) {
-      options.push_back({name, args[++i]});
-    } else {
-      throw HostError("option " + name + " needs a value");
-    }
-  }
-  return options;
-}
-
 // Applies one option over what the settings file said.
 void apply_option(const Option& o, Reading& reading) {
   if (o.value.empty() && o.name != "--help" && o.name != "--version") {
-    throw HostError("option " + o.name + " needs a value");
+    throw UsageError("option " + o.name + " needs a value");
   }
   if (o.name == "--printer") {
-    if (o.value == "|") throw HostError("option --printer: \"|\" names no command");
-    if (o.value == "pdf:") throw HostError("option --printer: \"pdf:\" names no file");
+    if (o.value == "|") throw UsageError("option --printer: \"|\" names no command");
+    if (o.value == "pdf:") throw UsageError("option --printer: \"pdf:\" names no file");
     reading.printer = o.value;
   } else if (o.name == "--screen") {
     reading.settings.screen = o.value;
-  } else if (o.name == "--export") {
-    const auto target = parse_export_target(o.value);
-    if (!target) {
-      throw HostError("option --export wants xlsx:FILE or csv:FILE, not \"" + o.value + "\"");
+  } else if (const ValueSetting* setting = value_setting(o.name, true)) {
+    if (!take_value(setting->key, o.value, reading)) {
+      throw UsageError("option " + o.name + " wants " + std::string(setting->wants) + ", not \"" +
+                       o.value + "\"");
     }
-    reading.settings.export_target = *target;
-  } else if (o.name == "--pdf-paper") {
-    const auto paper = parse_pdf_paper(o.value);
-    if (!paper) {
-      throw HostError("option --pdf-paper wants fanfold, letter, a4 or legal, not \"" + o.value +
-                      "\"");
-    }
-    reading.pdf_paper = *paper;
-  } else if (o.name == kGreenbarOption) {
-    if (o.value != "yes" && o.value != "no") {
-      throw HostError("option --pdf-greenbar wants yes or no, not \"" + o.value + "\"");
-    }
-    reading.pdf_greenbar = o.value == "yes";
   } else if (o.name == "--drive") {
     const auto eq = o.value.find('=');
     const int d = eq == std::string::npos ? -1 : drive_index(o.value.substr(0, eq));
     if (d < 0 || eq + 1 >= o.value.size()) {
-      throw HostError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
-                      o.value + "\"");
+      throw UsageError("option --drive wants X=DIR with X a drive letter from A to H, not \"" +
+                       o.value + "\"");
     }
     reading.settings.drives[d] = o.value.substr(eq + 1);
     reading.sources[d] = "option --drive: ";
@@ -424,7 +393,7 @@ NamedAnswers read_answers(const std::vector<Option>& options) {
     const std::string value =
         eq == std::string::npos ? std::string() : trim(std::string_view(o.value).substr(eq + 1));
     if (name.empty() || value.empty()) {
-      throw HostError("option --answer wants NAME=VALUE, not \"" + o.value + "\"");
+      throw UsageError("option --answer wants NAME=VALUE, not \"" + o.value + "\"");
     }
     from_options.push_back({name, value, AnswerSource::kCommandLine});
   }
@@ -472,14 +441,6 @@ HostSettings read_folder_settings(const std::string& folder) {
   return finished(std::move(reading));
 }
 
-std::optional<PdfPaper> parse_pdf_paper(const std::string& value) {
-  if (value == "fanfold") return PdfPaper::kFanfold;
-  if (value == "letter") return PdfPaper::kLetter;
-  if (value == "a4") return PdfPaper::kA4;
-  if (value == "legal") return PdfPaper::kLegal;
-  return std::nullopt;
-}
-
 HostSettings parse_settings(const std::vector<std::string>& args) {
   Reading reading = reading_of(HostSettings{});
   HostSettings& settings = reading.settings;
@@ -504,6 +465,8 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
   for (const Option& o : options) apply_option(o, reading);
   check_drives(reading);
   settings.answers = read_answers(options);
+  // A quiet run writes nothing on standard output but a report sent there.
+  if (settings.quiet && settings.screen == "-") settings.screen = "none";
   if (reading.printer == kStandardOutputTarget && settings.screen == "-") {
     throw HostError(
         "the printer and the screen snapshots cannot both go to standard output: give "
@@ -515,40 +478,6 @@ HostSettings parse_settings(const std::vector<std::string>& args) {
 std::string screen_target_file(std::string_view target) {
   if (target == "-" || target == "none") return {};
   return std::string(target);
-}
-
-std::string usage_text(const std::string& program) {
-  return "usage: " + program +
-         " [options]\n"
-         "  --printer TARGET  where printed reports go: a file (appended to; default\n"
-         "                    PRINTER.PRN), - for standard output, |COMMAND, or\n"
-         "                    pdf:FILE, the report laid out as a PDF that replaces FILE\n"
-         "  --screen TARGET   when standard input is not a terminal: where the screen\n"
-         "                    snapshots go: a file, - (standard output, the default) or none\n"
-         "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
-         "  --export xlsx:FILE, --export csv:FILE\n"
-         "                    the report also as a workbook or comma separated values,\n"
-         "                    exact to the cent, replacing FILE when the report is whole\n"
-         "  --pdf-paper PAPER with a pdf: printer, the paper: fanfold (the default),\n"
-         "                    letter, a4 or legal\n"
-         "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
-         "                    --pdf-greenbar=no leaves them off\n"
-         "  --settings FILE   read settings from FILE instead of ./tallyvane.cfg\n"
-         "  --answers FILE    an unattended run: the named answers in FILE (name = value\n"
-         "                    lines); the keyboard is never read, every pause passes\n"
-         "  --answer NAME=VALUE  one named answer; repeatable, overrides the file\n"
-         "  -h, --help        show this text\n"
-         "  -V, --version     show the version\n"
-         "  --                end of the options\n"
-         "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
-         "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal),\n"
-         "pdf_greenbar (yes or no) and export (xlsx:FILE or csv:FILE); # starts a comment\n"
-         "line. Options override the file. ./tallyvane.cfg is read only when it is\n"
-         "yours (or root's) and no one else may write it.\n"
-         "The names each program asks are listed under ANSWERS in its man page. A\n"
-         "password is taken only from an answers file of yours that no one else may\n"
-         "read (chmod 600).\n"
-         "Exit status: 0 normal end, 1 abnormal end, 2 error trap, 3 host failure.\n";
 }
 
 }  // namespace tv

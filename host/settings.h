@@ -2,12 +2,16 @@
 #define TALLYVANE_HOST_SETTINGS_H_
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+#include "host/file_sharing.h"
 #include "host/printer_target.h"
+#include "host/setting_values.h"
 #include "host/table_sink.h"
 
 namespace tv {
@@ -17,6 +21,21 @@ inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
+
+// A command line the program cannot take: an unknown option, an option without its value or
+// with a value it never takes, an operand. Only such a failure points the operator to --help;
+// a settings file, an answers file or a target that is refused says its own fix.
+class UsageError : public HostError {
+ public:
+  using HostError::HostError;
+};
+
+// The wait of a run no one watches (given answers, or in script mode) when neither --wait nor
+// the settings say: ten minutes. Long enough for another report to finish printing (a million
+// accounts with a workbook take a few minutes), short enough that a month-end job behind a
+// report left waiting at a question is mailed about the same evening. A terminal run waits as
+// long as it takes, its operator seeing why.
+inline constexpr std::chrono::seconds kUnattendedPrinterWait{600};
 
 // Where a named answer was given.
 enum class AnswerSource {
@@ -53,20 +72,31 @@ struct HostSettings {
   int password_addend = kDefaultPasswordAddend;
   NamedAnswers answers;
   std::optional<ExportTarget> export_target;  // --export: the report as a table too
+  // --quiet: a run that succeeds says nothing on standard output or standard error (the
+  // screen snapshots that would go to standard output are not written); a failure still says
+  // its one line.
+  bool quiet = false;
+  // --wait: how long the run waits for a printer file another report holds; unset, the run's
+  // kind decides (kUnattendedPrinterWait, or as long as it takes at a terminal).
+  std::optional<PrinterWait> wait;
+  FileSharing share = FileSharing::kUmask;  // --share: who else may write the files made
   bool show_help = false;
   bool show_version = false;
 };
 
 // Reads the options (--printer, --screen, --drive X=DIR, --export xlsx:FILE or csv:FILE,
-// --pdf-paper PAPER, --pdf-greenbar or --pdf-greenbar=yes|no, --settings FILE, --answers FILE,
-// --answer NAME=VALUE (repeatable), --help or -h, --version or -V; "--" ends them and
-// nothing may follow it, for the programs take no operands) and the settings file (the --settings
-// file, or tallyvane.cfg in the current directory when present). `args` are the options without the
-// program name. Options override the file. Throws HostError naming the option, or the file and
-// line, on anything malformed or unknown (a control character in a key or value included); refuses
-// printer and screen both "-". The current directory's tallyvane.cfg may be a shared books
-// folder's: it is read only when it belongs to the user running the program or to root and neither
-// its group nor others may write it; otherwise HostError says why and how to put it right. The
+// --pdf-paper PAPER, --pdf-greenbar or --pdf-greenbar=yes|no, --quiet or -q (or =yes|no),
+// --wait SECONDS|forever, --share group|umask, --settings FILE, --answers FILE, --answer
+// NAME=VALUE (repeatable), --help or -h, --version or -V; "--" ends them and nothing may follow
+// it, for the programs take no operands) and the settings file (the --settings file, or
+// tallyvane.cfg in the current directory when present). `args` are the options without the
+// program name. Options override the file. Words a value chooses from are taken in either case.
+// Throws UsageError naming the option on a command line it cannot take, HostError naming the
+// file and line on anything malformed or unknown in a file (a control character in a key or value
+// included); refuses printer and screen both "-" (with --quiet, a screen of "-" is none). The
+// current directory's tallyvane.cfg may be a shared books folder's: it is read only when it belongs
+// to the user running the program or to root and neither its group nor others may write it;
+// otherwise HostError says why and how to put it right. The
 // --settings file is the operator's own choice and is read whoever owns it. The --answers file
 // has the settings file's syntax, each key the name of an answer; `listing` may repeat.
 HostSettings parse_settings(const std::vector<std::string>& args);
@@ -86,8 +116,6 @@ void apply_settings_text(const std::string& text, const std::string& file_name,
 
 // The file a screen target writes into; empty for standard output and for none.
 std::string screen_target_file(std::string_view target);
-// "fanfold", "letter", "a4" or "legal" as the paper; nothing for any other text.
-std::optional<PdfPaper> parse_pdf_paper(const std::string& value);
 
 std::string usage_text(const std::string& program);
 

@@ -26,9 +26,11 @@ void refuse_export_target(const std::string& path) {
   refuse_replaced_target(path, "the export");
 }
 
-std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target) {
-  if (target.format == TableFormat::kXlsx) return std::make_unique<XlsxSink>(target.path);
-  return std::make_unique<CsvSink>(target.path);
+std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target, FileSharing sharing) {
+  if (target.format == TableFormat::kXlsx) {
+    return std::make_unique<XlsxSink>(target.path, XlsxSink::kSheetRows, sharing);
+  }
+  return std::make_unique<CsvSink>(target.path, sharing);
 }
 
 }  // namespace tv

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/byte_sink.h"
+#include "host/file_sharing.h"
 
 namespace tv {
 
@@ -81,8 +82,10 @@ std::string export_target_text(const ExportTarget& target);
 // the export's file takes its place.
 void refuse_export_target(const std::string& path);
 
-// The sink that writes `target`. Nothing is made on disk before the first table begins.
-std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target);
+// The sink that writes `target`, its files made with `sharing`. Nothing is made on disk before
+// the first table begins.
+std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target,
+                                           FileSharing sharing = FileSharing::kUmask);
 
 }  // namespace tv
 

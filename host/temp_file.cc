@@ -27,8 +27,18 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// The folder the file is made in, for a message: "." for the current one.
+std::string folder_of(const std::string& target) {
+  std::string folder = split_path(target).first;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder.empty() ? "." : folder;
+}
+
+// A refusal comes from the folder, where the file is made and renamed: its owner and mode say
+// who can let the run write there.
 [[noreturn]] void fail_write(const std::string& what, const std::string& target, int err) {
-  throw HostError("cannot write " + what + " " + target + ": " + std::strerror(err));
+  throw HostError("cannot write " + what + " " + target + ": " + std::strerror(err) +
+                  (err == EACCES ? permission_help(folder_of(target)) : std::string()));
 }
 
 [[noreturn]] void fail_to_place(const std::string& what, const std::string& target, int err) {
@@ -85,12 +95,19 @@ void refuse_replaced_target(const std::string& path, std::string_view what) {
                   (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
 }
 
-TempFile::TempFile(std::string target, std::string what, size_t buffer)
+TempFile::TempFile(std::string target, std::string what, size_t buffer, FileSharing sharing)
     : target_(std::move(target)),
       what_(std::move(what)),
       buffer_(std::make_unique_for_overwrite<char[]>(buffer)) {
   int fd = open_unnamed(what_, target_);
-  if (fd < 0) fd = open_named();
+  if (fd >= 0) {
+    if (const int err = share_made_file(fd, sharing)) {
+      ::close(fd);
+      fail(err);
+    }
+  } else {
+    fd = open_named(sharing);
+  }
   file_ = ::fdopen(fd, "w");
   if (file_ == nullptr) {
     const int err = errno;
@@ -133,15 +150,13 @@ void TempFile::put_in_place(const std::string& target) {
 }
 
 // A named ".FILE.XXXXXX" made with the permissions of any new file: the fallback.
-int TempFile::open_named() {
+int TempFile::open_named(FileSharing sharing) {
   const auto [folder, name] = split_path(target_);
   std::string temp = folder + "." + name + ".XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) fail(errno);
   name_ = std::move(temp);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(fd, 0666 & ~mask) != 0) {
+  if (::fchmod(fd, file_mode_for(sharing)) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(name_.c_str());

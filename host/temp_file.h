@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/byte_sink.h"
+#include "host/file_sharing.h"
 
 namespace tv {
 
@@ -26,13 +27,14 @@ void refuse_replaced_target(const std::string& path, std::string_view what);
 // however the process ends, given a name only when put_in_place() renames it over the target
 // (a named ".FILE.XXXXXX" where the folder's file system cannot make files without names).
 // Destroyed before put_in_place(), it leaves nothing behind. Every failure throws HostError
-// naming `what` and the target.
+// naming `what` and the target. The file gets the mode `sharing` asks for.
 class TempFile : public ByteSink {
  public:
   // The default size of the buffer in which the bytes written leave for the disk.
   static constexpr size_t kDefaultBuffer = size_t{1} << 20;
 
-  TempFile(std::string target, std::string what, size_t buffer = kDefaultBuffer);
+  TempFile(std::string target, std::string what, size_t buffer = kDefaultBuffer,
+           FileSharing sharing = FileSharing::kUmask);
   ~TempFile() override;
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -50,7 +52,7 @@ class TempFile : public ByteSink {
   const std::string& target() const { return target_; }
 
  private:
-  int open_named();
+  int open_named(FileSharing sharing);
   void link_unnamed();
   [[noreturn]] void fail(int err) const;
   void drop_name();

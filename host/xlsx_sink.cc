@@ -50,8 +50,10 @@ std::string upper(std::string_view text) {
 
 }  // namespace
 
-XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows)
-    : path_(std::move(path)), sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)) {}
+XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows, FileSharing sharing)
+    : path_(std::move(path)),
+      sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)),
+      sharing_(sharing) {}
 
 XlsxSink::~XlsxSink() {
   XlsxSink::discard();
@@ -85,7 +87,7 @@ void XlsxSink::open() {
     throw HostError("the export target \"" + std::string(kXlsxExportPrefix) + "\" names no file");
   }
   refuse_export_target(path_);
-  file_ = std::make_unique<TempFile>(path_, "the workbook", kWorkbookBuffer);
+  file_ = std::make_unique<TempFile>(path_, "the workbook", kWorkbookBuffer, sharing_);
   const auto slash = path_.rfind('/');
   // The library's own temporary files (one a sheet) go beside FILE, where there is room for
   // the workbook, and have no name from the moment they are made.

@@ -36,7 +36,8 @@ class XlsxSink final : public TableSink {
   static constexpr uint32_t kSheetRows = 1048576;
 
   // `sheet_rows` is lowered only by tests, to see a table go on in a further sheet.
-  explicit XlsxSink(std::string path, uint32_t sheet_rows = kSheetRows);
+  explicit XlsxSink(std::string path, uint32_t sheet_rows = kSheetRows,
+                    FileSharing sharing = FileSharing::kUmask);
   ~XlsxSink() override;
   XlsxSink(const XlsxSink&) = delete;
   XlsxSink& operator=(const XlsxSink&) = delete;
@@ -62,6 +63,7 @@ class XlsxSink final : public TableSink {
 
   const std::string path_;
   const uint32_t sheet_rows_;
+  const FileSharing sharing_;  // the mode of the workbook made
   DocumentInfo info_;
   std::unique_ptr<TempFile> file_;
   lxw_workbook* workbook_ = nullptr;

@@ -83,6 +83,10 @@ class RecordFiles {
   // counting a last partial record too): a bound on what a file can really hold.
   int64_t record_capacity(int n) const;
 
+  // Where a file is looked for on the current drive and drives A to `last_drive`, said when it is
+  // found on none (see FileSystem::drives_searched).
+  std::string drives_searched(char last_drive) const { return fs_.drives_searched(last_drive); }
+
   // The record's bytes as they stand, from its first byte to its CR LF or the record length
   // (for the books tool's dump).
   std::string raw_record(int n, int64_t r);

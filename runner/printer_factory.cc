@@ -9,16 +9,42 @@
 #include "runner/run_on_host.h"
 
 namespace tv {
-std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, PrinterNotice notice) {
+namespace {
+
+// The printer of "none": every byte of the report is dropped, nothing is opened or locked.
+class NoPrinterDevice : public PrinterDevice {
+ public:
+  void write(std::string_view) override {}
+  void close(bool) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, PrinterNotice notice,
+                                            PrinterFileRules rules) {
   const auto plain = [&](const auto& kind) -> std::unique_ptr<PrinterDevice> {
-    return std::make_unique<PrinterSink>(kind, std::move(notice));
+    return std::make_unique<PrinterSink>(kind, std::move(notice), rules);
   };
-  return std::visit(
-      EachKind{plain,
-               [](const PdfFile& pdf) -> std::unique_ptr<PrinterDevice> {
-                 return std::make_unique<PdfSink>(pdf.path, PdfLook{pdf.paper, pdf.greenbar});
-               }},
-      target);
+  return std::visit(EachKind{plain,
+                             [&rules](const PdfFile& pdf) -> std::unique_ptr<PrinterDevice> {
+                               return std::make_unique<PdfSink>(
+                                   pdf.path, PdfLook{pdf.paper, pdf.greenbar}, rules.sharing);
+                             },
+                             [](const NoPrinter&) -> std::unique_ptr<PrinterDevice> {
+                               return std::make_unique<NoPrinterDevice>();
+                             }},
+                    target);
+}
+
+PrinterFileRules printer_file_rules(const HostSettings& settings, bool terminal_mode) {
+  PrinterFileRules rules;
+  if (settings.wait) {
+    rules.longest_wait = *settings.wait;
+  } else if (!terminal_mode) {
+    rules.longest_wait = kUnattendedPrinterWait;
+  }
+  rules.sharing = settings.share;
+  return rules;
 }
 
 void CountedPrinter::write(std::string_view bytes) {

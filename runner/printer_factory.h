@@ -13,13 +13,22 @@
 #include "host/printer.h"
 #include "host/printer_device.h"
 #include "host/printer_target.h"
+#include "host/settings.h"
 
 namespace tv {
 
 // The device for `target`: a PrinterSink for a file, standard output or a command (`notice`
-// shows that it waits for a printer file another report holds), a PdfSink for a PDF file. A
-// new kind of target gets its device here.
-std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, PrinterNotice notice);
+// shows that it waits for a printer file another report holds; `rules` say how long it waits
+// and how the file is made), a PdfSink for a PDF file (made with the rules' sharing), a device
+// that keeps nothing for none. A new kind of target gets its device here.
+std::unique_ptr<PrinterDevice> make_printer(const PrinterTarget& target, PrinterNotice notice,
+                                            PrinterFileRules rules = {});
+
+// How the run waits for and makes its printer file: the settings' wait and sharing. A run no
+// one watches at a terminal (given answers, or in script mode) waits kUnattendedPrinterWait
+// unless told otherwise: a month-end job must end, and be mailed about, while someone can still
+// act. A terminal run waits as long as it takes, its operator seeing why on the status line.
+PrinterFileRules printer_file_rules(const HostSettings& settings, bool terminal_mode);
 
 // Ends the printer when the run is over, the printer last: a run that ended with `status`
 // other than a host failure gets its report whole; a run the host cut short gets the

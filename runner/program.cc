@@ -13,6 +13,7 @@
 #include "framework/answers.h"
 #include "framework/version.h"
 #include "host/books_guard.h"
+#include "host/core_dumps.h"
 #include "host/file_system.h"
 #include "host/interrupt.h"
 #include "host/pdf_sink.h"
@@ -83,9 +84,14 @@ std::optional<HostSettings> read_settings(const std::string& name, int argc, cha
   HostSettings settings;
   try {
     settings = parse_settings(args);
-  } catch (const HostError& e) {
+  } catch (const UsageError& e) {
     report_host_failure(name, e.what());
     std::cerr << "Try \"" << name << " --help\".\n";
+    *status = kExitHost;
+    return std::nullopt;
+  } catch (const HostError& e) {
+    // A settings file, an answers file or a drive refused says its own fix.
+    report_host_failure(name, e.what());
     *status = kExitHost;
     return std::nullopt;
   }
@@ -139,12 +145,13 @@ ScreenSide start_screen(const HostSettings& settings) {
   return side;
 }
 
-// Script mode has no status line: a notice goes where the host's messages go.
-PrinterNotice notice_on(const ScreenSide& side, const std::string& name) {
-  return [&side, name](std::string_view text) {
+// Script mode has no status line: a notice goes where the host's messages go, unless the run
+// is to say nothing but a failure.
+PrinterNotice notice_on(const ScreenSide& side, const std::string& name, bool quiet) {
+  return [&side, name, quiet](std::string_view text) {
     if (side.terminal_mode) {
       side.terminal->show_notice(text);
-    } else if (!text.empty()) {
+    } else if (!text.empty() && !quiet) {
       report_host_failure(name, std::string(text));
     }
   };
@@ -158,9 +165,11 @@ int run_guarded(const ProgramProfile& profile, const HostSettings& settings, Scr
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
   CountedPrinter counted(printer);
-  GuardedPrinter guarded_printer(counted, files);
+  // No printer, no count: the report's bytes go nowhere, and nothing is said of them.
+  const bool printing = !std::holds_alternative<NoPrinter>(settings.printer);
+  GuardedPrinter guarded_printer(printing ? static_cast<ByteSink&>(counted) : printer, files);
   const std::unique_ptr<TableSink> table_sink =
-      settings.export_target ? make_table_sink(*settings.export_target) : nullptr;
+      settings.export_target ? make_table_sink(*settings.export_target, settings.share) : nullptr;
   std::optional<ExportParts> export_parts;
   if (table_sink) export_parts.emplace(ExportParts{*table_sink});
   const int status = run_program_on(profile,
@@ -200,21 +209,26 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
     return kExitHost;
   }
   const std::unique_ptr<PrinterDevice> printer =
-      make_printer(settings->printer, notice_on(side, name));
+      make_printer(settings->printer, notice_on(side, name, settings->quiet),
+                   printer_file_rules(*settings, side.terminal_mode));
   std::vector<std::string> last_words;
   status = run_guarded(profile, *settings, side, *printer, main_line, &last_words);
   side.terminal.reset();
   close_screen_target(side.screen_fd);
   std::fflush(stdout);
   // The last word, once the terminal is given back: where the report went and how much of it,
-  // and where its export went.
-  for (const std::string& words : last_words) report_host_failure(name, words);
+  // and where its export went. A quiet run keeps it to itself.
+  if (!settings->quiet) {
+    for (const std::string& words : last_words) report_host_failure(name, words);
+  }
   return status;
 }
 
 }  // namespace
 
 int run_program(const ProgramProfile& profile, int argc, char** argv, MainLine main_line) {
+  // Before a byte of the books, the password file among them, is read.
+  forbid_core_dumps();
   const std::optional<bool> output_closed = open_missing_standard_descriptors();
   if (!output_closed) return kExitHost;
   try {

@@ -88,9 +88,10 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
     status = kExitHost;
   }
 
-  // Where no one watches the screen, what ended the job is said where a script sees it.
-  if (!host.terminal.watched() && (status == kExitAbnormal || status == kExitTrap) &&
-      !run.ending_note.empty()) {
+  // Where no one watches the screen, what ended the job is said where a script sees it; where a
+  // file was looked for in vain, the folders are said to the operator too.
+  if ((!host.terminal.watched() || run.ending_says_where) &&
+      (status == kExitAbnormal || status == kExitTrap) && !run.ending_note.empty()) {
     messages.push_back(run.ending_note);
   }
 

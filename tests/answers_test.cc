@@ -131,6 +131,13 @@ class AnswersTest : public ::testing::Test {
     return outcome;
   }
 
+  // Where a file missing from the demo books was looked for: their folder; the demo's highest
+  // drive is C and no drive is mapped.
+  std::string looked_in_books() const {
+    return "Looked in the current folder (" + fs::canonical(dir_).string() +
+           "); A: to C: are not mapped.";
+  }
+
   fs::path dir_;
 };
 
@@ -192,6 +199,47 @@ TEST_F(AnswersTest, NamedAnswersPrintWhatKeystrokesPrintWithStandardInputClosed)
     EXPECT_TRUE(std::regex_match(answered.err, last_word)) << answered.err;
     fs::remove(dir_ / "ANSWERED.PRN");
     fs::remove(dir_ / "KEYED.PRN");
+  }
+}
+
+// The line of the printed report that carries the run date, up to the company's name.
+std::string run_date_of(const std::string& printed) {
+  const size_t at = printed.find("Run Date: ");
+  if (at == std::string::npos) return {};
+  return printed.substr(at, printed.find(' ', at + 10) - at);
+}
+
+// The date given twice: the last one counts, its year too, as the keystrokes of 3/7/91 would.
+// The first date winning, or the year left to Enter (the system year), prints another date.
+TEST_F(AnswersTest, TheLastOfTwoDatesCountsWithItsYear) {
+  const Outcome keyed = run("spread12", {"--printer", "KEYED.PRN", "--screen", "none"},
+                            Keyboard::kKeys, "\r\rAB\r86\r3\r7\r91\r1\rA\rY\r\r");
+  ASSERT_EQ(keyed.status, 0) << keyed.err;
+  const std::string keyed_bytes = read_file(dir_ / "KEYED.PRN");
+  ASSERT_EQ(run_date_of(keyed_bytes), "Run Date: 3/7/91");
+  const std::string first_date =
+      "system = AB\nyear = 86\ndate = 01/02/85\nreport = all\nbalances = all\ntype = full\n";
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a second line of the file", first_date + "date = 03/07/91\n", {}},
+      {"an --answer over the file's", first_date, {"--answer", "date=03/07/91"}},
+      {"both", first_date + "date = 12/31/99\n", {"--answer", "date=1991-03-07"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_text(dir_ / "twice.answers", c.file, 0600);
+    const Outcome answered =
+        run("spread12",
+            with({"--answers", "twice.answers", "--printer", "ANSWERED.PRN", "--screen", "none"},
+                 c.args));
+    EXPECT_EQ(answered.status, 0) << answered.err;
+    const std::string printed = read_file(dir_ / "ANSWERED.PRN");
+    EXPECT_EQ(run_date_of(printed), "Run Date: 3/7/91");
+    EXPECT_EQ(printed, keyed_bytes);
+    fs::remove(dir_ / "ANSWERED.PRN");
   }
 }
 
@@ -322,6 +370,22 @@ TEST_F(AnswersTest, RefusalsEndTheRunWithOneLineAndTheBooksUntouched) {
        0600,
        true,
        "spread12: answer 'system = XY' refused: This system ID is illegal for your password."},
+      // A refused value is quoted short and printable: never a flood of standard error, never
+      // raw bytes of the PC character set or a terminal's control sequences.
+      {"a value of 60,000 characters",
+       "spread12",
+       {"--answer", "system=" + std::string(60000, 'Z'), "--answer", "year=86"},
+       "",
+       0600,
+       false,
+       "spread12: answer 'system = " + std::string(40, 'Z') + "...' refused: Error, try again"},
+      {"PC characters and an escape", "spread3",
+       with(kStartUp, {"--answer", "report=all", "--answer", "window=\x82\x1b\x9c"}), "", 0600,
+       false, "spread3: answer 'window = \\x82\\x1B\\x9C' refused: Error, try again"},
+      {"an unknown name of control bytes", "transprt",
+       with(kStartUp, {"--answer", "col\x1b[2Jour=red"}), "", 0600, false,
+       "transprt: unknown answer 'col\\x1B[2Jour'; the answers transprt takes: drive, password, "
+       "system, year, date, listing, output, entry_dates"},
   };
   write_text(dir_ / "PRINTER.PRN", "an earlier report\r\n", 0644);
   for (const Case& c : cases) {
@@ -355,7 +419,8 @@ TEST_F(AnswersTest, RunsNeverWaitForTheKeyboardWhateverStateTheBooksAreIn) {
     fs::remove(dir_ / "GCTL86AB");
     const Outcome r = run("spread12", spread12_answers, Keyboard::kOpenPipe);
     EXPECT_EQ(r.status, kExitAbnormal);
-    EXPECT_EQ(r.err, "spread12: File GCTL86AB not found on your system drives.\n");
+    EXPECT_EQ(r.err, "spread12: File GCTL86AB not found on your system drives. " +
+                         looked_in_books() + "\n");
     books::write_demo(dir_.string());
   }
   {
@@ -377,7 +442,8 @@ TEST_F(AnswersTest, RunsNeverWaitForTheKeyboardWhateverStateTheBooksAreIn) {
                                           "--answer", "entry_dates=no", "--screen", "none"}),
                           Keyboard::kOpenPipe);
     EXPECT_EQ(r.status, kExitAbnormal);
-    EXPECT_EQ(r.err, "transprt: File SEP86AB2 not found on your system drives.\n");
+    EXPECT_EQ(r.err, "transprt: File SEP86AB2 not found on your system drives. " +
+                         looked_in_books() + "\n");
   }
 }
 

@@ -212,8 +212,12 @@ TEST_F(ProgramProcessTest, AMissingDataFileEndsWithStatus1AndTheLastScreen) {
   EXPECT_NE(screens.find("File SOFFSET not found on your system drives."), std::string::npos)
       << screens;
   EXPECT_EQ(screens.substr(screens.size() - 2), "\f\n");
-  // Said on standard error too, as one line: with --screen none it is all a script sees.
-  EXPECT_EQ(err(), "transprt: File SOFFSET not found on your system drives. End of job\n");
+  // Said on standard error too, as one line with the folders looked in: with --screen none it is
+  // all a script sees.
+  EXPECT_EQ(err(),
+            "transprt: File SOFFSET not found on your system drives. Looked in the current "
+            "folder (" +
+                fs::canonical(dir_).string() + "); A: to H: are not mapped. End of job\n");
 }
 
 TEST_F(ProgramProcessTest, InputThatEndsAtTheGateIsStatus3WithAMessage) {

@@ -18,6 +18,7 @@
 
 #include "base/error.h"
 #include "framework/version.h"
+#include "host/core_dumps.h"
 #include "host/interrupt.h"
 #include "host/pdf_sink.h"
 #include "host/settings.h"
@@ -362,6 +363,8 @@ int run_command(const std::vector<std::string>& all_args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The check reads the password file: no core file may hold it.
+  tv::forbid_core_dumps();
   try {
     if (args.empty()) throw UsageError{"no command given"};
     const int status = run_command(args);
