@@ -14,6 +14,12 @@ namespace {
 constexpr size_t kCsvBuffer = size_t{64} << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The first characters with which a spreadsheet program takes a cell for a formula ('=', '+',
+// '-', '@'), or that hide one from the eye (a tab, a carriage return).
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// Put before such a text, it makes spreadsheet programs take the cell as text.
+constexpr char kTextMark = '\'';
+
 // A field that would otherwise be read as more than one field, or as more than one line.
 bool needs_quotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -24,19 +30,21 @@ void append_field(std::string& line, std::string_view cell, bool text) {
     line += cell;
     return;
   }
-  if (!needs_quotes(cell)) {
-    append_cp437_as_utf8(line, cell);
-    return;
+  const bool quoted = needs_quotes(cell);
+  if (quoted) line += '"';
+  // A description the books hold as "=HYPERLINK(...)" must stay a description in the
+  // spreadsheet, never run as a formula there.
+  if (!cell.empty() && kFormulaStarts.find(cell.front()) != std::string_view::npos) {
+    line += kTextMark;
   }
-  line += '"';
   for (size_t start = 0;;) {
-    const size_t quote = cell.find('"', start);
+    const size_t quote = quoted ? cell.find('"', start) : std::string_view::npos;
     append_cp437_as_utf8(line, cell.substr(start, quote - start));
     if (quote == std::string_view::npos) break;
     line += "\"\"";
     start = quote + 1;
   }
-  line += '"';
+  if (quoted) line += '"';
 }
 
 // A table's name as part of a file name: letters, digits, '.', '_' and '-' kept, anything else

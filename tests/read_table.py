@@ -4,7 +4,7 @@ and prints what it finds one line at a time.
 
   read_table.py xlsx FILE       the workbook: properties, each sheet's frozen panes, autofilter,
                                 column widths, and each row's outline level, boldness and cells
-                                (numbers with their number format)
+                                (numbers with their number format, formulas marked)
   read_table.py xlsx-sheets FILE  each sheet's name, row count and first two rows (read-only,
                                 for a workbook too large to load whole)
   read_table.py csv FILE        each record the csv module reads, as a list of fields
@@ -16,6 +16,8 @@ import sys
 
 def cell_text(cell):
     value = cell.value
+    if cell.data_type == "f":
+        return f"formula {value!r}"
     if isinstance(value, bool) or not isinstance(value, (int, float)):
         return repr(value)
     return f"{value!r}@{cell.number_format}"
