@@ -104,7 +104,9 @@ std::string apply_key(const std::string& key, const std::string& value, Reading&
     settings.screen = value;
   } else if (key == "export") {
     const auto target = parse_export_target(value);
-    if (!target) return "export must be xlsx:FILE or csv:FILE, not \"" + value + "\"";
+    if (!target) {
+      return "export must be " + std::string(kExportTargetForms) + ", not \"" + value + "\"";
+    }
     settings.export_target = *target;
   } else if (key == "pdf_paper") {
     const auto paper = parse_pdf_paper(value);
@@ -343,7 +345,8 @@ void apply_option(const Option& o, Reading& reading) {
   } else if (o.name == "--export") {
     const auto target = parse_export_target(o.value);
     if (!target) {
-      throw HostError("option --export wants xlsx:FILE or csv:FILE, not \"" + o.value + "\"");
+      throw HostError("option --export wants " + std::string(kExportTargetForms) + ", not \"" +
+                      o.value + "\"");
     }
     reading.settings.export_target = *target;
   } else if (o.name == "--pdf-paper") {
@@ -516,9 +519,10 @@ std::string usage_text(const std::string& program) {
          "  --screen TARGET   when standard input is not a terminal: where the screen\n"
          "                    snapshots go: a file, - (standard output, the default) or none\n"
          "  --drive X=DIR     the directory of drive X (A to H); repeatable\n"
-         "  --export xlsx:FILE, --export csv:FILE\n"
+         "  --export FILE.xlsx, --export FILE.csv (or xlsx:FILE, csv:FILE)\n"
          "                    the report also as a workbook or comma separated values,\n"
-         "                    exact to the cent, replacing FILE when the report is whole\n"
+         "                    exact to the cent, replacing FILE when the report is whole;\n"
+         "                    the format from the name's ending, or from the prefix\n"
          "  --pdf-paper PAPER with a pdf: printer, the paper: fanfold (the default),\n"
          "                    letter, a4 or legal\n"
          "  --pdf-greenbar    with a pdf: printer, the pale bands of computer paper;\n"
@@ -532,7 +536,7 @@ std::string usage_text(const std::string& program) {
          "  --                end of the options\n"
          "Settings file lines: key = value, with the keys printer, screen, drive.A to\n"
          "drive.H, password_addend (0 to 255), pdf_paper (fanfold, letter, a4 or legal),\n"
-         "pdf_greenbar (yes or no) and export (xlsx:FILE or csv:FILE); # starts a comment\n"
+         "pdf_greenbar (yes or no) and export (as --export); # starts a comment\n"
          "line. Options override the file. ./tallyvane.cfg is read only when it is\n"
          "yours (or root's) and no one else may write it.\n"
          "The names each program asks are listed under ANSWERS in its man page. A\n"

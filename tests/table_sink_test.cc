@@ -104,7 +104,9 @@ class TableSinkTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST(ExportTarget, ParsesOnlyAFormatWithAFile) {
+// A prefix names the format, or else the name's ending does; a name without either is no
+// target.
+TEST(ExportTarget, ParsesAFormatWithAFile) {
   struct Case {
     std::string text;
     std::optional<ExportTarget> target;
@@ -113,19 +115,27 @@ TEST(ExportTarget, ParsesOnlyAFormatWithAFile) {
       {"xlsx:out/r.xlsx", ExportTarget{TableFormat::kXlsx, "out/r.xlsx"}},
       {"csv:r.csv", ExportTarget{TableFormat::kCsv, "r.csv"}},
       {"csv:xlsx:odd", ExportTarget{TableFormat::kCsv, "xlsx:odd"}},
+      {"XLSX:r", ExportTarget{TableFormat::kXlsx, "r"}},
+      {"Csv:r.xlsx", ExportTarget{TableFormat::kCsv, "r.xlsx"}},
+      {"r.csv", ExportTarget{TableFormat::kCsv, "r.csv"}},
+      {"out.d/Month End.XLSX", ExportTarget{TableFormat::kXlsx, "out.d/Month End.XLSX"}},
+      {"r.Csv", ExportTarget{TableFormat::kCsv, "r.Csv"}},
       {"xlsx:", std::nullopt},
       {"csv:", std::nullopt},
-      {"XLSX:r.xlsx", std::nullopt},
       {"pdf:r.pdf", std::nullopt},
-      {"r.csv", std::nullopt},
+      {"report", std::nullopt},
+      {"r.xls", std::nullopt},
+      {"r.csv.txt", std::nullopt},
+      {"out.csv/r", std::nullopt},
+      {".csv", std::nullopt},
+      {"x/.xlsx", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_export_target(c.text), c.target) << c.text;
-    if (c.target) {
-      EXPECT_EQ(export_target_text(*c.target), c.text);
-    }
   }
+  EXPECT_EQ(export_target_text({TableFormat::kXlsx, "out/r.xlsx"}), "xlsx:out/r.xlsx");
+  EXPECT_EQ(export_target_text({TableFormat::kCsv, "r"}), "csv:r");
 }
 
 TEST(XlsxSheetName, KeepsToWhatASpreadsheetTakes) {
