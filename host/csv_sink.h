@@ -38,6 +38,9 @@ class CsvSink final : public TableSink {
   // The file a table named `name` is written to when the report has several tables: `path`
   // with "-" and the name, spelled safely for a file name, before its extension.
   static std::string table_file(const std::string& path, std::string_view name);
+  // True when `name` (a file's name without its folder) is one table_file() may give for
+  // `path`, whatever the table's name: "report-JAN86-1.csv" for "out/report.csv".
+  static bool is_table_file_name(std::string_view path, std::string_view name);
 
  private:
   struct Table {

@@ -37,6 +37,10 @@ std::optional<ExportTarget> parse_export_target(std::string_view text) {
   return std::nullopt;
 }
 
+bool is_derived_export_name(const ExportTarget& target, std::string_view name) {
+  return target.format == TableFormat::kCsv && CsvSink::is_table_file_name(target.path, name);
+}
+
 std::string export_target_text(const ExportTarget& target) {
   const std::string_view prefix =
       target.format == TableFormat::kXlsx ? kXlsxExportPrefix : kCsvExportPrefix;
@@ -45,6 +49,7 @@ std::string export_target_text(const ExportTarget& target) {
 
 void refuse_export_target(const std::string& path) {
   refuse_replaced_target(path, "the export");
+  refuse_unreplaceable_target(path, "the export");
 }
 
 std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target) {

@@ -83,12 +83,18 @@ std::optional<ExportTarget> parse_export_target(std::string_view text);
 // dot that starts the name (".csv", a hidden file) being no ending.
 std::string_view name_ending(std::string_view path);
 
+// True when `name` (a file's name without its folder) is one the export to `target` may give a
+// further file of its own beside FILE: the CSV file of one of several listings
+// ("FILE-JAN86-1.csv").
+bool is_derived_export_name(const ExportTarget& target, std::string_view name);
+
 // The target as the operator gave it, for messages.
 std::string export_target_text(const ExportTarget& target);
 
-// Throws HostError when FILE exists and is not a regular file or a symbolic link to one: the
-// export takes FILE's place, as a PDF does. Called before the first question and again where
-// the export's file takes its place.
+// Throws HostError when FILE exists and is not a regular file or a symbolic link to one (the
+// export takes FILE's place, as a PDF does), or when it could not take FILE's place: its folder
+// missing or not writable, or FILE another user's in a sticky folder. Called before the first
+// question and again where the export's file takes its place.
 void refuse_export_target(const std::string& path);
 
 // The sink that writes `target`. Nothing is made on disk before the first table begins.

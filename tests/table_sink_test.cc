@@ -242,6 +242,20 @@ TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
   EXPECT_EQ(CsvSink::table_file("out.d/report", "A B"), "out.d/report-A-B");
   EXPECT_EQ(CsvSink::table_file("x/.csv", ".."), "x/.csv--..");
   EXPECT_EQ(CsvSink::table_file("a.b.csv", "M"), "a.b-M.csv");
+
+  // The names a table's file may have, known before the tables are: what the export of
+  // "out/r.csv" must never meet in its folder.
+  for (const char* name : {"r-JAN86-1.csv", "r-JAN86-1-2.csv", "r--..csv", "r-x.csv"}) {
+    EXPECT_TRUE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
+    EXPECT_TRUE(is_derived_export_name({TableFormat::kCsv, "out/r.csv"}, name)) << name;
+    EXPECT_FALSE(is_derived_export_name({TableFormat::kXlsx, "out/r.csv"}, name)) << name;
+  }
+  for (const char* name : {"r.csv", "r-.csv", "r-JAN86 1.csv", "r-JAN86-1.txt", "rr-JAN86-1.csv",
+                           "r-.x.csv", "r_JAN86.csv"}) {
+    EXPECT_FALSE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
+  }
+  EXPECT_TRUE(CsvSink::is_table_file_name("report", "report-JAN86-1"));
+  EXPECT_TRUE(CsvSink::is_table_file_name("x/.csv", ".csv--.."));
 }
 
 TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
