@@ -110,6 +110,18 @@ void refuse_unreplaceable_target(const std::string& path, std::string_view what)
   if (!why.empty()) throw HostError("cannot write " + std::string(what) + " " + path + ": " + why);
 }
 
+int open_scratch_file(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  const int fd = again_if_interrupted(
+      [&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, its name gone before it is used.
+  std::string name = (folder.empty() ? "" : folder) + ".tallyvane.XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
 void refuse_replaced_target(const std::string& path, std::string_view what) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;

@@ -1,18 +1,26 @@
 // Whole runs of the programs, as processes, whose export meets a hostile host: an export onto
 // the printer file, the PDF, the screen file or standard output (by name, through a link, by a
-// name a listing's file would get); an export folder the run may not write. Each ends as the
-// case says, with the books and every other file of the run's folder (the printer file with its
-// earlier report, an earlier export) byte for byte as they were.
+// name a listing's file would get); a file-size limit or a file system that fills while the
+// workbook is written; a signal while the workbook is packed; an export folder the run may not
+// write. Each ends as the case says, with the books and every other file of the run's folder
+// (the printer file with its earlier report, an earlier export) byte for byte as they were.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -35,6 +43,8 @@ constexpr std::string_view kTransprtKeys =
 constexpr std::string_view kEarlierReport = "LAST MONTH'S REPORT\r\n\f";
 constexpr std::string_view kEarlierExport = "last month's export";
 constexpr int kPatienceSeconds = 300;
+// A Master file whose workbook takes seconds to pack: a signal can be sent while it is.
+constexpr int kPackingAccounts = 20000;
 
 void write(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -108,6 +118,15 @@ class ExportFaultsTest : public ::testing::Test {
     return ran;
   }
   Ran run(const test::ProcessRun& p) { return finish(p, test::start_process(p)); }
+
+  // What tests/read_table.py finds in a workbook's zip container: each entry and its size.
+  static std::string zip_entries(const fs::path& file) {
+    const test::ShellRun ran =
+        test::run_shell(std::string(TV_PYTHON3) + " " TV_SOURCE_DIR "/tests/read_table.py zip '" +
+                        file.string() + "'");
+    EXPECT_EQ(ran.status, 0) << ran.out;
+    return ran.out;
+  }
 
   fs::path root_;
 };
@@ -225,6 +244,135 @@ TEST_F(ExportFaultsTest, AnExportOntoAnotherOutputsFileIsRefusedAtOnce) {
       EXPECT_EQ(ran.out, "");
     }
     EXPECT_TRUE(files_in(run_dir()) == before) << "a file of the run's folder changed";
+  }
+}
+
+// ---- A file-size limit, a file system that fills ----
+
+// The limit stops the library's temporary files (the sheet's rows take some hundred KiB) or the
+// workbook itself (some 40 KiB): the run says so and keeps last month's workbook; with room
+// for everything it writes the same workbook as without a limit.
+TEST_F(ExportFaultsTest, AFileSizeLimitKeepsTheEarlierWorkbook) {
+  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
+                                         "none",      "--export",  "xlsx:r.xlsx"};
+  ASSERT_EQ(run(process("spread12", args, run_dir())).status, kExitNormal);
+  const std::string whole = zip_entries(run_dir() / "r.xlsx");
+  ASSERT_NE(whole.find("xl/worksheets/sheet1.xml "), std::string::npos) << whole;
+  write(run_dir() / "r.xlsx", kEarlierExport);
+  const auto before = files_in(run_dir());
+  for (const long long kib : {8, 64, 256}) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    test::ProcessRun p = process("spread12", args, run_dir());
+    p.file_size_limit = kib * 1024;
+    const Ran ran = run(p);
+    EXPECT_EQ(ran.status, kExitHost);
+    EXPECT_EQ(ran.err, "spread12: cannot write the workbook r.xlsx: File too large\n");
+    EXPECT_TRUE(files_in(run_dir()) == before) << "a file of the run's folder changed";
+  }
+  test::ProcessRun roomy = process("spread12", args, run_dir());
+  roomy.file_size_limit = 4 << 20;
+  EXPECT_EQ(run(roomy).status, kExitNormal);
+  EXPECT_EQ(zip_entries(run_dir() / "r.xlsx"), whole);
+}
+
+// The export's folder a small file system of its own (a tmpfs in a mount namespace of a child of
+// the test's; skipped where this user may make none): full before the workbook is, the run says
+// so and keeps last month's; with room enough it writes the workbook whole.
+TEST_F(ExportFaultsTest, AFileSystemThatFillsKeepsTheEarlierWorkbook) {
+  const fs::path small = run_dir() / "small";
+  fs::create_directory(small);
+  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
+                                         "none",      "--export",  "xlsx:small/r.xlsx"};
+  for (const char* size : {"64k", "200k", "400k", "4m"}) {
+    SCOPED_TRACE(size);
+    const fs::path seen = root_ / "seen";
+    fs::remove_all(seen);
+    std::cout.flush();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", small.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0) {
+        ::_exit(77);
+      }
+      write(small / "r.xlsx", kEarlierExport);
+      const test::ProcessRun p = process("spread12", args, run_dir());
+      const Ran ran = run(p);
+      // What the run left on the small file system, copied where the test can see it.
+      fs::create_directory(seen);
+      fs::copy(small, seen);
+      write(root_ / "status", std::to_string(ran.status));
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+      GTEST_SKIP() << "no mount namespace for this user";
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string err = read_file(root_ / "stderr");
+    if (std::string(size) == "4m") {
+      EXPECT_EQ(read_file(root_ / "status"), "0") << err;
+      EXPECT_EQ(zip_entries(seen / "r.xlsx").find("bad "), std::string::npos);
+    } else {
+      EXPECT_EQ(read_file(root_ / "status"), "3");
+      // The library's own words never appear; the report's last word follows when the report
+      // itself was whole (the workbook filled the disk only as it was packed).
+      const std::string failed =
+          "spread12: cannot write the workbook small/r.xlsx: No space left on device\n";
+      EXPECT_TRUE(err == failed ||
+                  err == failed + "spread12: report written to /dev/null (947 lines, 15 pages)\n")
+          << err;
+      EXPECT_EQ(files_in(seen),
+                (std::map<std::string, std::string>{{"r.xlsx", std::string(kEarlierExport)}}));
+    }
+  }
+}
+
+// ---- A signal while the workbook is packed ----
+
+// The number of files without names the run holds in `dir`: its workbook and the sheet's rows
+// while the report runs; more once the library packs the workbook.
+int unnamed_files_held(pid_t pid, const fs::path& dir) {
+  int held = 0;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.starts_with(dir.string() + "/") && target.ends_with(" (deleted)")) ++held;
+  }
+  return held;
+}
+
+// SIGTERM or SIGINT while a large workbook is packed ends the run as any interrupted run: status
+// 3, the earlier workbook kept, nothing left beside it.
+TEST_F(ExportFaultsTest, ASignalWhileTheWorkbookIsPackedKeepsTheEarlierOne) {
+  const fs::path big = root_ / "big";
+  books::write_generated_master(kPackingAccounts, big.string());
+  write(big / "r.xlsx", kEarlierExport);
+  const auto before = files_in(big);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    test::ProcessRun p =
+        process("spread12", {"--printer", "-", "--screen", "none", "--export", "xlsx:r.xlsx"}, big);
+    p.out = "/dev/null";
+    const pid_t pid = test::start_process(p);
+    bool packing = false;
+    for (siginfo_t ended{}; !packing && ended.si_pid == 0;) {
+      packing = unnamed_files_held(pid, big) >= 3;
+      if (!packing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
+    }
+    ASSERT_TRUE(packing) << "the run ended before its workbook was packed: " << read_file(p.err);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, signal);
+    const Ran ran = finish(p, pid);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(ran.status, kExitHost);
+    EXPECT_EQ(ran.err.rfind("spread12: interrupted by a signal\n", 0), 0u) << ran.err;
+    EXPECT_TRUE(files_in(big) == before) << "a file of the books' folder changed";
+    std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms after the signal\n";
   }
 }
 
