@@ -46,21 +46,12 @@ bool nothing_there(int err) {
 }
 
 // The file's own name and, when it is a symbolic link, the names of every link and file it
-// leads to, whether the last one exists yet or not (a printer file is created on first use).
-std::vector<NameOnTheWay> names_through_links(std::string path) {
-  std::vector<NameOnTheWay> names = {{path, last_name(path)}};
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 && errno != EINVAL && !nothing_there(errno)) cannot_check(path);
-    if (n <= 0) break;
-    target.resize(static_cast<size_t>(n));
-    const size_t slash = path.find_last_of('/');
-    if (target.front() != '/' && slash != std::string::npos) {
-      target.insert(0, path, 0, slash + 1);
-    }
-    path = std::move(target);
-    names.push_back({path, last_name(path)});
+// leads to, whether the last one exists yet or not.
+std::vector<NameOnTheWay> names_through_links(const std::string& path) {
+  std::vector<NameOnTheWay> names;
+  for (std::string& hop : paths_through_links(path)) {
+    std::string name = last_name(hop);
+    names.push_back({std::move(hop), std::move(name)});
   }
   return names;
 }
@@ -123,6 +114,24 @@ constexpr std::string_view kNeverIntoTheBooks =
 }
 
 }  // namespace
+
+std::vector<std::string> paths_through_links(const std::string& path) {
+  std::vector<std::string> paths = {path};
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    const std::string& from = paths.back();
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(from.c_str(), target.data(), target.size());
+    if (n < 0 && errno != EINVAL && !nothing_there(errno)) cannot_check(from);
+    if (n <= 0) break;
+    target.resize(static_cast<size_t>(n));
+    const size_t slash = from.find_last_of('/');
+    if (target.front() != '/' && slash != std::string::npos) {
+      target.insert(0, from, 0, slash + 1);
+    }
+    paths.push_back(std::move(target));
+  }
+  return paths;
+}
 
 FileIdentity identity_of(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

@@ -32,6 +32,9 @@ struct OutputTarget {
   std::string path;  // the file it writes, or empty when it writes none of its own
   // The descriptor it writes on while open, or -1; standard output counts too.
   std::function<int()> descriptor;
+  // For an output that may also write further files of its own beside `path` (the CSV files of
+  // several listings), whether a name (without its folder) is one of theirs; empty otherwise.
+  std::function<bool(std::string_view name)> derives = {};
 };
 
 // True when a bare file name (no folder) is one the books use for a data file.
@@ -46,6 +49,11 @@ using BooksNameTest = std::function<bool(std::string_view bare_name)>;
 void refuse_books_targets(const std::vector<OutputTarget>& targets,
                           const std::array<std::string, 8>& drives,
                           const BooksNameTest& is_books_name);
+
+// `path` and, when it is a symbolic link, each path its links lead to in turn, the last one
+// whether it exists yet or not (a printer file is created on first use). Throws HostError when
+// a link cannot be read.
+std::vector<std::string> paths_through_links(const std::string& path);
 
 // The identity of what the target writes now: its open descriptor, else its file if it exists.
 // Throws HostError when the host cannot tell.

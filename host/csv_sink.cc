@@ -1,5 +1,6 @@
 #include "host/csv_sink.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -14,6 +15,12 @@ namespace {
 constexpr size_t kCsvBuffer = size_t{64} << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// The first characters with which a spreadsheet program takes a cell for a formula ('=', '+',
+// '-', '@'), or that hide one from the eye (a tab, a carriage return).
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// Put before such a text, it makes spreadsheet programs take the cell as text.
+constexpr char kTextMark = '\'';
+
 // A field that would otherwise be read as more than one field, or as more than one line.
 bool needs_quotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -24,30 +31,34 @@ void append_field(std::string& line, std::string_view cell, bool text) {
     line += cell;
     return;
   }
-  if (!needs_quotes(cell)) {
-    append_cp437_as_utf8(line, cell);
-    return;
+  const bool quoted = needs_quotes(cell);
+  if (quoted) line += '"';
+  // A description the books hold as "=HYPERLINK(...)" must stay a description in the
+  // spreadsheet, never run as a formula there.
+  if (!cell.empty() && kFormulaStarts.find(cell.front()) != std::string_view::npos) {
+    line += kTextMark;
   }
-  line += '"';
   for (size_t start = 0;;) {
-    const size_t quote = cell.find('"', start);
+    const size_t quote = quoted ? cell.find('"', start) : std::string_view::npos;
     append_cp437_as_utf8(line, cell.substr(start, quote - start));
     if (quote == std::string_view::npos) break;
     line += "\"\"";
     start = quote + 1;
   }
-  line += '"';
+  if (quoted) line += '"';
+}
+
+// True for the characters file_safe() keeps or gives.
+bool file_safe_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-';
 }
 
 // A table's name as part of a file name: letters, digits, '.', '_' and '-' kept, anything else
 // (a space, a slash) a '-'; never a name that starts with a dot.
 std::string file_safe(std::string_view name) {
   std::string safe;
-  for (const char c : name) {
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == '.' || c == '_' || c == '-';
-    safe += keep ? c : '-';
-  }
+  for (const char c : name) safe += file_safe_char(c) ? c : '-';
   if (safe.empty() || safe.front() == '.') safe.insert(safe.begin(), '-');
   return safe;
 }
@@ -62,12 +73,22 @@ CsvSink::~CsvSink() {
 }
 
 std::string CsvSink::table_file(const std::string& path, std::string_view name) {
-  const size_t slash = path.rfind('/');
-  const size_t base = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = path.rfind('.');
-  // A dot that starts the name ("/x/.csv") or stands in a folder's name is no extension.
-  if (dot == std::string::npos || dot <= base) dot = path.size();
+  const size_t dot = path.size() - name_ending(path).size();
   return path.substr(0, dot) + "-" + file_safe(name) + path.substr(dot);
+}
+
+bool CsvSink::is_table_file_name(std::string_view path, std::string_view name) {
+  const std::string_view extension = name_ending(path);
+  const size_t slash = path.rfind('/');
+  const size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::string_view stem = path.substr(base, path.size() - extension.size() - base);
+  if (name.size() <= stem.size() + 1 + extension.size() || !name.starts_with(stem) ||
+      name[stem.size()] != '-' || !name.ends_with(extension)) {
+    return false;
+  }
+  const std::string_view table =
+      name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
+  return table.front() != '.' && std::all_of(table.begin(), table.end(), file_safe_char);
 }
 
 void CsvSink::begin_table(const TableShape& shape) {

@@ -15,7 +15,9 @@ namespace tv {
 // The "csv:FILE" export: comma separated values as a spreadsheet program reads them. Each line
 // ends in CR LF; a field that holds a comma, a quote or a line break is put in quotes, its
 // quotes doubled; text is UTF-8 without a byte-order mark, converted from the books' PC
-// character set; an amount is written as the exact decimal text the report gives. The header
+// character set; a text that begins with '=', '+', '-', '@', a tab or a carriage return gets an
+// apostrophe before it, so that a spreadsheet program takes it as text and never as a formula;
+// an amount is written as the exact decimal text the report gives, never changed. The header
 // row is the columns' headings. One table is written to FILE; several tables (the listings of
 // a transaction report) each to a file of their own, FILE with "-" and the table's name before
 // its extension ("report.csv" and "JAN86 1" give "report-JAN86-1.csv"). Each file is written
@@ -36,6 +38,9 @@ class CsvSink final : public TableSink {
   // The file a table named `name` is written to when the report has several tables: `path`
   // with "-" and the name, spelled safely for a file name, before its extension.
   static std::string table_file(const std::string& path, std::string_view name);
+  // True when `name` (a file's name without its folder) is one table_file() may give for
+  // `path`, whatever the table's name: "report-JAN86-1.csv" for "out/report.csv".
+  static bool is_table_file_name(std::string_view path, std::string_view name);
 
  private:
   struct Table {

@@ -91,7 +91,7 @@ struct ValueSetting {
   std::string_view wants;
 };
 constexpr std::array<ValueSetting, 7> kValueSettings = {{
-    {"export", "--export", "xlsx:FILE or csv:FILE"},
+    {"export", "--export", kExportTargetForms},
     {"pdf_paper", "--pdf-paper", "fanfold, letter, a4 or legal"},
     {"pdf_greenbar", "--pdf-greenbar", "yes or no"},
     {"quiet", "--quiet", "yes or no"},

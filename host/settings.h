@@ -84,7 +84,7 @@ struct HostSettings {
   bool show_version = false;
 };
 
-// Reads the options (--printer, --screen, --drive X=DIR, --export xlsx:FILE or csv:FILE,
+// Reads the options (--printer, --screen, --drive X=DIR, --export TARGET (table_sink.h),
 // --pdf-paper PAPER, --pdf-greenbar or --pdf-greenbar=yes|no, --quiet or -q (or =yes|no),
 // --wait SECONDS|forever, --share group|umask, --settings FILE, --answers FILE, --answer
 // NAME=VALUE (repeatable), --help or -h, --version or -V; "--" ends them and nothing may follow

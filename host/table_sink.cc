@@ -1,19 +1,44 @@
 #include "host/table_sink.h"
 
+#include <tuple>
+
+#include "base/text.h"
 #include "host/csv_sink.h"
 #include "host/temp_file.h"
 #include "host/xlsx_sink.h"
 
 namespace tv {
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return upper_case(a) == upper_case(b);
+}
+
+}  // namespace
+
+std::string_view name_ending(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+}
 
 std::optional<ExportTarget> parse_export_target(std::string_view text) {
-  for (const auto& [prefix, format] : {std::pair{kXlsxExportPrefix, TableFormat::kXlsx},
-                                       std::pair{kCsvExportPrefix, TableFormat::kCsv}}) {
-    if (text.starts_with(prefix) && text.size() > prefix.size()) {
+  const auto kinds = {std::tuple{kXlsxExportPrefix, kXlsxExportEnding, TableFormat::kXlsx},
+                      std::tuple{kCsvExportPrefix, kCsvExportEnding, TableFormat::kCsv}};
+  for (const auto& [prefix, ending, format] : kinds) {
+    if (text.size() > prefix.size() && same_letters(text.substr(0, prefix.size()), prefix)) {
       return ExportTarget{format, std::string(text.substr(prefix.size()))};
     }
   }
+  for (const auto& [prefix, ending, format] : kinds) {
+    if (same_letters(name_ending(text), ending)) return ExportTarget{format, std::string(text)};
+  }
   return std::nullopt;
+}
+
+bool is_derived_export_name(const ExportTarget& target, std::string_view name) {
+  return target.format == TableFormat::kCsv && CsvSink::is_table_file_name(target.path, name);
 }
 
 std::string export_target_text(const ExportTarget& target) {
@@ -24,6 +49,7 @@ std::string export_target_text(const ExportTarget& target) {
 
 void refuse_export_target(const std::string& path) {
   refuse_replaced_target(path, "the export");
+  refuse_unreplaceable_target(path, "the export");
 }
 
 std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target, FileSharing sharing) {

@@ -86,7 +86,51 @@ int open_unnamed(const std::string& what, const std::string& target) {
   return fd;
 }
 
+// Whether the folder of a target lets the target's file be replaced: "" when it does, else why
+// not.
+std::string why_not_replaceable(const std::string& path) {
+  std::string dir = split_path(path).first;
+  if (dir.empty()) dir = ".";
+  if (dir.size() > 1) dir.pop_back();  // its slash
+  struct stat folder_st {};
+  if (::stat(dir.c_str(), &folder_st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "its folder " + dir + " does not exist";
+    return "cannot look at its folder " + dir + ": " + std::strerror(errno);
+  }
+  if (!S_ISDIR(folder_st.st_mode)) return dir + " is not a folder";
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "no file may be made in its folder " + dir + " (" + std::strerror(errno) + ")";
+  }
+  // In a sticky folder only the file's owner, the folder's owner and root may replace the file.
+  struct stat file_st {};
+  const uid_t user = ::geteuid();
+  if ((folder_st.st_mode & S_ISVTX) != 0 && user != 0 && folder_st.st_uid != user &&
+      ::lstat(path.c_str(), &file_st) == 0 && file_st.st_uid != user) {
+    return "it belongs to user " + std::to_string(file_st.st_uid) + ", and in the folder " + dir +
+           " only its owner may replace it";
+  }
+  return {};
+}
+
 }  // namespace
+
+void refuse_unreplaceable_target(const std::string& path, std::string_view what) {
+  if (path.empty()) return;
+  const std::string why = why_not_replaceable(path);
+  if (!why.empty()) throw HostError("cannot write " + std::string(what) + " " + path + ": " + why);
+}
+
+int open_scratch_file(const std::string& folder) {
+  const std::string dir = folder.empty() ? "." : folder;
+  const int fd = again_if_interrupted(
+      [&] { return ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  // A file system without unnamed files: a named one, its name gone before it is used.
+  std::string name = (folder.empty() ? "" : folder) + ".tallyvane.XXXXXX";
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
 
 void refuse_replaced_target(const std::string& path, std::string_view what) {
   struct stat st {};

@@ -22,6 +22,18 @@ namespace tv {
 // `path` (or a link to nothing yet) is no fault. `what` names the document: "the PDF".
 void refuse_replaced_target(const std::string& path, std::string_view what);
 
+// Throws HostError when a document could not take `path`'s place by a rename: its folder is
+// missing or is no folder, the user may not make files in it (its permissions, a read-only file
+// system), or it is a folder where only a file's owner may replace the file (the sticky bit, as
+// on /tmp) and `path` is another user's. `what` names the document: "the export". Checked
+// before the first question, so that a run does not find it only when the report is done.
+void refuse_unreplaceable_target(const std::string& path, std::string_view what);
+
+// A file without a name in `folder` ("" for the current folder), open for reading and writing,
+// that vanishes with its last descriptor however the process ends (where the file system makes
+// no files without names, a named one removed at once). Returns its descriptor, or -1 with errno.
+int open_scratch_file(const std::string& folder);
+
 // The temporary file a document is written to before it takes its target's place: a file
 // without a name in the target's folder while it is written, which vanishes with the process
 // however the process ends, given a name only when put_in_place() renames it over the target

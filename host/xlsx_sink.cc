@@ -1,15 +1,21 @@
 #include "host/xlsx_sink.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "base/error.h"
 #include "host/code_page_437.h"
+#include "host/interrupt.h"
+#include "host/zip_check.h"
 
 namespace tv {
 namespace {
@@ -48,12 +54,46 @@ std::string upper(std::string_view text) {
   return up;
 }
 
+// The library says its failures on standard error in words of its own, naming the link through
+// which it writes the workbook; the sink says each once, naming FILE. While one of these lives,
+// standard error is /dev/null (left as it is when that cannot be arranged).
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
+    const int null = saved_ < 0 ? -1 : ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+      ::close(null);
+      return;
+    }
+    if (null >= 0) ::close(null);
+    if (saved_ >= 0) ::close(saved_);
+    saved_ = -1;
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows, FileSharing sharing)
     : path_(std::move(path)),
       sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)),
       sharing_(sharing) {}
+
+template <typename Call>
+auto XlsxSink::in_library(Call call) {
+  const XlsxTempFiles::Scope scope(*temp_files_);
+  const QuietStandardError quiet;
+  return call();
+}
 
 XlsxSink::~XlsxSink() {
   XlsxSink::discard();
@@ -78,8 +118,15 @@ void XlsxSink::fail(std::string_view why) const {
 }
 
 void XlsxSink::check(int error, std::string_view doing) const {
+  check_temp_files();
   if (error == LXW_NO_ERROR) return;
   fail(std::string(doing) + ": " + lxw_strerror(static_cast<lxw_error>(error)));
+}
+
+void XlsxSink::check_temp_files() const {
+  if (temp_files_->failure() == 0) return;
+  if (temp_files_->stopped_by_signal()) throw_if_interrupted();
+  fail(std::strerror(temp_files_->failure()));
 }
 
 void XlsxSink::open() {
@@ -89,14 +136,18 @@ void XlsxSink::open() {
   refuse_export_target(path_);
   file_ = std::make_unique<TempFile>(path_, "the workbook", kWorkbookBuffer, sharing_);
   const auto slash = path_.rfind('/');
-  // The library's own temporary files (one a sheet) go beside FILE, where there is room for
-  // the workbook, and have no name from the moment they are made.
-  std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+  // The library's temporary files (a sheet's rows, each part before it is packed) go beside
+  // FILE, where there is room for the workbook, and have no name.
+  temp_files_ = std::make_unique<XlsxTempFiles>(
+      slash == std::string::npos ? std::string() : path_.substr(0, slash + 1));
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
-  options.tmpdir = folder.data();
-  workbook_ = workbook_new_opt(file_->reopen_path().c_str(), &options);
-  if (workbook_ == nullptr) fail("the workbook cannot be started");
+  const std::string target = file_->reopen_path();
+  workbook_ = in_library([&] { return workbook_new_opt(target.c_str(), &options); });
+  if (workbook_ == nullptr) {
+    check_temp_files();
+    fail("the workbook cannot be started");
+  }
   header_format_ = workbook_add_format(workbook_);
   if (header_format_ == nullptr) fail("out of memory");
   format_set_bold(header_format_);
@@ -133,9 +184,16 @@ void XlsxSink::start_sheet() {
   for (int n = part_ + 1; sheet_names_.contains(upper(name)); ++n)
     name = sheet_name(shape_.name, n);
   sheet_names_.insert(upper(name));
-  sheet_ = workbook_add_worksheet(workbook_, name.c_str());
-  if (sheet_ == nullptr) fail("cannot add the sheet \"" + name + "\"");
+  sheet_ = in_library([&] { return workbook_add_worksheet(workbook_, name.c_str()); });
+  if (sheet_ == nullptr) {
+    check_temp_files();
+    fail("cannot add the sheet \"" + name + "\"");
+  }
   sheets_.push_back(sheet_);
+  // The rows are kept in a file of ours, or the sink cannot vouch for them.
+  if (!temp_files_->owns(sheet_->optimize_tmpfile)) {
+    fail("the spreadsheet library keeps the rows in a file this program cannot check");
+  }
   row_ = 0;
   widths_.assign(shape_.columns.size(), 0);
   for (size_t col = 0; col < shape_.columns.size(); ++col) {
@@ -194,11 +252,14 @@ void XlsxSink::add_row(std::span<const std::string_view> cells, RowLevel level) 
     } else {
       text_.clear();
       append_cp437_as_utf8(text_, cell);
+      // Always a string cell: a text that starts with '=' is never taken for a formula.
       check(worksheet_write_string(sheet_, row_, c, text_.c_str(), nullptr), "a text cell");
       widths_[col] = std::max(widths_[col], shown_length(text_));
     }
   }
   ++row_;
+  // The row before this one has gone to the sheet's file by now.
+  check_temp_files();
 }
 
 std::vector<std::string> XlsxSink::finish() {
@@ -216,12 +277,13 @@ std::vector<std::string> XlsxSink::finish() {
     properties.subject = subject.empty() ? nullptr : subject.data();
     properties.author = creator.empty() ? nullptr : creator.data();
     check(workbook_set_properties(workbook_, &properties), "the document properties");
-    // Closing writes the workbook and frees it, whether or not the writing succeeds.
-    const lxw_error closed = workbook_close(std::exchange(workbook_, nullptr));
-    check(closed, "the workbook");
+    pack();
     file_->finish();
+    check_whole();
     // The name may have become a device or a folder while the report was written.
     refuse_export_target(path_);
+    // A signal that came while the workbook was packed or written out keeps the earlier FILE.
+    throw_if_interrupted();
     file_->put_in_place();
   } catch (const HostError&) {
     discard();
@@ -229,6 +291,38 @@ std::vector<std::string> XlsxSink::finish() {
   }
   discard();
   return {path_};
+}
+
+void XlsxSink::pack() {
+  int write_error = 0;
+  // Closing packs the workbook and frees it, whether or not the packing succeeds.
+  const lxw_error closed = in_library([&] {
+    const lxw_error e = workbook_close(std::exchange(workbook_, nullptr));
+    write_error = errno;
+    return e;
+  });
+  check_temp_files();
+  // The workbook's own file failed: the library leaves the reason in errno.
+  if (closed == LXW_ERROR_ZIP_FILE_OPERATION && write_error != 0) {
+    fail(std::strerror(write_error));
+  }
+  check(closed, "the workbook");
+}
+
+void XlsxSink::check_whole() const {
+  const int fd = again_if_interrupted(
+      [&] { return ::open(file_->reopen_path().c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) fail(std::string("it cannot be read back: ") + std::strerror(errno));
+  std::string why;
+  const auto entries = whole_zip_entries(fd, &why);
+  ::close(fd);
+  if (!entries) fail("the finished workbook is not whole: " + why);
+  for (size_t i = 1; i <= sheets_.size(); ++i) {
+    const std::string sheet = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
+    if (std::find(entries->begin(), entries->end(), sheet) == entries->end()) {
+      fail("the finished workbook has no " + sheet);
+    }
+  }
 }
 
 void XlsxSink::discard() noexcept {
@@ -247,6 +341,8 @@ void XlsxSink::discard() noexcept {
   current_amount_format_ = nullptr;
   amount_formats_.clear();
   sheet_names_.clear();
+  // Any temporary file the library left open goes with them.
+  temp_files_.reset();
   file_.reset();
 }
 

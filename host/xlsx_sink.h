@@ -12,6 +12,7 @@
 
 #include "host/table_sink.h"
 #include "host/temp_file.h"
+#include "host/xlsx_temp_files.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -25,11 +26,13 @@ namespace tv {
 // character set, and each column is as wide as its longest cell. The rows are grouped as an
 // outline by their level (summary rows below their detail), so that collapsing it leaves the
 // center, company or grand totals alone. A table longer than a sheet goes on in further sheets
-// ("NAME (2)", ...), each with the header row. The rows are written out as they come (the
-// library's constant-memory mode, its own temporary files in FILE's folder, dropped as they
-// are made), and the workbook itself goes to a temporary file in FILE's folder that takes
-// FILE's place only at finish(); discard(), or a sink destroyed without finish(), leaves an
-// earlier FILE as it was and nothing beside it. Every failure throws HostError naming FILE.
+// ("NAME (2)", ...), each with the header row. Every text is a string cell, never a formula.
+// The rows are written out as they come (the library's constant-memory mode) to temporary files
+// without names in FILE's folder whose every write is checked (xlsx_temp_files.h), and the
+// workbook itself goes to a temporary file in FILE's folder, checked whole (zip_check.h) before
+// it takes FILE's place at finish(). discard(), a failed write, a signal while the workbook is
+// packed, or a sink destroyed without finish() leaves an earlier FILE as it was and nothing
+// beside it. Every failure throws HostError naming FILE and the reason ("File too large").
 class XlsxSink final : public TableSink {
  public:
   // The rows of one sheet, its header row included.
@@ -58,6 +61,15 @@ class XlsxSink final : public TableSink {
   void start_sheet();
   void end_sheet();
   lxw_format* amount_format(int decimals);
+  // Calls the library with its temporary files this sink's and its own words unsaid.
+  template <typename Call>
+  auto in_library(Call call);
+  // Packs the workbook into its temporary file: the library's one long call.
+  void pack();
+  // Throws HostError when the finished workbook is not a whole zip archive with every sheet.
+  void check_whole() const;
+  // Throws HostError when a temporary file failed, or a signal stopped them.
+  void check_temp_files() const;
   void check(int error, std::string_view doing) const;
   [[noreturn]] void fail(std::string_view why) const;
 
@@ -66,6 +78,7 @@ class XlsxSink final : public TableSink {
   const FileSharing sharing_;  // the mode of the workbook made
   DocumentInfo info_;
   std::unique_ptr<TempFile> file_;
+  std::unique_ptr<XlsxTempFiles> temp_files_;  // made with the workbook, dropped after it
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* header_format_ = nullptr;

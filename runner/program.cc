@@ -16,6 +16,7 @@
 #include "host/core_dumps.h"
 #include "host/file_system.h"
 #include "host/interrupt.h"
+#include "host/one_file_outputs.h"
 #include "host/pdf_sink.h"
 #include "host/standard_streams.h"
 #include "host/table_sink.h"
@@ -55,24 +56,34 @@ struct ScreenSide {
   std::unique_ptr<Terminal> terminal;
 };
 
-// The output targets that may write into a file, for the guard of the books.
-std::vector<OutputTarget> output_targets(const HostSettings& settings, const PrinterDevice* printer,
-                                         const int* screen_fd) {
+// The outputs of the printed report that may write into a file: the printer and the screen
+// snapshots, and standard output when either goes there.
+std::vector<OutputTarget> printed_outputs(const HostSettings& settings,
+                                          const PrinterDevice* printer, const int* screen_fd) {
   std::vector<OutputTarget> targets;
   targets.push_back({"the printer target " + printer_target_text(settings.printer),
                      printer_target_file(settings.printer),
                      [printer] { return printer == nullptr ? -1 : printer->descriptor(); }});
   targets.push_back({"the screen target " + settings.screen, screen_target_file(settings.screen),
                      [screen_fd] { return screen_fd == nullptr ? -1 : *screen_fd; }});
-  if (settings.export_target) {
-    // The export writes no descriptor of its own while the run goes on: its file takes FILE's
-    // place at the end.
-    targets.push_back({"the export target " + export_target_text(*settings.export_target),
-                       settings.export_target->path, [] { return -1; }});
-  }
   if (std::holds_alternative<StandardOutput>(settings.printer) || settings.screen == "-") {
     targets.push_back({"standard output", "", [] { return kStandardOutputDescriptor; }});
   }
+  return targets;
+}
+
+// The export as an output: it writes no descriptor of its own while the run goes on (its files
+// take their places at the end), and it may name further files after FILE.
+OutputTarget export_output(const ExportTarget& target) {
+  return {"the export target " + export_target_text(target), target.path, [] { return -1; },
+          [target](std::string_view name) { return is_derived_export_name(target, name); }};
+}
+
+// The output targets that may write into a file, for the guard of the books.
+std::vector<OutputTarget> output_targets(const HostSettings& settings, const PrinterDevice* printer,
+                                         const int* screen_fd) {
+  std::vector<OutputTarget> targets = printed_outputs(settings, printer, screen_fd);
+  if (settings.export_target) targets.push_back(export_output(*settings.export_target));
   return targets;
 }
 
@@ -120,7 +131,12 @@ void refuse_targets(const HostSettings& settings, bool output_closed) {
     refuse_pdf_target(pdf->path);
     check_pdf_font();
   }
-  if (settings.export_target) refuse_export_target(settings.export_target->path);
+  if (const std::optional<ExportTarget>& target = settings.export_target) {
+    // The export replaces its files whole: never one the printer, the PDF or the screen writes.
+    refuse_one_file_outputs(export_output(*target), printed_outputs(settings, nullptr, nullptr));
+    // Its folder is checked now, not when the report is done.
+    refuse_export_target(target->path);
+  }
 }
 
 // The terminal when an operator sits at it, else the script terminal and its snapshots. A run

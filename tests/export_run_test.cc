@@ -205,12 +205,37 @@ TEST_F(ExportRunTest, ABooksFileAsTheExportIsRefused) {
   }
   const Ran bad = run("spread3", "", "--export pdf:x.pdf");
   EXPECT_EQ(bad.status, kExitHost);
-  EXPECT_NE(bad.out.find("option --export wants xlsx:FILE or csv:FILE"), std::string::npos)
+  EXPECT_NE(bad.out.find("option --export wants FILE.xlsx, FILE.csv, xlsx:FILE or csv:FILE"),
+            std::string::npos)
       << bad.out;
   ASSERT_EQ(files(), before);
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(read_file(dir_ / before[i]), books_bytes[i]) << before[i] << " changed";
   }
+}
+
+// Without a prefix the name's ending, in any case, gives the format, in the option as in the
+// settings file; a name with neither is refused before anything is written.
+TEST_F(ExportRunTest, TheFormatComesFromTheNamesEnding) {
+  const Ran workbook = run("spread12", kSpread12.keys, "--export Month.XLSX");
+  ASSERT_EQ(workbook.status, 0) << workbook.out;
+  EXPECT_TRUE(workbook.out.ends_with("spread12: export written to Month.XLSX\n")) << workbook.out;
+  EXPECT_EQ(read_file(dir_ / "Month.XLSX").rfind("PK\x03\x04", 0), 0u);
+
+  std::ofstream(dir_ / "tallyvane.cfg") << "export = month.csv\n";
+  ASSERT_EQ(run("spread3", kSpread3.keys, "").status, 0);
+  EXPECT_EQ(read_file(dir_ / "month.csv").rfind("Company,Company name,", 0), 0u);
+  fs::remove(dir_ / "tallyvane.cfg");
+
+  const std::vector<std::string> before = files();
+  const Ran refused = run("spread12", kSpread12.keys, "--export month.txt");
+  EXPECT_EQ(refused.status, kExitHost);
+  EXPECT_EQ(refused.out.rfind("spread12: option --export wants FILE.xlsx, FILE.csv, xlsx:FILE or "
+                              "csv:FILE, not \"month.txt\"\n",
+                              0),
+            0u)
+      << refused.out;
+  EXPECT_EQ(files(), before);
 }
 
 // Each report kind as a workbook read back with openpyxl: a sheet a table (transprt: a listing),

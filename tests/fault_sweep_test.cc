@@ -33,6 +33,7 @@
 
 #include "base/error.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
 
@@ -364,6 +365,101 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep, ::testing::ValuesIn(scenarios())
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                            return std::string(info.param.name);
                          });
+
+// ---- The spreadsheet library's own writes, under file-size limits ----
+
+// The limits of the sweep: every 4 KiB up to 64 KiB (the workbook and the library's smaller
+// files), then every 16 KiB up past `largest`.
+std::vector<long long> file_size_limits(long long largest) {
+  std::vector<long long> limits;
+  for (long long kib = 4; kib * 1024 <= largest + (32 << 10); kib += kib < 64 ? 4 : 16) {
+    limits.push_back(kib * 1024);
+  }
+  return limits;
+}
+
+// A workbook's zip entries and their sizes, each entry's data checked against its CRC
+// (tests/read_table.py): the same for every whole workbook of one report.
+std::string zip_entries(const fs::path& file) {
+  return test::run_shell(std::string(TV_PYTHON3) + " " TV_SOURCE_DIR "/tests/read_table.py zip '" +
+                         file.string() + "'")
+      .out;
+}
+
+// The largest file a run that wrote `workbook` wrote: the workbook, or the largest of its
+// entries (`entries` as zip_entries gives them), which the library wrote out before packing.
+long long largest_file(const fs::path& workbook, const std::string& entries) {
+  long long largest = static_cast<long long>(fs::file_size(workbook));
+  std::istringstream lines(entries);
+  for (std::string name; lines >> name;) {
+    long long size = 0;
+    lines >> size;
+    largest = std::max(largest, size);
+  }
+  return largest;
+}
+
+// The library writes its temporary files (a sheet's rows, each part of the workbook) and the
+// workbook through calls of its own, which the failing host above does not reach; a file-size
+// limit does. spread12 exports the demo books as a workbook under every limit from 4 KiB up
+// past the largest file the run writes: each run ends 0 with the workbook a run without a limit
+// writes, or 3 with one line saying why (and the report's last word when the report itself was
+// whole) and last month's workbook kept, nothing beside it, the books byte for byte.
+TEST(FaultSweepFileSizeLimit, EveryLimitEndsWithAWholeWorkbookOrTheEarlierOne) {
+  const fs::path root = test::make_scratch_dir("tv-fault-sweep-fsize");
+  const fs::path dir = root / "run";
+  fs::create_directory(dir);
+  books::write_demo(dir.string());
+  std::map<std::string, std::string> books_before;
+  for (const std::string& name : kBooksNames) books_before[name] = read_file(dir / name);
+  write_file(root / "keys", kSpread12Report);
+  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
+                                         "none",      "--export",  "xlsx:r.xlsx"};
+  test::ProcessRun p{{std::string(TV_BINARY_DIR) + "/bin/spread12"},
+                     dir,
+                     root / "keys",
+                     root / "stdout",
+                     root / "stderr"};
+  p.argv.insert(p.argv.end(), args.begin(), args.end());
+  ASSERT_EQ(test::wait_process(test::start_process(p), 60), kExitNormal) << read_file(p.err);
+  const std::string clean_errors = read_file(p.err);
+  const std::string whole = zip_entries(dir / "r.xlsx");
+  const long long largest = largest_file(dir / "r.xlsx", whole);
+  ASSERT_GT(largest, 64 << 10) << whole;
+
+  constexpr std::string_view kEarlier = "LAST MONTH'S WORKBOOK";
+  const std::string too_large = "spread12: cannot write the workbook r.xlsx: File too large\n";
+  std::map<int, int> by_status;
+  for (const long long limit : file_size_limits(largest)) {
+    SCOPED_TRACE("a file-size limit of " + std::to_string(limit) + " bytes");
+    write_file(dir / "r.xlsx", kEarlier);
+    const std::set<std::string> names_before = names_in(dir);
+    p.file_size_limit = limit;
+    const int status = test::wait_process(test::start_process(p), 60);
+    const std::string errors = read_file(p.err);
+    ++by_status[status];
+    if (status == kExitNormal) {
+      EXPECT_EQ(errors, clean_errors);
+      EXPECT_EQ(zip_entries(dir / "r.xlsx"), whole) << "a workbook not whole with status 0";
+    } else {
+      EXPECT_EQ(status, kExitHost) << errors;
+      EXPECT_TRUE(errors == too_large ||
+                  errors == too_large + clean_errors.substr(0, clean_errors.find('\n') + 1))
+          << errors;
+      EXPECT_EQ(read_file(dir / "r.xlsx"), kEarlier) << "last month's workbook was lost";
+    }
+    EXPECT_EQ(names_in(dir), names_before) << "a file left behind";
+    for (const auto& [name, bytes] : books_before) {
+      EXPECT_TRUE(read_file(dir / name) == bytes) << name << " changed";
+    }
+  }
+  EXPECT_GT(by_status[kExitNormal], 0);
+  EXPECT_GT(by_status[kExitHost], 0);
+  std::cout << "file-size limits: " << file_size_limits(largest).size()
+            << " runs; status 0: " << by_status[kExitNormal]
+            << ", status 3: " << by_status[kExitHost] << "\n";
+  fs::remove_all(root);
+}
 
 }  // namespace
 }  // namespace tv

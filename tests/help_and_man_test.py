@@ -52,6 +52,12 @@ def man_short_options(page):
     return {option for tag in tags for option in SHORT_OPTION.findall(tag)}
 
 
+def man_tag_options(page):
+    """The long options in the tags of the OPTIONS section: each option its own entry."""
+    tags = re.findall(r"^\.TP\n(.*)$", man_section(page, "OPTIONS"), re.M)
+    return {option for tag in tags for option in OPTION.findall(tag)}
+
+
 def man_statuses(page):
     return set(re.findall(r"^\.B (\d+)$", man_section(page, "EXIT STATUS"), re.M))
 
@@ -66,6 +72,11 @@ def help_matches_man(bin_dir, man_dir):
         check(help_options, f"{name} --help names no option")
         check(help_options == man_options,
               f"{name}: --help has {sorted(help_options)}, the man page {sorted(man_options)}")
+        if name != "tvbooks":
+            check(help_options == man_tag_options(page),
+                  f"{name}: --help has {sorted(help_options)}, the man page's option entries "
+                  f"{sorted(man_tag_options(page))} (an entry without its .TP runs into the one "
+                  f"before)")
         check(help_short_options(shown.stdout) == man_short_options(page),
               f"{name}: --help has short options {sorted(help_short_options(shown.stdout))}, "
               f"the man page {sorted(man_short_options(page))}")

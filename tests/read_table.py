@@ -4,9 +4,12 @@ and prints what it finds one line at a time.
 
   read_table.py xlsx FILE       the workbook: properties, each sheet's frozen panes, autofilter,
                                 column widths, and each row's outline level, boldness and cells
-                                (numbers with their number format)
+                                (numbers with their number format, formulas marked)
   read_table.py xlsx-sheets FILE  each sheet's name, row count and first two rows (read-only,
                                 for a workbook too large to load whole)
+  read_table.py zip FILE        a workbook's zip container, each entry's data checked against
+                                its CRC: each entry's name and size (the same for every whole
+                                workbook of one report), or "bad ENTRY"
   read_table.py csv FILE        each record the csv module reads, as a list of fields
   read_table.py csv-values FILE the same, with each field that is a number given as a float
 """
@@ -16,6 +19,8 @@ import sys
 
 def cell_text(cell):
     value = cell.value
+    if cell.data_type == "f":
+        return f"formula {value!r}"
     if isinstance(value, bool) or not isinstance(value, (int, float)):
         return repr(value)
     return f"{value!r}@{cell.number_format}"
@@ -48,6 +53,17 @@ def read_xlsx_sheets(path):
         print(f"sheet {sheet.title!r} rows={sheet.max_row} first={rows!r}")
 
 
+def read_zip(path):
+    import zipfile
+
+    with zipfile.ZipFile(path) as book:
+        bad = book.testzip()
+        if bad is not None:
+            print(f"bad {bad}")
+        for entry in book.infolist():
+            print(f"{entry.filename} {entry.file_size}")
+
+
 def number_or_text(field):
     try:
         return float(field)
@@ -68,6 +84,8 @@ def main():
         read_xlsx(path)
     elif mode == "xlsx-sheets":
         read_xlsx_sheets(path)
+    elif mode == "zip":
+        read_zip(path)
     else:
         read_csv(path, mode == "csv-values")
 

@@ -180,6 +180,11 @@ TEST_F(SettingsTest, ExportTargetFromTheFileOrTheOption) {
   EXPECT_EQ(parse_settings({}).export_target, (ExportTarget{TableFormat::kXlsx, "month end.xlsx"}));
   EXPECT_EQ(parse_settings({"--export", "csv:out/r.csv"}).export_target,
             (ExportTarget{TableFormat::kCsv, "out/r.csv"}));
+  // The format from the name's ending, in the file as in the option.
+  write("tallyvane.cfg", "export = Month End.XLSX\n");
+  EXPECT_EQ(parse_settings({}).export_target, (ExportTarget{TableFormat::kXlsx, "Month End.XLSX"}));
+  EXPECT_EQ(parse_settings({"--export", "out/r.csv"}).export_target,
+            (ExportTarget{TableFormat::kCsv, "out/r.csv"}));
 }
 
 TEST(ApplySettingsTextTest, APdfLookAppliesToTheTargetAlreadySet) {
@@ -220,8 +225,9 @@ TEST_F(SettingsTest, BadSettingsFilesNameTheFileAndTheLine) {
       {"share = world\n", "my.cfg:1: share must be group or umask, not \"world\""},
       {"pdf_greenbar = 1\n", "my.cfg:1: pdf_greenbar must be yes or no"},
       {"printer = pdf:\n", "my.cfg:1: the printer target \"pdf:\" names no file"},
-      {"export = csv:\n", "my.cfg:1: export must be xlsx:FILE or csv:FILE, not \"csv:\""},
-      {"export = report.csv\n", "my.cfg:1: export must be xlsx:FILE or csv:FILE"},
+      {"export = csv:\n",
+       "my.cfg:1: export must be FILE.xlsx, FILE.csv, xlsx:FILE or csv:FILE, not \"csv:\""},
+      {"export = report.txt\n", "my.cfg:1: export must be FILE.xlsx, FILE.csv, xlsx:FILE or"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -300,8 +306,10 @@ TEST_F(SettingsTest, BadOptionsAreRefusedWithTheirName) {
       {{"--pdf-greenbar=1"}, "option --pdf-greenbar wants yes or no, not \"1\""},
       {{"--pdf-greenbar="}, "option --pdf-greenbar needs a value"},
       {{"--pdf-greenbar", "no"}, "unexpected argument \"no\""},
-      {{"--export", "xls:r.xls"}, "option --export wants xlsx:FILE or csv:FILE, not \"xls:r.xls\""},
-      {{"--export=xlsx:"}, "option --export wants xlsx:FILE or csv:FILE"},
+      {{"--export", "xls:r.xls"},
+       "option --export wants FILE.xlsx, FILE.csv, xlsx:FILE or csv:FILE, not \"xls:r.xls\""},
+      {{"--export=xlsx:"}, "option --export wants FILE.xlsx, FILE.csv, xlsx:FILE or csv:FILE"},
+      {{"--export", "report"}, "option --export wants FILE.xlsx, FILE.csv, xlsx:FILE or csv:"},
       {{"--export"}, "option --export needs a value"},
       {{"--quiet=sometimes"}, "option --quiet wants yes or no, not \"sometimes\""},
       {{"-q", "yes"}, "unexpected argument \"yes\""},

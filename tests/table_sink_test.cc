@@ -104,7 +104,9 @@ class TableSinkTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST(ExportTarget, ParsesOnlyAFormatWithAFile) {
+// A prefix names the format, or else the name's ending does; a name without either is no
+// target.
+TEST(ExportTarget, ParsesAFormatWithAFile) {
   struct Case {
     std::string text;
     std::optional<ExportTarget> target;
@@ -113,19 +115,27 @@ TEST(ExportTarget, ParsesOnlyAFormatWithAFile) {
       {"xlsx:out/r.xlsx", ExportTarget{TableFormat::kXlsx, "out/r.xlsx"}},
       {"csv:r.csv", ExportTarget{TableFormat::kCsv, "r.csv"}},
       {"csv:xlsx:odd", ExportTarget{TableFormat::kCsv, "xlsx:odd"}},
+      {"XLSX:r", ExportTarget{TableFormat::kXlsx, "r"}},
+      {"Csv:r.xlsx", ExportTarget{TableFormat::kCsv, "r.xlsx"}},
+      {"r.csv", ExportTarget{TableFormat::kCsv, "r.csv"}},
+      {"out.d/Month End.XLSX", ExportTarget{TableFormat::kXlsx, "out.d/Month End.XLSX"}},
+      {"r.Csv", ExportTarget{TableFormat::kCsv, "r.Csv"}},
       {"xlsx:", std::nullopt},
       {"csv:", std::nullopt},
-      {"XLSX:r.xlsx", std::nullopt},
       {"pdf:r.pdf", std::nullopt},
-      {"r.csv", std::nullopt},
+      {"report", std::nullopt},
+      {"r.xls", std::nullopt},
+      {"r.csv.txt", std::nullopt},
+      {"out.csv/r", std::nullopt},
+      {".csv", std::nullopt},
+      {"x/.xlsx", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_export_target(c.text), c.target) << c.text;
-    if (c.target) {
-      EXPECT_EQ(export_target_text(*c.target), c.text);
-    }
   }
+  EXPECT_EQ(export_target_text({TableFormat::kXlsx, "out/r.xlsx"}), "xlsx:out/r.xlsx");
+  EXPECT_EQ(export_target_text({TableFormat::kCsv, "r"}), "csv:r");
 }
 
 TEST(XlsxSheetName, KeepsToWhatASpreadsheetTakes) {
@@ -176,6 +186,44 @@ TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
             "['02', 'two\\r\\nlines', '-5', '0']\n");
 }
 
+// Each text as the CSV field it becomes: quoted only where a comma, a quote or a line break
+// would split it; with an apostrophe before a text that a spreadsheet program would run as a
+// formula; an amount as it stands, whatever it begins with.
+TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
+  struct Case {
+    std::string text;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "\"'\r=1\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"a=b-c", "a=b-c"},
+      {"'quoted'", "'quoted'"},
+      {"Caf\x82", "Caf\xC3\xA9"},
+  };
+  const fs::path file = dir_ / "r.csv";
+  auto sink = make_table_sink({TableFormat::kCsv, file});
+  sink->begin_table({"T", {{"Text", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2});
+  std::string expected = "Text,Amount\r\n";
+  for (const Case& c : cases) {
+    add(*sink, {c.text, "-5.25"}, RowLevel::kDetail);
+    expected += c.field + ",-5.25\r\n";
+  }
+  sink->finish();
+  EXPECT_EQ(read_file(file), expected);
+}
+
 TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
   const fs::path file = dir_ / "r.csv";
   auto sink = make_table_sink({TableFormat::kCsv, file});
@@ -194,6 +242,20 @@ TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
   EXPECT_EQ(CsvSink::table_file("out.d/report", "A B"), "out.d/report-A-B");
   EXPECT_EQ(CsvSink::table_file("x/.csv", ".."), "x/.csv--..");
   EXPECT_EQ(CsvSink::table_file("a.b.csv", "M"), "a.b-M.csv");
+
+  // The names a table's file may have, known before the tables are: what the export of
+  // "out/r.csv" must never meet in its folder.
+  for (const char* name : {"r-JAN86-1.csv", "r-JAN86-1-2.csv", "r--..csv", "r-x.csv"}) {
+    EXPECT_TRUE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
+    EXPECT_TRUE(is_derived_export_name({TableFormat::kCsv, "out/r.csv"}, name)) << name;
+    EXPECT_FALSE(is_derived_export_name({TableFormat::kXlsx, "out/r.csv"}, name)) << name;
+  }
+  for (const char* name : {"r.csv", "r-.csv", "r-JAN86 1.csv", "r-JAN86-1.txt", "rr-JAN86-1.csv",
+                           "r-.x.csv", "r_JAN86.csv"}) {
+    EXPECT_FALSE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
+  }
+  EXPECT_TRUE(CsvSink::is_table_file_name("report", "report-JAN86-1"));
+  EXPECT_TRUE(CsvSink::is_table_file_name("x/.csv", ".csv--.."));
 }
 
 TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
@@ -245,6 +307,25 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
       EXPECT_LE(width, want + 6) << line;
     }
   }
+}
+
+// A text a CSV file would mark with an apostrophe is, in a workbook, a string cell as it
+// stands: never a formula.
+TEST_F(TableSinkTest, XlsxWritesATextLikeAFormulaAsAString) {
+  const std::string& python = python_with_openpyxl();
+  if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
+  const fs::path file = dir_ / "r.xlsx";
+  auto sink = make_table_sink({TableFormat::kXlsx, file});
+  sink->begin_table({"T", {{"Text", ColumnKind::kText}}, 2});
+  add(*sink, {"=HYPERLINK(\"http://x\",\"y\")"}, RowLevel::kDetail);
+  add(*sink, {"-1"}, RowLevel::kDetail);
+  add(*sink, {"@SUM(A1)"}, RowLevel::kDetail);
+  sink->finish();
+  const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
+  ASSERT_EQ(lines.size(), 7u);  // the properties, the sheet, its widths, the header and 3 rows
+  EXPECT_EQ(lines[4], "2 L3: '=HYPERLINK(\"http://x\",\"y\")'");
+  EXPECT_EQ(lines[5], "3 L3: '-1'");
+  EXPECT_EQ(lines[6], "4 L3: '@SUM(A1)'");
 }
 
 TEST_F(TableSinkTest, XlsxGoesOnInFurtherSheetsEachWithItsHeader) {
