@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "tests/support/export_check.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/workbook_parts.h"
 #include "tools/books.h"
 
 namespace tv {

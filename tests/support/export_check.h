@@ -2,14 +2,9 @@
 #define TALLYVANE_TESTS_SUPPORT_EXPORT_CHECK_H_
 
 // Checks of a spreadsheet's export against its printed report: the figures the printer got, the
-// sums of the totals rows, the levels; and whether a workbook file is whole.
+// sums of the totals rows, the levels.
 
-#include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "tests/support/recording_table_sink.h"
@@ -36,15 +31,6 @@ inline constexpr size_t kFirstPeriodColumn = 8;
 // the rows of its kind one level down since the last totals row of its level and kind, and
 // each row's "Level" cell to name its level.
 void expect_totals_are_sums(const RecordingTableSink::Table& table);
-
-// A workbook's parts by name, each with its CRC-32 (0 for the document's properties, which
-// carry the time the workbook was made) and its length.
-using WorkbookParts = std::map<std::string, std::pair<uint32_t, uint32_t>>;
-
-// The parts of the workbook `zip` (a zip archive) as its central directory lists them; nothing
-// when the archive is not whole: the end of its central directory not at its end, or a part not
-// where the directory says it starts.
-std::optional<WorkbookParts> workbook_parts(std::string_view zip);
 
 }  // namespace tv::test
 
