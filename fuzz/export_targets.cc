@@ -77,7 +77,30 @@ class ExportFolder {
 struct Table {
   TableShape shape;
   std::vector<std::vector<std::string>> cells;  // the header row first; as the export holds them
-  std::vector<std::string> amounts;             // every amount cell's exact text, as handed over
+  std::vector<RowLevel> levels;                 // of the rows after the header row
+};
+
+// How an input lays its tables out (see targets.h).
+struct Layout {
+  explicit Layout(std::string_view data) : Layout(data, static_cast<uint8_t>(data[0])) {}
+  Layout(std::string_view data, uint8_t flags)
+      : workbook((flags & 1) != 0),
+        decimals((flags >> 1) & 3),
+        sheet_rows(((flags >> 3) & 7) == 0 ? XlsxSink::kSheetRows : 1 + ((flags >> 3) & 7)),
+        columns((static_cast<uint8_t>(data[1]) & (kMostColumns - 1)) + 1),
+        amounts(static_cast<uint8_t>(data[2])),
+        cell_end(data.substr(3, 1)),
+        row_end(data.substr(4, 1)),
+        table_start(data[5]) {}
+
+  const bool workbook;
+  const int decimals;
+  const uint32_t sheet_rows;
+  const size_t columns;
+  const uint8_t amounts;  // a bit a column, of the first eight
+  const std::string_view cell_end;
+  const std::string_view row_end;
+  const char table_start;
 };
 
 std::string as_utf8(std::string_view books_text) {
@@ -181,61 +204,58 @@ void hand_over(TableSink& sink, std::vector<Table>& tables) {
                   "the amount " + cells[c] + " does not read back as itself");
         }
       }
-      rows.end_row(static_cast<RowLevel>(cells.size() % 4));
+      rows.end_row(table.levels[r - 1]);
     }
     rows.end_table();
   }
+}
+
+// The tables of an input's rows, the headings in UTF-8.
+std::vector<Table> read_tables(std::string_view text, const Layout& layout) {
+  std::vector<Table> tables;
+  for (std::string_view row : split(text, layout.row_end)) {
+    if (tables.empty() || row.starts_with(layout.table_start)) {
+      if (!tables.empty()) row.remove_prefix(1);
+      Table& table = tables.emplace_back();
+      table.shape.name = std::string(row);
+      table.shape.decimals = layout.decimals;
+      continue;
+    }
+    Table& table = tables.back();
+    std::vector<std::string_view> cells = split(row, layout.cell_end);
+    cells.resize(layout.columns);
+    if (table.shape.columns.empty()) {
+      for (size_t c = 0; c < layout.columns; ++c) {
+        const bool amount = c < 8 && ((layout.amounts >> c) & 1) != 0;
+        table.shape.columns.push_back(
+            {std::string(cells[c]), amount ? ColumnKind::kAmount : ColumnKind::kText});
+      }
+      table.cells.emplace_back();
+      for (const std::string_view heading : cells) table.cells.back().push_back(as_utf8(heading));
+      continue;
+    }
+    table.cells.emplace_back(cells.begin(), cells.end());
+    table.levels.push_back(static_cast<RowLevel>(row.size() % 4));
+  }
+  // A table without its headings is no table of a report.
+  std::erase_if(tables, [](const Table& t) { return t.shape.columns.empty(); });
+  return tables;
 }
 
 }  // namespace
 
 void export_cells(std::string_view data) {
   if (data.size() < kLayoutBytes) return;
-  const auto flags = static_cast<uint8_t>(data[0]);
-  const bool workbook = (flags & 1) != 0;
-  const int decimals = (flags >> 1) & 3;
-  const uint32_t sheet_rows =
-      ((flags >> 3) & 7) == 0 ? XlsxSink::kSheetRows : 1 + ((flags >> 3) & 7);
-  const size_t columns = (static_cast<uint8_t>(data[1]) & (kMostColumns - 1)) + 1;
-  const auto amounts = static_cast<uint8_t>(data[2]);
-  const std::string_view cell_end = data.substr(3, 1);
-  const std::string_view row_end = data.substr(4, 1);
-  const char table_start = data[5];
-
-  std::vector<Table> tables;
-  for (std::string_view row : split(data.substr(kLayoutBytes), row_end)) {
-    if (tables.empty() || row.starts_with(table_start)) {
-      if (!tables.empty()) row.remove_prefix(1);
-      Table& table = tables.emplace_back();
-      table.shape.name = std::string(row);
-      table.shape.decimals = decimals;
-      continue;
-    }
-    Table& table = tables.back();
-    std::vector<std::string_view> cells = split(row, cell_end);
-    cells.resize(columns);
-    if (table.shape.columns.empty()) {
-      for (size_t c = 0; c < columns; ++c) {
-        const bool amount = c < 8 && ((amounts >> c) & 1) != 0;
-        table.shape.columns.push_back(
-            {std::string(cells[c]), amount ? ColumnKind::kAmount : ColumnKind::kText});
-      }
-    }
-    table.cells.emplace_back(cells.begin(), cells.end());
-  }
-  // A table without its headings is no table of a report.
-  std::erase_if(tables, [](const Table& t) { return t.shape.columns.empty(); });
+  const Layout layout(data);
+  std::vector<Table> tables = read_tables(data.substr(kLayoutBytes), layout);
   if (tables.empty()) return;
-  for (Table& table : tables) {
-    for (std::string& heading : table.cells.front()) heading = as_utf8(heading);
-  }
 
   static const ExportFolder folder;
   folder.empty();
-  const std::string path = (folder.path() / (workbook ? "out.xlsx" : "out.csv")).string();
+  const std::string path = (folder.path() / (layout.workbook ? "out.xlsx" : "out.csv")).string();
   std::unique_ptr<TableSink> sink;
-  if (workbook) {
-    sink = std::make_unique<XlsxSink>(path, sheet_rows);
+  if (layout.workbook) {
+    sink = std::make_unique<XlsxSink>(path, layout.sheet_rows);
   } else {
     sink = std::make_unique<CsvSink>(path);
   }
@@ -249,9 +269,9 @@ void export_cells(std::string_view data) {
   std::vector<std::string> sorted = files;
   std::sort(sorted.begin(), sorted.end());
   require(folder.names() == sorted, "the folder holds other files than the export's");
-  if (workbook) {
+  if (layout.workbook) {
     require(files.size() == 1, "a workbook in more than one file");
-    check_workbook(tables, sheet_rows, files.front());
+    check_workbook(tables, layout.sheet_rows, files.front());
     return;
   }
   require(files.size() == tables.size(), "not one CSV file a table");

@@ -125,6 +125,10 @@ std::set<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+std::string export_file(const Scenario& s) {
+  return s.export_to == Export::kCsv ? kCsvFile : kWorkbookFile;
+}
+
 // What one run left behind.
 struct Outcome {
   int status = -1;      // 1000 + the signal when one ended it
@@ -165,10 +169,6 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
       write_file(run_dir() / kAnswersFile, s.answers);
       fs::permissions(run_dir() / kAnswersFile, fs::perms::owner_read | fs::perms::owner_write);
     }
-  }
-
-  static std::string export_file(const Scenario& s) {
-    return s.export_to == Export::kCsv ? kCsvFile : kWorkbookFile;
   }
 
   // The export and the answers, after the printer.
@@ -294,6 +294,31 @@ bool as_clean_export(Export format, const std::string& bytes, const std::string&
   return bytes == clean;
 }
 
+// The clean run's export is whole and its last words say where it went; `*last_words` keeps
+// the report's own.
+void check_clean_export(const Scenario& s, const Outcome& clean, std::string* last_words) {
+  if (s.export_to == Export::kNone) return;
+  const std::string exported =
+      std::string(s.program) + ": export written to " + export_file(s) + "\n";
+  ASSERT_TRUE(last_words->ends_with(exported)) << clean.errors;
+  last_words->resize(last_words->size() - exported.size());
+  ASSERT_GT(clean.exported.size(), 1000u) << "the clean run exported no report";
+  if (s.export_to == Export::kWorkbook) {
+    ASSERT_TRUE(test::workbook_parts(clean.exported)) << "the clean run's workbook is not whole";
+  }
+}
+
+// The earlier export is kept, or replaced by the clean run's; with status 0 by the clean run's.
+void expect_export_kept_or_whole(const Scenario& s, const Outcome& o, const Outcome& clean) {
+  if (s.export_to == Export::kNone) return;
+  const bool as_clean = as_clean_export(s.export_to, o.exported, clean.exported);
+  EXPECT_TRUE(o.exported == kEarlierExport || as_clean)
+      << "the earlier export was lost, or the new one is torn";
+  if (o.status == kExitNormal) {
+    EXPECT_TRUE(as_clean) << "a different export with status 0";
+  }
+}
+
 // The lines of `text` that are not lines of `known`.
 std::string lines_not_in(const std::string& text, const std::string& known) {
   std::set<std::string> known_lines;
@@ -335,16 +360,7 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
   ASSERT_EQ(clean.status, kExitNormal) << clean.errors;
   // Only the report's last word: where it went and how much of it (then where its export went).
   std::string last_words = clean.errors;
-  if (s.export_to != Export::kNone) {
-    const std::string exported =
-        std::string(s.program) + ": export written to " + export_file(s) + "\n";
-    ASSERT_TRUE(last_words.ends_with(exported)) << clean.errors;
-    last_words.resize(last_words.size() - exported.size());
-    ASSERT_GT(clean.exported.size(), 1000u) << "the clean run exported no report";
-    if (s.export_to == Export::kWorkbook) {
-      ASSERT_TRUE(test::workbook_parts(clean.exported)) << "the clean run's workbook is not whole";
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(check_clean_export(s, clean, &last_words));
   ASSERT_TRUE(last_words.find(": report ") != std::string::npos &&
               last_words.find('\n') == last_words.size() - 1)
       << clean.errors;
@@ -401,11 +417,7 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
       if (s.printer == Printer::kPdf) {
         EXPECT_TRUE(o.pdf == earlier_pdf || whole_pdf(o.pdf)) << "a torn PDF";
       }
-      if (s.export_to != Export::kNone) {
-        EXPECT_TRUE(o.exported == kEarlierExport ||
-                    as_clean_export(s.export_to, o.exported, clean.exported))
-            << "the earlier export was lost, or the new one is torn";
-      }
+      expect_export_kept_or_whole(s, o, clean);
 
       if (o.status == kExitNormal) {
         EXPECT_EQ(o.errors, clean.errors);
@@ -413,10 +425,6 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
         // A PDF carries the time it was made: the same report has the same length.
         if (s.printer == Printer::kPdf) {
           EXPECT_TRUE(whole_pdf(o.pdf) && o.pdf.size() == clean.pdf.size());
-        }
-        if (s.export_to != Export::kNone) {
-          EXPECT_TRUE(as_clean_export(s.export_to, o.exported, clean.exported))
-              << "a different export with status 0";
         }
       }
       if (o.status == kExitHost) {
