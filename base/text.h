@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -26,6 +27,10 @@ std::string printable_excerpt(std::string_view text, size_t most = kQuotedBytes)
 // it is none of them. The words are given in small letters.
 std::optional<size_t> choice_of(std::string_view text,
                                 std::initializer_list<std::string_view> words);
+
+// The pieces of `text` between the occurrences of `separator` (not empty): one more than there are
+// separators, each a view into `text`.
+std::vector<std::string_view> split(std::string_view text, std::string_view separator);
 
 }  // namespace tv
 

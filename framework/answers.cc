@@ -69,16 +69,6 @@ bool all_digits(std::string_view text, size_t least, size_t most) {
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-std::vector<std::string_view> split(std::string_view text, char at) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const size_t cut = text.find(at);
-    parts.push_back(text.substr(0, cut));
-    if (cut == std::string_view::npos) return parts;
-    text.remove_prefix(cut + 1);
-  }
-}
-
 // The three fields of the session date as typed: month, day and year (empty: Enter, which keeps
 // the system year). Nothing for a date of no form read here.
 struct DateKeys {
@@ -94,13 +84,13 @@ std::string as_typed(std::string_view digits) {
 
 std::optional<DateKeys> date_keys(std::string_view value, std::string_view today) {
   if (value == kToday) value = today;
-  if (const auto parts = split(value, '/'); parts.size() == 2 || parts.size() == 3) {
+  if (const auto parts = split(value, "/"); parts.size() == 2 || parts.size() == 3) {
     if (!all_digits(parts[0], 1, 2) || !all_digits(parts[1], 1, 2)) return std::nullopt;
     if (parts.size() == 3 && !all_digits(parts[2], 2, 2)) return std::nullopt;
     return DateKeys{as_typed(parts[0]), as_typed(parts[1]),
                     parts.size() == 3 ? std::string(parts[2]) : std::string()};
   }
-  if (const auto parts = split(value, '-'); parts.size() == 3) {
+  if (const auto parts = split(value, "-"); parts.size() == 3) {
     if (!all_digits(parts[0], 4, 4) || !all_digits(parts[1], 2, 2) || !all_digits(parts[2], 2, 2))
       return std::nullopt;
     return DateKeys{as_typed(parts[1]), as_typed(parts[2]), std::string(parts[0].substr(2))};
@@ -114,7 +104,7 @@ struct ListingKeys {
   std::string file;
 };
 std::optional<ListingKeys> listing_keys(std::string_view value) {
-  const auto parts = split(value, '/');
+  const auto parts = split(value, "/");
   if (parts.size() > 2 || parts[0].empty() || (parts.size() == 2 && parts[1].empty())) {
     return std::nullopt;
   }

@@ -34,7 +34,8 @@ def demo_books(folder):
 def main(out, books_folder):
     out = pathlib.Path(out)
     seeds = {t: [] for t in ["read_records", "convert_numbers", "format_masks", "split_answers",
-                             "run_spread12", "run_spread3", "run_transprt"]}
+                             "run_spread12", "run_spread3", "run_transprt", "run_answered",
+                             "export_cells"]}
 
     small = demo_books(pathlib.Path(books_folder))
     # The demo's parameter record switches the password gate off with "YES" in field 5; blanked
@@ -68,6 +69,54 @@ def main(out, books_folder):
         whole_run(ktr.replace(b"Y\nN\n", b"N\nY\n"), small),
         whole_run(kpw, gate_on),
         whole_run(b"OPEN1\rAB\r\r86\r1\r7\r\r1\r1\r1\rY\rY\r\rE\r", gate_on),
+    ]
+
+    # Answers files: byte 0 the program (0 spread12, 1 spread3, 2 transprt; 4 more: the file
+    # may be read by others), then the file's text and the books.
+    a12 = (b"# spread12, the twelve-month report\nsystem = AB\nyear = 86\ndate = 03/07\n"
+           b"report = all\nbalances = all\ntype = full\n")
+    a3 = b"system=AB\nyear=86\ndate=1986-03-07\nreport=debit\nwindow=4\nbalances=all\noutput=printer\n"
+    atr = (b"system = AB\nyear = 86\ndate = today\nlisting = 7\nlisting = 7/1\n"
+           b"output = printer\nentry_dates = yes\n")
+    seeds["run_answered"] += [
+        b"\x00" + whole_run(a12, small),
+        b"\x00" + whole_run(a12.replace(b"type = full", b"type = condensed")
+                            .replace(b"balances = all", b"balances = plan"), small),
+        b"\x01" + whole_run(a3, small),
+        b"\x01" + whole_run(a3.replace(b"window=4", b"window=0"), small),
+        b"\x02" + whole_run(atr, small),
+        b"\x02" + whole_run(atr.replace(b"listing = 7/1", b"listing = 13"), small),
+        b"\x00" + whole_run(b"password = OPEN1\nsystem = AB\nyear = 86\ndate = 03/07/86\n"
+                            b"report = 1\nbalances = A\ntype = Y\n", gate_on),
+        b"\x04" + whole_run(b"password = OPEN1\nsystem = AB\n", gate_on),
+        b"\x00" + whole_run(b"system = AB\nyear = 86\ndate = 02/30\nreport = all\n", small),
+        b"\x00" + whole_run(b"system = \"AB\"\n  year=\t86\ncolour = red\nnot a line\n", small),
+        b"\x02" + whole_run(b"system = AB\nyear = 86\ndate = 01/02/85\ndate = 03/07/91\n"
+                            b"listing = 7\noutput = screen\nentry_dates = no\n", small),
+    ]
+
+    # Export tables: byte 0 the format and layout, byte 1 the columns, byte 2 the amount
+    # columns, then the bytes that end a cell (here \x1f), end a row (\x1e) and begin a table
+    # (\x1d); then a table's name, its headings and its rows.
+    def table(flags, columns, amounts, name, rows):
+        return (bytes([flags, columns - 1, amounts, 0x1F, 0x1E, 0x1D]) + name + b"\x1e" +
+                b"\x1e".join(b"\x1f".join(r) for r in rows))
+    spread = [[b"Company", b"Company name", b"Center", b"Description", b"Jul", b"Total"],
+              [b"01", b"Alder Street Foods", b"0000100", b"Sales - Counter", b"-23100", b"-277200"],
+              [b"01", b"Caf\x82 M\x81ller, \"Gro\xe1\"", b"0000100", b"=HYPERLINK(\"x\")", b"0.5",
+               b"1234567.89"],
+              [b"02", b"\x01\x02\t\r\nline", b"-5", b"+cmd|' /C calc'!A0", b"", b"-0.004"],
+              [b"03", b"@SUM(A1)", b"\xc9\xcd\xbb\xb0\xb1\xb2", b" lead", b"1E13", b"-99999999999999"],
+              [b"04", b"\rreturn\r", b"\x7f\x00\xff", b"-", b"-0", b".5"]]
+    for flags in (0x00, 0x01, 0x05, 0x09, 0x14):
+        seeds["export_cells"].append(table(flags, 6, 0x30, b"Report", spread))
+    seeds["export_cells"] += [
+        table(0x01, 2, 0x02, b"JAN86 1", [[b"Entry", b"Amount"], [b"a", b"1"], [b"b", b"2"]])
+        + b"\x1e\x1dJAN86 1\x1e" + b"Entry\x1fAmount\x1e" + b"c\x1f3",
+        table(0x00, 2, 0x02, b"../x/.y", [[b"Entry", b"Amount"], [b"a,b", b"-1.25"]])
+        + b"\x1e\x1dFEB86 1\x1e" + b"Entry\x1fAmount\x1e" + b"\"q\"\x1f3",
+        table(0x11, 3, 0x00, b"[Sheet]:*?/\\'", [[b"A", b"B", b"C"], [b"1", b"2", b"3"],
+                                                 [b"4", b"5", b"6"], [b"7", b"8", b"9"]]),
     ]
 
     def records(mode, flags, data):

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang 14 and runs them one at a time on one core.
 #   fuzz/run.sh [SECONDS] [TARGET...]   default: 240 seconds each, every target
+#   fuzz/run.sh --smoke                 every target for a few seconds (CI): proves that each
+#                                       builds, starts and runs inputs, and that none fails
 # Each fuzzer starts from the kept corpus (fuzz/corpus/<target>) and the seeds that
 # fuzz/make_seeds.py writes from the demo books, works in build-fuzz/work/<target>, and leaves any crash, hang or
-# broken rule in build-fuzz/artifacts/<target>/. Afterwards, to keep a small set:
+# broken rule in build-fuzz/artifacts/<target>/. The run ends with status 1, naming them, when a
+# fuzzer found one or could not run. Afterwards, to keep a small set:
 #   fuzz/run.sh --merge TARGET...
 # merges the work corpus into fuzz/corpus/<target>: -merge=1 on edges keeps only the inputs that
 # add coverage; the regression-* inputs (each once a crash, hang or broken rule) always stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-fuzz
-all=(read_records convert_numbers format_masks split_answers run_spread12 run_spread3 run_transprt)
+smoke_seconds=5
 
 max_len() {
   case "$1" in
@@ -19,8 +22,16 @@ max_len() {
   esac
 }
 
+# clang 14 and its libFuzzer runtime, besides what the project's build needs.
+tools/install-deps.sh clang-14 libclang-rt-14-dev
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build" -j2 >/dev/null
+# Every fuzzer the build made (fuzz/CMakeLists.txt names them).
+all=()
+for f in "$build"/*_fuzz; do
+  t=$(basename "$f")
+  all+=("${t%_fuzz}")
+done
 
 if [ "${1:-}" = "--merge" ]; then
   shift
@@ -38,19 +49,38 @@ if [ "${1:-}" = "--merge" ]; then
   exit 0
 fi
 
-seconds=${1:-240}
-shift || true
-# The seeds start from the demo books, written by the books tool (built without tests).
-cmake -S . -B "$build/books-tool" -DTV_BUILD_TESTS=OFF -DTV_BENCHMARKS=OFF >/dev/null
-cmake --build "$build/books-tool" -j2 --target tvbooks >/dev/null
+work=work
+if [ "${1:-}" = "--smoke" ]; then
+  seconds=$smoke_seconds
+  set --
+  # What a smoke run finds is not kept for a merge.
+  work=smoke
+  rm -rf "${build:?}/$work"
+else
+  seconds=${1:-240}
+  shift || true
+fi
+# The seeds start from the demo books, written by the books tool built beside the fuzzers.
 rm -rf "$build/demo-books"
-"$build/books-tool/bin/tvbooks" demo "$build/demo-books" >/dev/null
+"$build/tvbooks" demo "$build/demo-books" >/dev/null
 python3 fuzz/make_seeds.py "$build/seeds" "$build/demo-books"
+failed=()
 for t in "${@:-${all[@]}}"; do
-  mkdir -p "$build/work/$t" "$build/artifacts/$t" "fuzz/corpus/$t"
+  mkdir -p "$build/$work/$t" "$build/artifacts/$t" "fuzz/corpus/$t"
   echo "== $t: $seconds s"
+  status=0
   "$build/${t}_fuzz" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -close_fd_mask=3 -print_final_stats=1 -max_len="$(max_len "$t")" \
-    -artifact_prefix="$build/artifacts/$t/" "$build/work/$t" "fuzz/corpus/$t" "$build/seeds/$t" \
-    2>&1 | tee "$build/$t.log" | grep -E "^#[0-9]+ +(INITED|DONE)|stat::|ERROR|SUMMARY|Test unit" || true
+    -artifact_prefix="$build/artifacts/$t/" "$build/$work/$t" "fuzz/corpus/$t" "$build/seeds/$t" \
+    2>&1 | tee "$build/$t.log" |
+    grep -E "^#[0-9]+[[:space:]]+(INITED|DONE)|stat::|ERROR|SUMMARY|Test unit" ||
+    status=${PIPESTATUS[0]}
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")
+  if [ "$status" -ne 0 ] || [ "${executed:-0}" -eq 0 ]; then
+    failed+=("$t (status $status, ${executed:-no} inputs run; see $build/$t.log)")
+  fi
 done
+if ((${#failed[@]})); then
+  printf 'fuzz/run.sh: failed: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

@@ -1,5 +1,6 @@
 // The whole-run fuzz targets: each program run in process on books and keys from the input.
 
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/run_state.h"
 #include "fuzz/target_checks.h"
@@ -66,14 +68,13 @@ void check_password_file(const std::string& before, const std::string& after) {
           "the password file changed in more than one record");
 }
 
-void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_view data) {
-  std::vector<std::string_view> sections;
-  while (true) {
-    const size_t mark = data.find(kSectionMark);
-    sections.push_back(data.substr(0, mark));
-    if (mark == std::string_view::npos) break;
-    data.remove_prefix(mark + kSectionMark.size());
-  }
+// Runs `profile`'s program with `settings` on the books of `sections` (an input split at
+// kSectionMark: the keys or the answers file's text, then the books in run_file_names() order),
+// and checks how it ended and that the books are as they were (the password file changed in one
+// record at most, and not at all in a run given answers: RENEW is never an answer).
+void run_on_books(const ProgramProfile& profile, MainLine main_line,
+                  const std::vector<std::string_view>& sections, ScriptedKeys& terminal,
+                  const HostSettings& settings) {
   const std::vector<std::string> names = run_file_names();
   MemoryFileSystem books;
   std::map<std::string, std::string> before;
@@ -83,9 +84,7 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
     before[names[i]] = std::string(sections[i + 1]);
   }
 
-  ScriptedKeys terminal{std::string(sections[0])};
   StringSink printer;
-  const HostSettings settings;
   int status = -1;
   std::string errors;
   {
@@ -116,10 +115,45 @@ void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_vi
       continue;
     }
     require(now != nullptr, name + " disappeared");
-    if (name == kPasswordFileName) {
+    if (name == kPasswordFileName && !settings.answers.any()) {
       check_password_file(old->second, *now);
     } else {
       require(*now == old->second, name + " was changed");
+    }
+  }
+}
+
+void run_whole(const ProgramProfile& profile, MainLine main_line, std::string_view data) {
+  const std::vector<std::string_view> sections = split(data, kSectionMark);
+  ScriptedKeys terminal{std::string(sections[0])};
+  run_on_books(profile, main_line, sections, terminal, HostSettings{});
+}
+
+// The keyboard of a run given answers: it must never be read.
+class UnreadKeyboard : public ScriptedKeys {
+ public:
+  UnreadKeyboard() : ScriptedKeys("") {}
+  int next_key() override {
+    read_ = true;
+    return ScriptedKeys::next_key();
+  }
+  bool read() const { return read_; }
+
+ private:
+  bool read_ = false;
+};
+
+// What an answer read from the file may hold: a name and a value, neither empty, without
+// control characters or the spaces and tabs around them.
+void check_given_answer(const GivenAnswer& given) {
+  for (const std::string* text : {&given.name, &given.value}) {
+    require(!text->empty(), "an answer without a name or a value");
+    require(text->front() != ' ' && text->front() != '\t' && text->back() != ' ' &&
+                text->back() != '\t',
+            "an answer keeps the spaces around it: '" + *text + "'");
+    for (const char c : *text) {
+      const auto byte = static_cast<unsigned char>(c);
+      require(byte >= 0x20 && byte != 0x7f, "an answer holds a control character");
     }
   }
 }
@@ -136,6 +170,42 @@ void run_spread3(std::string_view data) {
 
 void run_transprt(std::string_view data) {
   run_whole(transprt::profile(), transprt::main_line, data);
+}
+
+void run_answered(std::string_view data) {
+  if (data.empty()) return;
+  const auto choice = static_cast<uint8_t>(data[0]);
+  struct Program {
+    const ProgramProfile& profile;
+    MainLine main_line;
+  };
+  const Program programs[] = {{spread12::profile(), spread12::main_line},
+                              {spread3::profile(), spread3::main_line},
+                              {transprt::profile(), transprt::main_line}};
+  const Program& program = programs[(choice & 3) % 3];
+  const std::vector<std::string_view> sections = split(data.substr(1), kSectionMark);
+
+  constexpr std::string_view kFile = "month-end.answers";
+  HostSettings settings;
+  NamedAnswers& answers = settings.answers;
+  answers.file = kFile;
+  try {
+    read_answers_text(std::string(sections[0]), answers.file, answers);
+  } catch (const HostError& e) {
+    require(std::string_view(e.what()).starts_with(std::string(kFile) + ":"),
+            "a refused answers file not named with its line: " + std::string(e.what()));
+    return;
+  }
+  for (const GivenAnswer& given : answers.given) check_given_answer(given);
+  if (!answers.any()) return;
+  if ((choice & 4) != 0) answers.file_not_private = "the answers file may be read by others";
+  answers.today = "03/07/86";
+  // Answers the program cannot take are refused before anything is opened, as the runner does.
+  if (!refused_answers(program.profile, answers).empty()) return;
+
+  UnreadKeyboard keyboard;
+  run_on_books(program.profile, program.main_line, sections, keyboard, settings);
+  require(!keyboard.read(), "a run given answers read the keyboard");
 }
 
 }  // namespace tv::fuzz

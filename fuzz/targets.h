@@ -53,6 +53,30 @@ void run_spread12(std::string_view data);
 void run_spread3(std::string_view data);
 void run_transprt(std::string_view data);
 
+// Whole runs answered by an answers file instead of keys, the keyboard never read. Byte 0
+// chooses the program (its low two bits: 0 or 3 spread12, 1 spread3, 2 transprt) and, by bit 2,
+// whether the answers file is one others may read (where a password is refused); the rest is
+// split at kSectionMark into the answers file's text and the books, as for run_spread12. Checks
+// that the answers file's reader gives only answers with a name and a value, without control
+// characters or the spaces around them, or refuses the file naming it and the line; then, when
+// the program takes the answers, the run as the other whole runs are checked, and that it read
+// no key and changed no password.
+void run_answered(std::string_view data);
+
+// The export's text path: tables of the books' texts (the PC character set, control bytes) and
+// of amounts written through the report's export rows to a CSV file or a workbook. Byte 0: bit 0
+// the format (set: a workbook), bits 1 and 2 the amounts' decimals, bits 3 to 5 how many rows a
+// sheet holds (0: a sheet's full count, else 2 to 8, so that a table goes on in further sheets);
+// byte 1: the count of columns (1 to 16, its low four bits); byte 2: which of the first eight
+// columns hold amounts, a bit each; bytes 3, 4 and 5: the bytes that end a cell, end a row and
+// begin a table. The rest is rows: a table's name (the first row, or a row that begins with the
+// table byte), its headings, then its rows, an amount cell the number its text reads as. Checks
+// that the export never fails and leaves nothing but its files; that each CSV file is RFC 4180
+// with as many fields in each record as columns, every cell reading back (a text cell as the
+// books' text in UTF-8, perhaps after an apostrophe; an amount as its exact text, which reads back
+// as the same number); that the workbook is whole and has its sheets.
+void export_cells(std::string_view data);
+
 // Between the sections of a whole-run input.
 inline constexpr std::string_view kSectionMark = "\n@@@@\n";
 // The books' file names in section order after the keys.

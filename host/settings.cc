@@ -404,13 +404,7 @@ NamedAnswers read_answers(const std::vector<Option>& options) {
       throw HostError("the answers file " + answers.file + " does not exist");
     }
     answers.file_not_private = not_private_because(answers.file, st);
-    read_lines(text, answers.file,
-               [&answers](const std::string& key, const std::string& value,
-                          const std::string&) -> std::string {
-                 if (value.empty()) return "no value for \"" + key + "\"";
-                 answers.given.push_back({key, value, AnswerSource::kAnswersFile});
-                 return {};
-               });
+    read_answers_text(text, answers.file, answers);
   }
   for (const GivenAnswer& option : from_options) {
     std::erase_if(answers.given, [&option](const GivenAnswer& a) {
@@ -423,6 +417,17 @@ NamedAnswers read_answers(const std::vector<Option>& options) {
 }
 
 }  // namespace
+
+void read_answers_text(const std::string& text, const std::string& file_name,
+                       NamedAnswers& answers) {
+  read_lines(text, file_name,
+             [&answers](const std::string& key, const std::string& value,
+                        const std::string&) -> std::string {
+               if (value.empty()) return "no value for \"" + key + "\"";
+               answers.given.push_back({key, value, AnswerSource::kAnswersFile});
+               return {};
+             });
+}
 
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings) {

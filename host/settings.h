@@ -114,6 +114,12 @@ HostSettings read_folder_settings(const std::string& folder);
 void apply_settings_text(const std::string& text, const std::string& file_name,
                          HostSettings& settings);
 
+// Parses the text of an answers file (`file_name` is used in messages): appends each `name =
+// value` line to `answers.given` in order. Throws HostError naming the file and line on anything
+// malformed, as the settings file's reader does, and on a name without a value.
+void read_answers_text(const std::string& text, const std::string& file_name,
+                       NamedAnswers& answers);
+
 // The file a screen target writes into; empty for standard output and for none.
 std::string screen_target_file(std::string_view target);
 

@@ -25,9 +25,11 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,6 +37,7 @@
 #include "tests/support/fault_injection.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/workbook_parts.h"
 #include "tools/books.h"
 
 namespace tv {
@@ -53,7 +56,12 @@ const std::vector<std::string> kBooksNames = {"SOFFSET",  "TLYPASS",  "GCTL86AB"
 constexpr const char* kPrinterFile = "out.prn";
 constexpr const char* kPdfFile = "out.pdf";
 constexpr const char* kCommandOutput = "piped.prn";
+constexpr const char* kCsvFile = "out.csv";
+constexpr const char* kWorkbookFile = "out.xlsx";
+constexpr const char* kAnswersFile = "month-end.answers";
 constexpr std::string_view kEarlierReport = "LAST WEEK'S REPORT\r\n\f";
+// What the export file held before the run: it is kept, or replaced by a whole export.
+constexpr std::string_view kEarlierExport = "LAST MONTH'S EXPORT\r\n";
 constexpr std::string_view kTrapReportText = " has occurred in line no. ";
 const std::vector<std::string> kSanitizerWords = {"Sanitizer", "runtime error"};
 
@@ -62,8 +70,14 @@ constexpr std::string_view kSpread3Report = "\rAB\r86\r3\r7\r\r1\r1\rA\rY\r\r";
 constexpr std::string_view kTransprtReport = "\r\rAB\r86\r3\r7\r\r1\r7\r1\rY\rN\r\rE\r";
 // Gate on: RENEW with ALICE's password, the new password BLUE7, then the report.
 constexpr std::string_view kRenewAndReport = "RENEWOPEN1BLUE7AB\r\r86\r3\r7\r\r1\rA\rY\r\r";
+// Gate on: the month-end job's answers, ALICE's password among them (a file only its owner
+// may read).
+constexpr std::string_view kMonthEndAnswers =
+    "# spread12, the twelve-month report\npassword = OPEN1\nsystem = AB\nyear = 86\n"
+    "date = 03/07/86\nreport = all\nbalances = all\ntype = full\n";
 
 enum class Printer { kFile, kStandardOutput, kCommand, kPdf };
+enum class Export { kNone, kCsv, kWorkbook };
 
 struct Scenario {
   const char* name;
@@ -71,6 +85,8 @@ struct Scenario {
   Printer printer;
   std::string keys;
   bool password_gate = false;
+  Export export_to = Export::kNone;
+  std::string answers{};  // not empty: an unattended run, these the answers file's lines
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) {
@@ -89,6 +105,12 @@ std::vector<Scenario> scenarios() {
       {"Spread12ToStandardOutput", "spread12", Printer::kStandardOutput,
        std::string(kSpread12Report)},
       {"TransprtToAPrinterCommand", "transprt", Printer::kCommand, std::string(kTransprtReport)},
+      {"Spread12WithACsvExportOverAnEarlierOne", "spread12", Printer::kFile,
+       std::string(kSpread12Report), false, Export::kCsv},
+      {"Spread3WithAWorkbookExportOverAnEarlierOne", "spread3", Printer::kFile,
+       std::string(kSpread3Report), false, Export::kWorkbook},
+      {"Spread12UnattendedWithAnAnswersFile", "spread12", Printer::kFile, "", true, Export::kNone,
+       std::string(kMonthEndAnswers)},
   };
 }
 
@@ -104,6 +126,10 @@ std::set<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+std::string export_file(const Scenario& s) {
+  return s.export_to == Export::kCsv ? kCsvFile : kWorkbookFile;
+}
+
 // What one run left behind.
 struct Outcome {
   int status = -1;      // 1000 + the signal when one ended it
@@ -111,6 +137,7 @@ struct Outcome {
   std::string errors;   // standard error
   std::string printed;  // the printer's bytes (after the earlier report, for a printer file)
   std::string pdf;
+  std::string exported;  // the export file
   std::map<std::string, std::string> books;
   std::set<std::string> names;         // the run folder's files
   std::map<std::string, long> counts;  // calls that could fail, by kind
@@ -138,6 +165,23 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     if (s.printer == Printer::kPdf && !earlier_pdf.empty()) {
       write_file(run_dir() / kPdfFile, earlier_pdf);
     }
+    if (s.export_to != Export::kNone) write_file(run_dir() / export_file(s), kEarlierExport);
+    if (!s.answers.empty()) {
+      write_file(run_dir() / kAnswersFile, s.answers);
+      fs::permissions(run_dir() / kAnswersFile, fs::perms::owner_read | fs::perms::owner_write);
+    }
+  }
+
+  // The export and the answers, after the printer.
+  static std::vector<std::string> more_arguments(const Scenario& s) {
+    std::vector<std::string> more;
+    if (s.export_to == Export::kCsv) more = {"--export", std::string("csv:") + kCsvFile};
+    if (s.export_to == Export::kWorkbook) {
+      more = {"--export", std::string("xlsx:") + kWorkbookFile};
+    }
+    if (!s.answers.empty())
+      more.insert(more.end(), {"--answers", kAnswersFile, "--screen", "none"});
+    return more;
   }
 
   std::vector<std::string> arguments(const Scenario& s) const {
@@ -170,6 +214,7 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     write_file(keys, s.keys);
     fs::remove(counts);
     std::vector<std::string> argv_text = arguments(s);
+    for (std::string& more : more_arguments(s)) argv_text.push_back(std::move(more));
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -205,6 +250,7 @@ class FaultSweep : public ::testing::TestWithParam<Scenario> {
     if (s.printer == Printer::kStandardOutput) o.printed = o.screen;
     if (s.printer == Printer::kCommand) o.printed = read_file(run_dir() / kCommandOutput);
     if (s.printer == Printer::kPdf) o.pdf = read_file(run_dir() / kPdfFile);
+    if (s.export_to != Export::kNone) o.exported = read_file(run_dir() / export_file(s));
     o.books = books();
     o.names = names_in(run_dir());
     std::istringstream lines(read_file(counts));
@@ -239,6 +285,54 @@ bool whole_pdf(const std::string& bytes) {
   return bytes.starts_with("%PDF-") && bytes.find("%%EOF", bytes.size() - 8) != std::string::npos;
 }
 
+// The export of the clean run: byte for byte, but for a workbook, which carries the time it was
+// made: whole, with the same parts.
+bool as_clean_export(Export format, const std::string& bytes, const std::string& clean) {
+  if (format == Export::kWorkbook) {
+    const std::optional<test::WorkbookParts> parts = test::workbook_parts(bytes);
+    return parts && !parts->empty() && parts == test::workbook_parts(clean);
+  }
+  return bytes == clean;
+}
+
+// The clean run's export is whole and its last words say where it went; `*last_words` keeps
+// the report's own.
+void check_clean_export(const Scenario& s, const Outcome& clean, std::string* last_words) {
+  if (s.export_to == Export::kNone) return;
+  const std::string exported =
+      std::string(s.program) + ": export written to " + export_file(s) + "\n";
+  ASSERT_TRUE(last_words->ends_with(exported)) << clean.errors;
+  last_words->resize(last_words->size() - exported.size());
+  ASSERT_GT(clean.exported.size(), 1000u) << "the clean run exported no report";
+  if (s.export_to == Export::kWorkbook) {
+    ASSERT_TRUE(test::workbook_parts(clean.exported)) << "the clean run's workbook is not whole";
+  }
+}
+
+// The earlier export is kept, or replaced by the clean run's; with status 0 by the clean run's.
+void expect_export_kept_or_whole(const Scenario& s, const Outcome& o, const Outcome& clean) {
+  if (s.export_to == Export::kNone) return;
+  const bool as_clean = as_clean_export(s.export_to, o.exported, clean.exported);
+  EXPECT_TRUE(o.exported == kEarlierExport || as_clean)
+      << "the earlier export was lost, or the new one is torn";
+  if (o.status == kExitNormal) {
+    EXPECT_TRUE(as_clean) << "a different export with status 0";
+  }
+}
+
+// The lines of `text` that are not lines of `known`.
+std::string lines_not_in(const std::string& text, const std::string& known) {
+  std::set<std::string> known_lines;
+  std::istringstream in(known);
+  for (std::string line; std::getline(in, line);) known_lines.insert(line);
+  std::string rest;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!known_lines.contains(line)) rest += line + "\n";
+  }
+  return rest;
+}
+
 // The calls to fail out of `count`: all of them up to `limit`, else the first half of the limit
 // one by one and the other half spread evenly over the rest, the last call among them.
 std::vector<long> calls_to_fail(long count, long limit) {
@@ -265,9 +359,11 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
   const auto books_before = books();
   Outcome clean = run(s, "", 0);
   ASSERT_EQ(clean.status, kExitNormal) << clean.errors;
-  // Only the report's last word: where it went and how much of it.
-  ASSERT_TRUE(clean.errors.find(": report ") != std::string::npos &&
-              clean.errors.find('\n') == clean.errors.size() - 1)
+  // Only the report's last word: where it went and how much of it (then where its export went).
+  std::string last_words = clean.errors;
+  ASSERT_NO_FATAL_FAILURE(check_clean_export(s, clean, &last_words));
+  ASSERT_TRUE(last_words.find(": report ") != std::string::npos &&
+              last_words.find('\n') == last_words.size() - 1)
       << clean.errors;
   ASSERT_FALSE(clean.counts.empty()) << "the fault-injecting host wrote no counts";
   if (s.printer == Printer::kPdf) {
@@ -277,7 +373,8 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
   }
   const std::string earlier_pdf = clean.pdf;
   const std::string password_after = clean.books.at("TLYPASS");
-  if (s.password_gate) {
+  // An unattended run never changes a password: RENEW is never an answer.
+  if (s.password_gate && s.answers.empty()) {
     ASSERT_NE(password_after, books_before.at("TLYPASS")) << "the clean run changed no password";
   }
 
@@ -321,6 +418,7 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
       if (s.printer == Printer::kPdf) {
         EXPECT_TRUE(o.pdf == earlier_pdf || whole_pdf(o.pdf)) << "a torn PDF";
       }
+      expect_export_kept_or_whole(s, o, clean);
 
       if (o.status == kExitNormal) {
         EXPECT_EQ(o.errors, clean.errors);
@@ -335,6 +433,8 @@ TEST_P(FaultSweep, EveryFailedCallEndsCleanlyAndKeepsTheBooksAndEarlierOutput) {
         const std::string hint = "Try \"" + std::string(s.program) + " --help\".\n";
         std::string message = o.errors;
         if (message.ends_with(hint)) message.resize(message.size() - hint.size());
+        // An export that fails after a whole report: the report's own last word stands too.
+        if (s.export_to != Export::kNone) message = lines_not_in(message, clean.errors);
         EXPECT_TRUE(message.starts_with(std::string(s.program) + ": ") &&
                     message.find('\n') == message.size() - 1)
             << "not one line of message";

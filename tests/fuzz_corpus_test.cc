@@ -25,7 +25,8 @@ const Target kTargets[] = {
     {"read_records", read_records}, {"convert_numbers", convert_numbers},
     {"format_masks", format_masks}, {"split_answers", split_answers},
     {"run_spread12", run_spread12}, {"run_spread3", run_spread3},
-    {"run_transprt", run_transprt},
+    {"run_transprt", run_transprt}, {"run_answered", run_answered},
+    {"export_cells", export_cells},
 };
 
 std::string read_whole(const std::filesystem::path& path) {
