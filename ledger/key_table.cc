@@ -287,20 +287,22 @@ void KeyTable::heapsort(void (*check)()) {
       --r;
       --left;
     }
-    const int64_t bound = std::min(r, m);
-    int64_t j = l;
-    int64_t i = 0;
-    const std::string_view t_key(t, t_length);
-    for (;;) {
-      i = j;
-      j = 2 * j;
-      if (j > bound) break;
-      if (j < bound && key_less(key_view(j), key_view(j + 1))) ++j;
-      if (!key_less(t_key, key_view(j))) break;
-      copy_entry(i, j);
-    }
-    store(i, t_key, tr);
+    sift_down(l, std::min(r, m), std::string_view(t, t_length), tr);
   }
+}
+
+void KeyTable::sift_down(int64_t top, int64_t bound, std::string_view key, uint32_t record) {
+  int64_t j = top;
+  int64_t i = 0;
+  for (;;) {
+    i = j;
+    j = 2 * j;
+    if (j > bound) break;
+    if (j < bound && key_less(key_view(j), key_view(j + 1))) ++j;
+    if (!key_less(key, key_view(j))) break;
+    copy_entry(i, j);
+  }
+  store(i, key, record);
 }
 
 std::vector<int64_t> KeyTable::sorted_records(int64_t n, const std::vector<std::string>& keys,
