@@ -133,12 +133,24 @@ size_t field_room(const Field& field) {
   return 0;
 }
 
+// The literal text of `mask` from `from` up to the next field of either kind, or the mask's end.
+std::string closing_text(std::string_view mask, size_t from) {
+  std::string text;
+  for (size_t pos = from; pos < mask.size();) {
+    const Token as_number = number_token(mask, pos);
+    const Token as_string = string_token(mask, pos);
+    if (as_number.is_field || as_string.is_field) break;
+    text.push_back(as_number.literal);
+    pos = as_number.end;
+  }
+  return text;
+}
+
 }  // namespace
 
 Compiled compile(std::string_view mask) {
   if (mask.empty()) raise_error(kEmptyMaskCode);
 
-  const std::string_view m = mask;
   Compiled compiled;
   std::map<size_t, size_t> state_at;  // scanning position -> index in compiled.states
   std::vector<size_t> positions;
@@ -154,8 +166,8 @@ Compiled compile(std::string_view mask) {
   auto find_field = [&](ItemKind kind, size_t from) {
     Piece piece;
     auto scan_from = [&](size_t start) {
-      for (size_t pos = start; pos < m.size();) {
-        const Token t = token_for(kind, m, pos);
+      for (size_t pos = start; pos < mask.size();) {
+        const Token t = token_for(kind, mask, pos);
         if (t.is_field) {
           piece.field = t.field;
           piece.next_state = state_for(t.end);
@@ -171,18 +183,6 @@ Compiled compile(std::string_view mask) {
     return piece;
   };
 
-  auto closing_text = [&](size_t from) {
-    std::string text;
-    for (size_t pos = from; pos < m.size();) {
-      const Token as_number = number_token(m, pos);
-      const Token as_string = string_token(m, pos);
-      if (as_number.is_field || as_string.is_field) break;
-      text.push_back(as_number.literal);
-      pos = as_number.end;
-    }
-    return text;
-  };
-
   // Each field found adds the position after it, so the list grows while it is walked: by
   // index, not by iterator.
   for (size_t i = 0; i < positions.size(); ++i) {
@@ -190,7 +190,7 @@ Compiled compile(std::string_view mask) {
     State state;
     state.number = find_field(ItemKind::kNumber, pos);
     state.string = find_field(ItemKind::kString, pos);
-    state.closing = closing_text(pos);
+    state.closing = closing_text(mask, pos);
     compiled.widest_piece = std::max({compiled.widest_piece, state.number.room, state.string.room});
     compiled.longest_closing = std::max(compiled.longest_closing, state.closing.size());
     compiled.states.push_back(std::move(state));

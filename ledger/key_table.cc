@@ -239,16 +239,15 @@ bool KeyTable::sort_if_distinct(void (*check)()) {
   return true;
 }
 
+// The package's own heapsort, step for step, so that records with equal keys come out in exactly
+// the order the package has always printed them. It runs over the n entries, of which only the
+// first m are stored. An entry past m holds an empty key, less than every filled one, so no
+// filled entry ever moves down into one: while the heap is built, and while its top is exchanged
+// with such an entry at the far end, the filled entries stay within the first m, and an entry
+// past m is either still empty or the record taken from the top (kept in the sorted tail).
+// Comparing with an empty entry past m never moves anything, so each sift stops at m; and once
+// every filled entry has been taken from the top, the exchanges left only swap empty entries.
 void KeyTable::heapsort(void (*check)()) {
-  // The package's own heapsort, step for step, so that records with equal keys come out in
-  // exactly the order the package has always printed them. It runs over the n entries, of
-  // which only the first m are stored. An entry past m holds an empty key, less than every
-  // filled one, so no filled entry ever moves down into one: while the heap is built, and
-  // while its top is exchanged with such an entry at the far end, the filled entries stay
-  // within the first m, and an entry past m is either still empty or the record taken from the
-  // top (kept in the sorted tail). Comparing with an empty entry past m never moves anything,
-  // so each sift stops at m; and once every filled entry has been taken from the top, the
-  // exchanges left only swap empty entries.
   const int64_t n = size_;
   const int64_t m = filled();
   sorted_tail_.clear();
@@ -287,22 +286,20 @@ void KeyTable::heapsort(void (*check)()) {
       --r;
       --left;
     }
-    sift_down(l, std::min(r, m), std::string_view(t, t_length), tr);
+    const int64_t bound = std::min(r, m);
+    int64_t j = l;
+    int64_t i = 0;
+    const std::string_view t_key(t, t_length);
+    for (;;) {
+      i = j;
+      j = 2 * j;
+      if (j > bound) break;
+      if (j < bound && key_less(key_view(j), key_view(j + 1))) ++j;
+      if (!key_less(t_key, key_view(j))) break;
+      copy_entry(i, j);
+    }
+    store(i, t_key, tr);
   }
-}
-
-void KeyTable::sift_down(int64_t top, int64_t bound, std::string_view key, uint32_t record) {
-  int64_t j = top;
-  int64_t i = 0;
-  for (;;) {
-    i = j;
-    j = 2 * j;
-    if (j > bound) break;
-    if (j < bound && key_less(key_view(j), key_view(j + 1))) ++j;
-    if (!key_less(key, key_view(j))) break;
-    copy_entry(i, j);
-  }
-  store(i, key, record);
 }
 
 std::vector<int64_t> KeyTable::sorted_records(int64_t n, const std::vector<std::string>& keys,

@@ -84,9 +84,6 @@ class KeyTable {
   // True when two of entries 1 to `count` hold equal keys.
   bool equal_keys_among_first(int64_t count) const;
   void heapsort(void (*check)());
-  // One sift of the heapsort: `key` and `record` go down from entry `top` past every larger
-  // entry of entries 1 to `bound`, each moved up one place, and are stored where they stop.
-  void sift_down(int64_t top, int64_t bound, std::string_view key, uint32_t record);
 
   // One stored entry: its key (padded with NUL bytes), the key's length and the record
   // number, side by side, so that the heapsort's compares and moves touch one place an entry.
