@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/number_limits.h"
+
 namespace tv {
 
 // The system's number: a signed decimal of 14 significant digits. Every amount of the books is
@@ -17,7 +19,7 @@ namespace tv {
 // magnitude is 1E63 or more raises the run-time error "OF"; one below 1E-64 becomes 0.
 class Number {
  public:
-  static constexpr int kDigits = 14;
+  static constexpr int kDigits = kNumberDigits;
 
   constexpr Number() = default;  // zero
   static Number from_int(int64_t value);

@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "base/number.h"
+#include "base/number_limits.h"
 
 namespace tv::number_digits {
 
@@ -18,7 +18,7 @@ namespace tv::number_digits {
 constexpr int kMaxMsd = 62;
 constexpr int kMinMsd = -64;
 constexpr int64_t kLargestCoefficient = 99999999999999;  // 14 nines
-constexpr int kLargestExponent = kMaxMsd - Number::kDigits + 1;
+constexpr int kLargestExponent = kMaxMsd - kNumberDigits + 1;
 
 constexpr std::array<uint64_t, 20> make_powers() {
   std::array<uint64_t, 20> p{};
@@ -30,7 +30,7 @@ constexpr std::array<uint64_t, 20> make_powers() {
   return p;
 }
 constexpr std::array<uint64_t, 20> kPow10 = make_powers();
-constexpr uint64_t kCoefficientLimit = kPow10[Number::kDigits];  // 10^14
+constexpr uint64_t kCoefficientLimit = kPow10[kNumberDigits];  // 10^14
 
 inline int digit_count(uint64_t v) {
   // floor(log10(2^bits)) by 1233/4096, then one comparison settles it.

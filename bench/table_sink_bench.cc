@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/table_sink.h"
+#include "documents/export_sink.h"
 
 namespace {
 

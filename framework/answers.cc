@@ -6,7 +6,8 @@
 
 #include "base/error.h"
 #include "base/text.h"
-#include "framework/run_state.h"
+#include "framework/program_profile.h"
+#include "host/console.h"
 
 namespace tv {
 namespace {
@@ -254,51 +255,30 @@ std::string AnswerSheet::keys_for(Asking& asking) {
   }
 }
 
-NamedQuestion::NamedQuestion(Run& run, std::string_view name, std::string text, AnswerPart part,
-                             std::string_view refusal)
-    : run_(run),
-      asking_{.name = name,
-              .text = std::move(text),
-              .part = part,
-              .refusal = refusal,
-              .shown = {},
-              .typed = {}},
-      outer_(run.answers.asking_) {
-  run.answers.asking_ = &asking_;
-}
-
-NamedQuestion::~NamedQuestion() {
-  run_.answers.asking_ = outer_;
-  if (asking_.answered) run_.console.keep_written(false);
-}
-
-void supply_entry(Run& run) {
-  AnswerSheet& sheet = run.answers;
-  if (!sheet.unattended() || run.console.has_typed_ahead()) return;
-  AnswerSheet::Asking* asking = sheet.asking_;
-  if (asking == nullptr) {
+void AnswerSheet::supply_entry(Console& console) {
+  if (!unattended() || console.has_typed_ahead()) return;
+  if (asking_ == nullptr) {
     // A pause: "Press return", the printer-ready wait, a screen page of the report.
-    run.console.type_ahead(kEnterKey);
+    console.type_ahead(kEnterKey);
     return;
   }
-  if (asking->answered) {
-    const std::string said = first_said_line(run.console.take_written(), asking->typed);
-    throw HostError(refused(asking->shown, asking->refusal.empty() ? said : asking->refusal));
+  if (asking_->answered) {
+    const std::string said = first_said_line(console.take_written(), asking_->typed);
+    throw HostError(refused(asking_->shown, asking_->refusal.empty() ? said : asking_->refusal));
   }
-  std::string keys = sheet.keys_for(*asking);
-  asking->answered = true;
-  if (asking->name != answer::kPassword) asking->typed = keys;
-  run.console.keep_written(true);
+  std::string keys = keys_for(*asking_);
+  asking_->answered = true;
+  if (asking_->name != answer::kPassword) asking_->typed = keys;
+  console.keep_written(true);
   // A password is five keystrokes without Enter; every other answer ends with Enter.
-  if (asking->name != answer::kPassword) keys += kEnterKey;
-  run.console.type_ahead(keys);
+  if (asking_->name != answer::kPassword) keys += kEnterKey;
+  console.type_ahead(keys);
   std::fill(keys.begin(), keys.end(), '\0');
 }
 
-void refuse_answer_if_unattended(Run& run, std::string_view said) {
-  const AnswerSheet::Asking* asking = run.answers.asking_;
-  if (!run.answers.unattended() || asking == nullptr || !asking->answered) return;
-  throw HostError(refused(asking->shown, first_said_line(said, asking->typed)));
+void AnswerSheet::refuse_answer_if_unattended(std::string_view said) const {
+  if (!unattended() || asking_ == nullptr || !asking_->answered) return;
+  throw HostError(refused(asking_->shown, first_said_line(said, asking_->typed)));
 }
 
 std::string refused_answers(const ProgramProfile& profile, const NamedAnswers& answers) {

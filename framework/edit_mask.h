@@ -12,6 +12,10 @@
 
 namespace tv {
 
+namespace mask {
+struct State;
+}  // namespace mask
+
 // One item placed under an edit mask: a string, a number, or an amount held as a count of
 // cents (exactly cents / 100; the running totals of a report are kept that way).
 class MaskItem {
@@ -60,7 +64,7 @@ class MaskItem {
 class EditMask {
  public:
   explicit EditMask(std::string_view mask);
-  // Out of line: the compiled form is private to edit_mask.cc.
+  // Out of line: the compiled form (mask_compiler.h) is not part of this header.
   EditMask(const EditMask& other);
   EditMask& operator=(const EditMask& other);
   EditMask(EditMask&& other) noexcept;
@@ -86,8 +90,6 @@ class EditMask {
   const std::string& text() const { return mask_; }
 
  private:
-  struct Piece;
-  struct State;
   // Lays out the items up to the first that the mask has no field for; `*placed` says how many
   // were laid out.
   char* place_items(const MaskItem* items, size_t count, char* at, size_t* placed) const;
@@ -96,7 +98,7 @@ class EditMask {
   // One entry per position where scanning can resume (the start and the end of every field
   // reached from it); each holds the piece for a number item, for a string item, and the
   // literal text that closes the line there.
-  std::vector<State> states_;
+  std::vector<mask::State> states_;
   // The largest room of a piece and the longest closing text: room_for()'s bound.
   size_t widest_piece_ = 0;
   size_t longest_closing_ = 0;

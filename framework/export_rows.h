@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/number.h"
+#include "documents/table_sink.h"
 #include "framework/tally.h"
 #include "host/byte_sink.h"
-#include "host/table_sink.h"
 
 namespace tv {
 

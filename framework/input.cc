@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "framework/answers.h"
+#include "framework/named_question.h"
 
 #include <optional>
 

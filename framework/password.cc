@@ -8,6 +8,7 @@
 #include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/named_question.h"
 #include "framework/opener.h"
 #include "host/file_system.h"
 #include "records/books_format.h"

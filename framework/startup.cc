@@ -9,6 +9,7 @@
 #include "framework/answers.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/named_question.h"
 #include "framework/opener.h"
 #include "framework/password.h"
 #include "framework/report_texts.h"

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "host/settings.h"
-
 namespace tv {
 namespace {
 

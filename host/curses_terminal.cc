@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/code_page_437.h"
 #include "base/error.h"
-#include "host/code_page_437.h"
 #include "host/interrupt.h"
 #include "host/terminal.h"
 

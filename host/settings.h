@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "host/command_line.h"
+#include "host/export_target.h"
 #include "host/file_sharing.h"
 #include "host/printer_target.h"
 #include "host/setting_values.h"
-#include "host/table_sink.h"
 
 namespace tv {
 
@@ -21,14 +22,6 @@ inline constexpr size_t kMaxSettingsFileBytes = size_t{64} * 1024;
 
 // The scramble addend of the password file when nothing else is set.
 inline constexpr int kDefaultPasswordAddend = 77;
-
-// A command line the program cannot take: an unknown option, an option without its value or
-// with a value it never takes, an operand. Only such a failure points the operator to --help;
-// a settings file, an answers file or a target that is refused says its own fix.
-class UsageError : public HostError {
- public:
-  using HostError::HostError;
-};
 
 // The wait of a run no one watches (given answers, or in script mode) when neither --wait nor
 // the settings say: ten minutes. Long enough for another report to finish printing (a million
@@ -84,7 +77,7 @@ struct HostSettings {
   bool show_version = false;
 };
 
-// Reads the options (--printer, --screen, --drive X=DIR, --export TARGET (table_sink.h),
+// Reads the options (--printer, --screen, --drive X=DIR, --export TARGET (export_target.h),
 // --pdf-paper PAPER, --pdf-greenbar or --pdf-greenbar=yes|no, --quiet or -q (or =yes|no),
 // --wait SECONDS|forever, --share group|umask, --settings FILE, --answers FILE, --answer
 // NAME=VALUE (repeatable), --help or -h, --version or -V; "--" ends them and nothing may follow
@@ -122,8 +115,6 @@ void read_answers_text(const std::string& text, const std::string& file_name,
 
 // The file a screen target writes into; empty for standard output and for none.
 std::string screen_target_file(std::string_view target);
-
-std::string usage_text(const std::string& program);
 
 }  // namespace tv
 

@@ -75,7 +75,7 @@ class ScriptTerminal : public Terminal {
 // the final screen's rows stay on the restored terminal, so the last words remain readable.
 // Takes the character type of the operator's locale: each byte of the screen shows as its PC
 // character where the locale's character set has it, else as the nearest ASCII character
-// (code_page_437.h). NO_COLOR in the environment, with any value, draws it without colours.
+// (base/code_page_437.h). NO_COLOR in the environment, with any value, draws it without colours.
 std::unique_ptr<Terminal> make_curses_terminal();
 
 }  // namespace tv

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ledger/master_file.h"
+#include "ledger/account_record.h"
 #include "records/books_format.h"
 #include "records/field_scanner.h"
 

@@ -239,16 +239,15 @@ bool KeyTable::sort_if_distinct(void (*check)()) {
   return true;
 }
 
+// The package's own heapsort, step for step, so that records with equal keys come out in exactly
+// the order the package has always printed them. It runs over the n entries, of which only the
+// first m are stored. An entry past m holds an empty key, less than every filled one, so no
+// filled entry ever moves down into one: while the heap is built, and while its top is exchanged
+// with such an entry at the far end, the filled entries stay within the first m, and an entry
+// past m is either still empty or the record taken from the top (kept in the sorted tail).
+// Comparing with an empty entry past m never moves anything, so each sift stops at m; and once
+// every filled entry has been taken from the top, the exchanges left only swap empty entries.
 void KeyTable::heapsort(void (*check)()) {
-  // The package's own heapsort, step for step, so that records with equal keys come out in
-  // exactly the order the package has always printed them. It runs over the n entries, of
-  // which only the first m are stored. An entry past m holds an empty key, less than every
-  // filled one, so no filled entry ever moves down into one: while the heap is built, and
-  // while its top is exchanged with such an entry at the far end, the filled entries stay
-  // within the first m, and an entry past m is either still empty or the record taken from the
-  // top (kept in the sorted tail). Comparing with an empty entry past m never moves anything,
-  // so each sift stops at m; and once every filled entry has been taken from the top, the
-  // exchanges left only swap empty entries.
   const int64_t n = size_;
   const int64_t m = filled();
   sorted_tail_.clear();

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "base/error.h"
-#include "host/pdf_sink.h"
+#include "documents/pdf_sink.h"
 #include "runner/run_on_host.h"
 
 namespace tv {

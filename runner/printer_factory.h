@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/forms_printer.h"
+#include "documents/forms_printer.h"
 #include "host/printer.h"
 #include "host/printer_device.h"
 #include "host/printer_target.h"

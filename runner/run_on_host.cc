@@ -35,6 +35,25 @@ int trap(Run& run, std::string_view code, std::vector<std::string>& messages) {
   return kExitTrap;
 }
 
+// The main line with the error trap under it: its own status, the trap's for a run-time error
+// or memory running out, or a host failure with its message in `messages`.
+int run_under_trap(Run& run, MainLine main_line, std::vector<std::string>& messages) {
+  try {
+    return main_line(run);
+  } catch (const RunError& e) {
+    return trap(run, e.code(), messages);
+  } catch (const std::bad_alloc&) {
+    return trap(run, kOutOfMemoryCode, messages);
+  } catch (const HostError& e) {
+    messages.emplace_back(e.what());
+  } catch (const std::exception& e) {
+    messages.emplace_back(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    messages.emplace_back("unexpected failure");
+  }
+  return kExitHost;
+}
+
 // The printed document's subject: "Run Date: 12/31/86, system ID AB, year 86".
 constexpr std::string_view kRunDateSubject = "Run Date: ";
 constexpr std::string_view kSystemSubject = ", system ID ";
@@ -70,23 +89,7 @@ int run_program_on(const ProgramProfile& profile, HostParts host, MainLine main_
 
   // Messages for standard error wait until the terminal is given back.
   std::vector<std::string> messages;
-  int status = kExitNormal;
-  try {
-    status = main_line(run);
-  } catch (const RunError& e) {
-    status = trap(run, e.code(), messages);
-  } catch (const std::bad_alloc&) {
-    status = trap(run, kOutOfMemoryCode, messages);
-  } catch (const HostError& e) {
-    messages.emplace_back(e.what());
-    status = kExitHost;
-  } catch (const std::exception& e) {
-    messages.emplace_back(std::string("unexpected failure: ") + e.what());
-    status = kExitHost;
-  } catch (...) {
-    messages.emplace_back("unexpected failure");
-    status = kExitHost;
-  }
+  int status = run_under_trap(run, main_line, messages);
 
   // Where no one watches the screen, what ended the job is said where a script sees it; where a
   // file was looked for in vain, the folders are said to the operator too.

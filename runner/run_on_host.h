@@ -4,11 +4,11 @@
 // One program's run on the host pieces it is given: the real ones from run_program(), test ones
 // from the tests and the fuzz targets.
 
+#include "documents/table_sink.h"
 #include "framework/run_state.h"
 #include "host/byte_sink.h"
 #include "host/file_system.h"
 #include "host/settings.h"
-#include "host/table_sink.h"
 #include "host/terminal.h"
 
 namespace tv {

@@ -8,6 +8,7 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/named_question.h"
 #include "framework/report_texts.h"
 #include "ledger/spreadsheet_page.h"
 

@@ -10,6 +10,7 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/named_question.h"
 #include "framework/output.h"
 #include "framework/report_texts.h"
 #include "framework/startup.h"

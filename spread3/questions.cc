@@ -6,6 +6,7 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/named_question.h"
 #include "framework/output.h"
 #include "framework/report_texts.h"
 #include "ledger/spreadsheet_page.h"

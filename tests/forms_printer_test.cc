@@ -1,6 +1,6 @@
 // The emulated continuous-forms printer: where each byte of a report lands on which form.
 
-#include "host/forms_printer.h"
+#include "documents/forms_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -24,9 +24,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/pdf_renderer.h"
+#include "documents/pdf_sink.h"
 #include "framework/version.h"
-#include "host/pdf_renderer.h"
-#include "host/pdf_sink.h"
+#include "host/font_files.h"
 #include "records/books_format.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/books.h"
@@ -498,7 +499,7 @@ TEST_F(PdfRunTest, AMissingFontIsReportedBeforeTheFirstQuestion) {
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       ::_exit(77);
     }
-    for (const std::string& folder : pdf_font_folders()) {
+    for (const std::string& folder : font_search_folders()) {
       if (fs::is_directory(folder) && ::mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0) {
         ::_exit(77);
       }

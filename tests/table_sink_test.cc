@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "host/csv_sink.h"
-#include "host/table_sink.h"
-#include "host/xlsx_sink.h"
+#include "documents/csv_sink.h"
+#include "documents/export_sink.h"
+#include "documents/table_sink.h"
+#include "documents/xlsx_sink.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tv {

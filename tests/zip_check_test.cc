@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/xlsx_sink.h"
-#include "host/zip_check.h"
+#include "documents/xlsx_sink.h"
+#include "documents/zip_check.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tv {

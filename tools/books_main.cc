@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "documents/pdf_sink.h"
 #include "framework/version.h"
 #include "host/core_dumps.h"
 #include "host/interrupt.h"
-#include "host/pdf_sink.h"
 #include "host/settings.h"
 #include "tools/books.h"
 #include "tools/check.h"

@@ -6,6 +6,7 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/menu.h"
+#include "framework/named_question.h"
 #include "framework/opener.h"
 #include "framework/report_texts.h"
 #include "framework/startup.h"

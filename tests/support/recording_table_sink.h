@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/table_sink.h"
+#include "documents/table_sink.h"
 
 namespace tv::test {
 

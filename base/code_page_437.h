@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_CODE_PAGE_437_H_
-#define TALLYVANE_HOST_CODE_PAGE_437_H_
+#ifndef TALLYVANE_BASE_CODE_PAGE_437_H_
+#define TALLYVANE_BASE_CODE_PAGE_437_H_
 
 #include <array>
 #include <string>
@@ -38,4 +38,4 @@ Cp437Glyphs cp437_glyphs(bool (*can_show)(char32_t));
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_CODE_PAGE_437_H_
+#endif  // TALLYVANE_BASE_CODE_PAGE_437_H_

@@ -1,11 +1,8 @@
-#include "host/table_sink.h"
+#include "host/export_target.h"
 
 #include <tuple>
 
 #include "base/text.h"
-#include "host/csv_sink.h"
-#include "host/temp_file.h"
-#include "host/xlsx_sink.h"
 
 namespace tv {
 namespace {
@@ -37,26 +34,10 @@ std::optional<ExportTarget> parse_export_target(std::string_view text) {
   return std::nullopt;
 }
 
-bool is_derived_export_name(const ExportTarget& target, std::string_view name) {
-  return target.format == TableFormat::kCsv && CsvSink::is_table_file_name(target.path, name);
-}
-
 std::string export_target_text(const ExportTarget& target) {
   const std::string_view prefix =
       target.format == TableFormat::kXlsx ? kXlsxExportPrefix : kCsvExportPrefix;
   return std::string(prefix) + target.path;
-}
-
-void refuse_export_target(const std::string& path) {
-  refuse_replaced_target(path, "the export");
-  refuse_unreplaceable_target(path, "the export");
-}
-
-std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target, FileSharing sharing) {
-  if (target.format == TableFormat::kXlsx) {
-    return std::make_unique<XlsxSink>(target.path, XlsxSink::kSheetRows, sharing);
-  }
-  return std::make_unique<CsvSink>(target.path, sharing);
 }
 
 }  // namespace tv

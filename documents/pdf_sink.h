@@ -1,14 +1,14 @@
-#ifndef TALLYVANE_HOST_PDF_SINK_H_
-#define TALLYVANE_HOST_PDF_SINK_H_
+#ifndef TALLYVANE_DOCUMENTS_PDF_SINK_H_
+#define TALLYVANE_DOCUMENTS_PDF_SINK_H_
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "documents/forms_printer.h"
+#include "documents/pdf_renderer.h"
 #include "host/byte_sink.h"
-#include "host/forms_printer.h"
-#include "host/pdf_renderer.h"
 #include "host/printer_device.h"
 #include "host/temp_file.h"
 
@@ -64,4 +64,4 @@ class PdfSink : public PrinterDevice {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_PDF_SINK_H_
+#endif  // TALLYVANE_DOCUMENTS_PDF_SINK_H_

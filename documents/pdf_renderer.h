@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_PDF_RENDERER_H_
-#define TALLYVANE_HOST_PDF_RENDERER_H_
+#ifndef TALLYVANE_DOCUMENTS_PDF_RENDERER_H_
+#define TALLYVANE_DOCUMENTS_PDF_RENDERER_H_
 
 #include <cairo.h>
 
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "documents/forms_printer.h"
 #include "host/byte_sink.h"
-#include "host/forms_printer.h"
-#include "host/settings.h"
+#include "host/font_files.h"
+#include "host/printer_target.h"
 
 namespace tv {
 
@@ -28,14 +29,9 @@ struct InkSpan {
   double bottom;
 };
 
-// The folders the PDF printer looks through for its font file, with their subfolders, in
-// order: the user's own ($XDG_DATA_HOME/fonts, else ~/.local/share/fonts, then ~/.fonts), then
-// the machine's (/usr/local/share/fonts, /usr/share/fonts).
-std::vector<std::string> pdf_font_folders();
-
 // Throws HostError, as a renderer would, when the font is not in `font_folders` or cannot be
 // loaded: a run that prints a PDF checks it before its first question.
-void check_pdf_font(const std::vector<std::string>& font_folders = pdf_font_folders());
+void check_pdf_font(const std::vector<std::string>& font_folders = font_search_folders());
 
 // Lays each form of the emulated printer out as one PDF page, with cairo's PDF surface and a
 // monospaced font (DejaVu Sans Mono, which has every character of the PC character set), each
@@ -51,7 +47,7 @@ void check_pdf_font(const std::vector<std::string>& font_folders = pdf_font_fold
 class PdfRenderer : public FormStack {
  public:
   PdfRenderer(ByteSink& out, PdfLook look,
-              const std::vector<std::string>& font_folders = pdf_font_folders());
+              const std::vector<std::string>& font_folders = font_search_folders());
   ~PdfRenderer() override;
   PdfRenderer(const PdfRenderer&) = delete;
   PdfRenderer& operator=(const PdfRenderer&) = delete;
@@ -92,4 +88,4 @@ class PdfRenderer : public FormStack {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_PDF_RENDERER_H_
+#endif  // TALLYVANE_DOCUMENTS_PDF_RENDERER_H_

@@ -1,4 +1,4 @@
-#include "host/pdf_renderer.h"
+#include "documents/pdf_renderer.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -6,13 +6,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "base/error.h"
+#include "host/font_files.h"
 
 namespace tv {
 namespace {
@@ -95,23 +94,6 @@ Placement place_form(PdfPaper paper, double form_width, double form_length, doub
           .band_width = carriage};
 }
 
-// The first font file in `folders` and their subfolders; nothing when there is none.
-std::optional<std::string> find_font_file(const std::vector<std::string>& folders) {
-  namespace fs = std::filesystem;
-  for (const std::string& folder : folders) {
-    std::error_code error;
-    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied,
-                                           error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-      std::error_code not_regular;
-      if (entry->path().filename() == kFontFile && entry->is_regular_file(not_regular)) {
-        return entry->path().string();
-      }
-    }
-  }
-  return std::nullopt;
-}
-
 // Text in the PC character set, as the books hold it and the printer prints it, in UTF-8.
 std::string pc_text_to_utf8(std::string_view text) {
   std::string utf8;
@@ -149,7 +131,7 @@ void release_font(void* font) {
 
 // The monospaced font, opened from its file.
 cairo_font_face_t* load_font(const std::vector<std::string>& folders) {
-  const std::optional<std::string> file = find_font_file(folders);
+  const std::optional<std::string> file = find_font_file(folders, kFontFile);
   if (!file) throw HostError(kInstallFont);
   auto font = std::make_unique<OpenFont>();
   if (const FT_Error error = FT_Init_FreeType(&font->library)) {
@@ -176,22 +158,6 @@ cairo_font_face_t* load_font(const std::vector<std::string>& folders) {
 
 void check_pdf_font(const std::vector<std::string>& font_folders) {
   cairo_font_face_destroy(load_font(font_folders));
-}
-
-std::vector<std::string> pdf_font_folders() {
-  std::vector<std::string> folders;
-  const char* const home = std::getenv("HOME");
-  const char* const data_home = std::getenv("XDG_DATA_HOME");
-  const bool have_home = home != nullptr && home[0] != '\0';
-  if (data_home != nullptr && data_home[0] == '/') {
-    folders.push_back(std::string(data_home) + "/fonts");
-  } else if (have_home) {
-    folders.push_back(std::string(home) + "/.local/share/fonts");
-  }
-  if (have_home) folders.push_back(std::string(home) + "/.fonts");
-  folders.push_back("/usr/local/share/fonts");
-  folders.push_back("/usr/share/fonts");
-  return folders;
 }
 
 PdfRenderer::PdfRenderer(ByteSink& out, PdfLook look, const std::vector<std::string>& font_folders)

@@ -1,4 +1,4 @@
-#include "host/pdf_sink.h"
+#include "documents/pdf_sink.h"
 
 #include <utility>
 

@@ -1,11 +1,12 @@
-#include "host/csv_sink.h"
+#include "documents/csv_sink.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
+#include "base/code_page_437.h"
 #include "base/error.h"
-#include "host/code_page_437.h"
+#include "host/export_target.h"
 
 namespace tv {
 namespace {

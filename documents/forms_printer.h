@@ -1,12 +1,12 @@
-#ifndef TALLYVANE_HOST_FORMS_PRINTER_H_
-#define TALLYVANE_HOST_FORMS_PRINTER_H_
+#ifndef TALLYVANE_DOCUMENTS_FORMS_PRINTER_H_
+#define TALLYVANE_DOCUMENTS_FORMS_PRINTER_H_
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "host/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace tv {
 
@@ -137,4 +137,4 @@ class FormsPrinter {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_FORMS_PRINTER_H_
+#endif  // TALLYVANE_DOCUMENTS_FORMS_PRINTER_H_

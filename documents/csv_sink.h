@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_CSV_SINK_H_
-#define TALLYVANE_HOST_CSV_SINK_H_
+#ifndef TALLYVANE_DOCUMENTS_CSV_SINK_H_
+#define TALLYVANE_DOCUMENTS_CSV_SINK_H_
 
 #include <memory>
 #include <span>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/table_sink.h"
+#include "documents/table_sink.h"
 #include "host/temp_file.h"
 
 namespace tv {
@@ -59,4 +59,4 @@ class CsvSink final : public TableSink {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_CSV_SINK_H_
+#endif  // TALLYVANE_DOCUMENTS_CSV_SINK_H_

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_XLSX_SINK_H_
-#define TALLYVANE_HOST_XLSX_SINK_H_
+#ifndef TALLYVANE_DOCUMENTS_XLSX_SINK_H_
+#define TALLYVANE_DOCUMENTS_XLSX_SINK_H_
 
 #include <cstdint>
 #include <map>
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/table_sink.h"
+#include "documents/table_sink.h"
+#include "documents/xlsx_temp_files.h"
 #include "host/temp_file.h"
-#include "host/xlsx_temp_files.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -95,4 +95,4 @@ class XlsxSink final : public TableSink {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_XLSX_SINK_H_
+#endif  // TALLYVANE_DOCUMENTS_XLSX_SINK_H_

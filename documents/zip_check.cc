@@ -1,4 +1,4 @@
-#include "host/zip_check.h"
+#include "documents/zip_check.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

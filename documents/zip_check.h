@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_ZIP_CHECK_H_
-#define TALLYVANE_HOST_ZIP_CHECK_H_
+#ifndef TALLYVANE_DOCUMENTS_ZIP_CHECK_H_
+#define TALLYVANE_DOCUMENTS_ZIP_CHECK_H_
 
 // A zip archive (the container of a workbook) checked whole before it takes a file's place: its
 // end record where the file ends, its central directory complete and where the end record says,
@@ -20,4 +20,4 @@ std::optional<std::vector<std::string>> whole_zip_entries(int fd, std::string* w
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_ZIP_CHECK_H_
+#endif  // TALLYVANE_DOCUMENTS_ZIP_CHECK_H_

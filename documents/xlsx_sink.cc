@@ -1,4 +1,4 @@
-#include "host/xlsx_sink.h"
+#include "documents/xlsx_sink.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,10 +12,11 @@
 #include <cstring>
 #include <utility>
 
+#include "base/code_page_437.h"
 #include "base/error.h"
-#include "host/code_page_437.h"
+#include "documents/zip_check.h"
+#include "host/export_target.h"
 #include "host/interrupt.h"
-#include "host/zip_check.h"
 
 namespace tv {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_HOST_XLSX_TEMP_FILES_H_
-#define TALLYVANE_HOST_XLSX_TEMP_FILES_H_
+#ifndef TALLYVANE_DOCUMENTS_XLSX_TEMP_FILES_H_
+#define TALLYVANE_DOCUMENTS_XLSX_TEMP_FILES_H_
 
 // The spreadsheet library's temporary files, made by this host so that every write to them is
 // checked. The library writes a sheet's rows, and each part of the workbook before it packs it,
@@ -71,4 +71,4 @@ class XlsxTempFiles {
 
 }  // namespace tv
 
-#endif  // TALLYVANE_HOST_XLSX_TEMP_FILES_H_
+#endif  // TALLYVANE_DOCUMENTS_XLSX_TEMP_FILES_H_

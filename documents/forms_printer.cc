@@ -1,4 +1,4 @@
-#include "host/forms_printer.h"
+#include "documents/forms_printer.h"
 
 #include <algorithm>
 
@@ -6,19 +6,21 @@
 #include <emmintrin.h>
 #endif
 
+#include "documents/printer_codes.h"
+
 namespace tv {
 namespace {
 
-constexpr unsigned char kNul = 0;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kFormFeed = 12;
-constexpr unsigned char kReturn = 13;
-constexpr unsigned char kShiftIn = 15;  // condensed type on
-constexpr unsigned char kDc2 = 18;      // condensed type off
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kSpace = 32;
-constexpr unsigned char kDel = 127;
+using printer_codes::kDc2;
+using printer_codes::kDel;
+using printer_codes::kEscape;
+using printer_codes::kFormFeed;
+using printer_codes::kLineFeed;
+using printer_codes::kNul;
+using printer_codes::kReturn;
+using printer_codes::kShiftIn;
+using printer_codes::kSpace;
+using printer_codes::kTab;
 
 constexpr int kTabEvery = 8;
 constexpr int kMaxTabStops = 32;
@@ -28,93 +30,6 @@ constexpr int kSevenSeventySeconds = 21;  // 7/72 inch
 constexpr int kMaxFormInches = 22;
 // A form is at least an inch long: a few bytes must not feed thousands of empty forms.
 constexpr int kShortestForm = kLineStepsPerInch;
-
-// How many parameter bytes follow ESC `command` before its data, or -1 for a command the
-// printer does not know (skipped as the two bytes ESC and the command).
-int parameter_count(unsigned char command) {
-  switch (command) {
-    case 14:
-    case 15:
-    case '0':
-    case '1':
-    case '2':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-    case '<':
-    case '=':
-    case '>':
-    case '#':
-    case '@':
-    case 'E':
-    case 'F':
-    case 'G':
-    case 'H':
-    case 'M':
-    case 'P':
-    case 'g':
-    case 'O':
-    case 'T':
-      return 0;
-    case 25:
-    case ' ':
-    case '!':
-    case '%':
-    case '+':
-    case '-':
-    case '/':
-    case '3':
-    case 'A':
-    case 'C':
-    case 'I':
-    case 'J':
-    case 'N':
-    case 'Q':
-    case 'R':
-    case 'S':
-    case 'U':
-    case 'W':
-    case 'a':
-    case 'i':
-    case 'j':
-    case 'k':
-    case 'l':
-    case 'm':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-    case 'w':
-    case 'x':
-    // Tab stops and the vertical tab channels: their list ends at a NUL.
-    case 'D':
-    case 'B':
-    case 'b':
-      return 1;
-    case '$':
-    case '\\':
-    case '?':
-    case 'e':
-    case 'f':
-    case 'c':
-    case 'K':
-    case 'L':
-    case 'Y':
-    case 'Z':
-      return 2;
-    case ':':
-    case '*':
-    case '^':
-    case '(':
-      return 3;
-    default:
-      return -1;
-  }
-}
 
 // The first byte from `p` on that is not text (a control code or DEL), or `end`: sixteen bytes
 // a step, for a counted report passes over millions of them.
@@ -296,7 +211,7 @@ void FormsPrinter::escape(unsigned char command) {
     default:
       break;
   }
-  params_wanted_ = parameter_count(command);
+  params_wanted_ = printer_codes::parameter_count(command);
   params_got_ = 0;
   if (params_wanted_ > 0) state_ = State::kParameters;
 }

@@ -1,4 +1,4 @@
-#include "host/xlsx_temp_files.h"
+#include "documents/xlsx_temp_files.h"
 
 #include <unistd.h>
 #include <xlsxwriter.h>
