@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
+#include "checker/check.h"
 #include "host/byte_sink.h"
 #include "host/file_system.h"
 #include "host/interrupt.h"
@@ -31,8 +33,6 @@
 #include "spread3/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
-#include "tools/books.h"
-#include "tools/check.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 

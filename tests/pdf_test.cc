@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "framework/version.h"
 #include "host/pdf_renderer.h"
 #include "host/pdf_sink.h"
 #include "records/books_format.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 extern char** environ;
 

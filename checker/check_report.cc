@@ -1,4 +1,4 @@
-#include "tools/check_report.h"
+#include "checker/check_report.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_RECORDS_H_
-#define TALLYVANE_TOOLS_CHECK_RECORDS_H_
+#ifndef TALLYVANE_CHECKER_CHECK_RECORDS_H_
+#define TALLYVANE_CHECKER_CHECK_RECORDS_H_
 
 // The check's reading of a books file: every record through the reports' own reader
 // (RecordFiles) by the books' field tables, every field kept (a number with its text too), so
@@ -66,4 +66,4 @@ std::string trap_words(ReadOutcome outcome, std::string_view programs, int step)
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_RECORDS_H_
+#endif  // TALLYVANE_CHECKER_CHECK_RECORDS_H_

@@ -1,4 +1,4 @@
-#include "tools/check_sums.h"
+#include "checker/check_sums.h"
 
 #include <algorithm>
 #include <functional>

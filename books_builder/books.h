@@ -1,10 +1,10 @@
-#ifndef TALLYVANE_TOOLS_BOOKS_H_
-#define TALLYVANE_TOOLS_BOOKS_H_
+#ifndef TALLYVANE_BOOKS_BUILDER_BOOKS_H_
+#define TALLYVANE_BOOKS_BUILDER_BOOKS_H_
 
 // Books for tests, benchmarks and demonstrations: the bytes of every kind of data file the
 // reports read (parameter record, password file, Control file, Master file, transaction files),
-// built with the same record writer the programs use, and a dump that shows a file's records
-// field by field and where they are damaged.
+// built by the books' format with the same record writer the programs use; the demo books and
+// large generated books, written into a folder never over books without being asked.
 //
 // Every builder returns the file's bytes; write_file() puts bytes into a directory. Numeric
 // fields are tv::Number so that a test can store any value (num("12.5"), num("-3"), 0).
@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "base/number.h"
+#include "books_builder/books_files.h"
 #include "host/settings.h"
 #include "records/books_format.h"
-#include "tools/books_files.h"
+#include "records/record_format.h"
 
 namespace tv::books {
 
@@ -155,6 +156,9 @@ struct MasterFile {
 
 std::string master_header(Number record_count, const std::array<Number, 3>& header_numbers = {});
 std::string account_record(const Account& account);
+// The 61 values of an account record in file order, viewing `a` (which must outlive them): for
+// a writer that streams many records through one buffer of values.
+void account_values(const Account& a, std::vector<Value>& values);
 // The header and then every account record.
 std::string master_file(const MasterFile& master);
 
@@ -193,6 +197,8 @@ struct TransactionFile {
 
 std::string transaction_header(const TransactionHeader& header);
 std::string transaction_record(const Transaction& transaction);
+// The 11 values of a transaction record in file order, viewing `t` (which must outlive them).
+void transaction_values(const Transaction& t, std::vector<Value>& values);
 std::string transaction_file(const TransactionFile& file);
 
 // ---- Writing books ----
@@ -243,4 +249,4 @@ void write_generated_transactions(int64_t n, const std::string& dir, std::string
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_BOOKS_H_
+#endif  // TALLYVANE_BOOKS_BUILDER_BOOKS_H_

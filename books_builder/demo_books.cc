@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/books.h"
-#include "tools/books_records.h"
+#include "books_builder/books.h"
+#include "books_builder/books_records.h"
 
 namespace tv::books {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_LEDGER_H_
-#define TALLYVANE_TOOLS_CHECK_LEDGER_H_
+#ifndef TALLYVANE_CHECKER_CHECK_LEDGER_H_
+#define TALLYVANE_CHECKER_CHECK_LEDGER_H_
 
 // The check of a system's Control file and Master file, read as spread12 and spread3 read
 // them: record 1 and the company table of the Control file, then the Master header and every
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/check_report.h"
 #include "records/record_file.h"
-#include "tools/check_report.h"
 
 namespace tv::books {
 
@@ -69,4 +69,4 @@ MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckR
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_LEDGER_H_
+#endif  // TALLYVANE_CHECKER_CHECK_LEDGER_H_

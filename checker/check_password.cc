@@ -1,13 +1,13 @@
-// The password file's part of tools/check_files.h.
+// The password file's part of checker/check_files.h.
 
 #include <map>
 #include <string>
 
 #include "base/error.h"
+#include "checker/check_files.h"
+#include "checker/check_records.h"
 #include "framework/password.h"
 #include "records/books_format.h"
-#include "tools/check_files.h"
-#include "tools/check_records.h"
 
 namespace tv::books {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "checker/check.h"
 
 #include <algorithm>
 #include <array>
@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "base/text.h"
+#include "checker/check_files.h"
+#include "checker/check_folder.h"
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
 #include "framework/startup.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
-#include "tools/check_files.h"
-#include "tools/check_folder.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
 
 namespace tv::books {
 namespace {

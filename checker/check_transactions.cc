@@ -1,11 +1,11 @@
-// The transaction file's part of tools/check_files.h.
+// The transaction file's part of checker/check_files.h.
 
 #include <string>
 
+#include "checker/check_files.h"
+#include "checker/check_records.h"
+#include "checker/check_sums.h"
 #include "records/books_format.h"
-#include "tools/check_files.h"
-#include "tools/check_records.h"
-#include "tools/check_sums.h"
 #include "transprt/pass.h"
 #include "transprt/transaction_file.h"
 

@@ -1,4 +1,4 @@
-// The Control file's part of tools/check_ledger.h: record 1 and the company table.
+// The Control file's part of checker/check_ledger.h: record 1 and the company table.
 
 #include <algorithm>
 #include <array>
@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
 #include "records/books_format.h"
 #include "spread12/layout.h"
 #include "spread12/menu.h"
 #include "spread3/menu.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
 #include "transprt/menu.h"
 
 namespace tv::books {

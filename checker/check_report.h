@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_REPORT_H_
-#define TALLYVANE_TOOLS_CHECK_REPORT_H_
+#ifndef TALLYVANE_CHECKER_CHECK_REPORT_H_
+#define TALLYVANE_CHECKER_CHECK_REPORT_H_
 
 // What `tvbooks check` found in a set of books: one finding a damaged or doubtful record, in
 // the form compilers use ("FILE:RECORD: error: ..."), a summary a file and a total, as text
@@ -76,4 +76,4 @@ std::string json_string(std::string_view text);
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_REPORT_H_
+#endif  // TALLYVANE_CHECKER_CHECK_REPORT_H_

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_SUMS_H_
-#define TALLYVANE_TOOLS_CHECK_SUMS_H_
+#ifndef TALLYVANE_CHECKER_CHECK_SUMS_H_
+#define TALLYVANE_CHECKER_CHECK_SUMS_H_
 
 // The sums the reports make of the books' amounts, made by the reports' own code in the
 // reports' own order, so that an amount that takes a total past the largest number (1E63, the
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/number.h"
+#include "checker/check_report.h"
 #include "framework/tally.h"
 #include "records/record_file.h"
-#include "tools/check_report.h"
 #include "transprt/layout.h"
 
 namespace tv::books {
@@ -80,4 +80,4 @@ class ListingSums {
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_SUMS_H_
+#endif  // TALLYVANE_CHECKER_CHECK_SUMS_H_

@@ -1,4 +1,4 @@
-// The Master file's part of tools/check_ledger.h: the header, every account record the reports
+// The Master file's part of checker/check_ledger.h: the header, every account record the reports
 // read, the keys and the companies.
 
 #include <algorithm>
@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
+#include "checker/check_sums.h"
 #include "ledger/account_sequence.h"
 #include "ledger/master_file.h"
 #include "records/books_format.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
-#include "tools/check_sums.h"
 
 namespace tv::books {
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/check_records.h"
+#include "checker/check_records.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "base/error.h"
-#include "tools/check_report.h"
+#include "checker/check_report.h"
 
 namespace tv::books {
 namespace {

@@ -9,20 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "books_builder/books.h"
+#include "books_builder/books_files.h"
+#include "books_builder/books_records.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
-#include "tools/books.h"
-#include "tools/books_files.h"
-#include "tools/books_records.h"
 
 namespace tv::books {
 namespace {
 
-using detail::account_values;
 using detail::mix;
 using detail::pad_number;
 using detail::record_of;
-using detail::transaction_values;
 
 struct GeneratedCompany {
   std::string_view number;
