@@ -4,7 +4,12 @@ namespace tv {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-constexpr char kCtrlZ = 0x1A;
+
+char small_letter(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
 
 void append_printable(std::string& out, char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -24,12 +29,6 @@ void append_printable(std::string& out, char c) {
     out += c;
   }
 }
-
-char small_letter(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);

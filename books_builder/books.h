@@ -61,8 +61,8 @@ struct Parameters {
   std::string parameter_text_2;   // field 2
   std::string parameter_text_3;   // field 3
   std::string highest_drive;      // field 4: "A" to "H", or empty (asked at set-up)
-  std::string password_gate_off;  // field 5: "YES" switches the password gate off
-  std::string open_messages_off;  // field 6: "Y" hides the opener's success message
+  std::string password_gate_off;  // field 5: kGateOffMark switches the password gate off
+  std::string open_messages_off;  // field 6: kOpenMessagesOffMark hides "Opened file" lines
 };
 
 std::string parameter_file(const Parameters& parameters);
@@ -120,23 +120,23 @@ std::string control_file(const ControlFile& control);
 
 // All 61 fields of an account record, in file order.
 struct Account {
-  std::string account_no;                  // field 1, up to 6 characters
-  std::array<Number, 12> plan{};           // fields 2 to 13, fiscal periods 1 to 12
-  std::array<Number, 12> actual{};         // fields 14 to 25
-  std::array<Number, 12> encumbrance{};    // fields 26 to 37
-  std::array<Number, 12> extra_amounts{};  // fields 38 to 49
-  std::string description;                 // field 50: kEndMark ends the chart, "" is blank
-  Number extra_number_1;                   // field 51
-  std::string center;                      // field 52, up to 7 characters
-  std::string company_no;                  // field 53, up to 2 characters
-  std::string drcr_flag = "D";             // field 54: "D" debit, "C" credit
-  Number extra_number_2;                   // field 55
-  Number extra_number_3;                   // field 56
-  Number extra_number_4;                   // field 57
-  std::string remark;                      // field 58
-  std::string extra_text_1;                // field 59
-  std::string extra_text_2;                // field 60
-  std::string extra_text_3;                // field 61
+  std::string account_no;                       // field 1, up to 6 characters
+  std::array<Number, 12> plan{};                // fields 2 to 13, fiscal periods 1 to 12
+  std::array<Number, 12> actual{};              // fields 14 to 25
+  std::array<Number, 12> encumbrance{};         // fields 26 to 37
+  std::array<Number, 12> extra_amounts{};       // fields 38 to 49
+  std::string description;                      // field 50: kEndMark ends the chart, "" is blank
+  Number extra_number_1;                        // field 51
+  std::string center;                           // field 52, up to 7 characters
+  std::string company_no;                       // field 53, up to 2 characters
+  std::string drcr_flag{ledger::kDebitLetter};  // field 54: kDebitLetter or kCreditLetter
+  Number extra_number_2;                        // field 55
+  Number extra_number_3;                        // field 56
+  Number extra_number_4;                        // field 57
+  std::string remark;                           // field 58
+  std::string extra_text_1;                     // field 59
+  std::string extra_text_2;                     // field 60
+  std::string extra_text_3;                     // field 61
 };
 
 // The chart's end record as the maintenance programs write it: description kEndMark, key
@@ -171,14 +171,14 @@ struct TransactionHeader {
 
 // The eleven fields of a transaction record, in file order.
 struct Transaction {
-  std::string entry_type;  // "E" encumbrance or "A" actual
+  std::string entry_type;  // kEncumbranceLetter or kActualLetter
   Number number;           // not used by the listing
   std::string account_no;
   Number amount;
   std::string description;  // kEndMark ends the file
   std::string center;
   std::string company_no;  // empty: a record the listing skips
-  std::string drcr_code;   // "D" or "C"
+  std::string drcr_code;   // kDebitLetter or kCreditLetter
   std::string posting_code;
   std::string date;
   std::string entry_date;
@@ -186,7 +186,8 @@ struct Transaction {
 
 // The end record: description kEndMark, the given type, Dr/Cr code and amount (the listing
 // still adds its amount into the grand totals), other texts empty.
-Transaction end_transaction(std::string entry_type = "A", std::string drcr_code = "C",
+Transaction end_transaction(std::string entry_type = std::string(ledger::kActualLetter),
+                            std::string drcr_code = std::string(ledger::kCreditLetter),
                             Number amount = {});
 
 struct TransactionFile {

@@ -25,7 +25,6 @@ namespace {
 constexpr size_t kYearFileNameLength = 8;
 constexpr size_t kYearAt = 4;  // after GCTL and GLMS
 constexpr size_t kMonthYearAt = 3;
-constexpr std::string_view kGateOff = "YES";
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -127,7 +126,7 @@ bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport&
                      " bytes, the programs read one: record 1 runs on, or the "
                      "file is not the parameter record");
     }
-    gate_on = r.text(ledger::kParamPasswordGateOff) != kGateOff;
+    gate_on = r.text(ledger::kParamPasswordGateOff) != ledger::kGateOffMark;
   });
   return gate_on;
 }

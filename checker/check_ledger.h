@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checker/check_report.h"
+#include "ledger/key_table.h"
 #include "records/record_file.h"
 
 namespace tv::books {
@@ -50,10 +51,9 @@ class MasterIndex {
   bool has_account(std::string_view account_number) const;
 
  private:
-  static constexpr size_t kKeyBytes = 15;
   static constexpr size_t kAccountBytes = 8;
   struct Entry {
-    std::array<char, kKeyBytes> key{};
+    std::array<char, ledger::kKeyWidth> key{};
     uint8_t length = 0;
     uint32_t record = 0;
     std::string_view view() const { return {key.data(), length}; }

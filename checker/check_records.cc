@@ -5,12 +5,13 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "checker/check_report.h"
+#include "records/record_format.h"
 
 namespace tv::books {
 namespace {
 
-constexpr size_t kShownCharacters = 40;
 // A number's magnitude from 10^this on is more than the system's numbers hold.
 constexpr int kLargestPower = 63;
 
@@ -118,8 +119,13 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
   return std::nullopt;
 }
 
+bool is_end_of_file_mark(RecordFiles& files, int n, int64_t r) {
+  return r == files.record_capacity(n) &&
+         files.raw_record(n, r) == std::string_view(&grammar::kEndOfFileMark, 1);
+}
+
 std::string shown_text(std::string_view text) {
-  const size_t n = std::min(text.size(), kShownCharacters);
+  const size_t n = std::min(text.size(), kQuotedBytes);
   std::string out = "\"" + escaped(text.substr(0, n)) + "\"";
   if (text.size() > n) out += " (" + std::to_string(text.size()) + " characters)";
   return out;

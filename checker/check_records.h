@@ -56,8 +56,12 @@ class RecordReader {
 // number, spaces after it, or an empty field.
 std::optional<std::string> number_text_problem(std::string_view text, const Number& value);
 
+// True when record `r` of open file `n` is the DOS end-of-file mark after the last record: a
+// last record that holds a lone Ctrl-Z. It is no record, and no report reads it.
+bool is_end_of_file_mark(RecordFiles& files, int n, int64_t r);
+
 // `text` for a message: quoted, bytes that are not printable escaped (\n, ^Z, \xNN), cut
-// after 40 characters.
+// after the 40 bytes a message quotes, with the count of its characters.
 std::string shown_text(std::string_view text);
 
 // "the end of the file (EF)" or "a short record (RE)" with what stops where: "spread12 and

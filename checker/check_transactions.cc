@@ -15,11 +15,6 @@ namespace {
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
-constexpr std::string_view kEncumbrance = "E";
-constexpr std::string_view kActual = "A";
-constexpr std::string_view kDebit = "D";
-constexpr std::string_view kCredit = "C";
-constexpr std::string_view kEndOfFileMark = "\x1A";
 
 struct ListingScan {
   int64_t capacity = 0;
@@ -32,13 +27,13 @@ struct ListingScan {
 
 void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
   const std::string& type = r.text(ledger::kTrnEntryType);
-  if (type != kEncumbrance && type != kActual) {
+  if (type != ledger::kEncumbranceLetter && type != ledger::kActualLetter) {
     report.add(record, Severity::kWarning,
                "entry type " + shown_text(type) +
                    " is neither E nor A: transprt counts the amount as an actual credit");
   }
   const std::string& code = r.text(ledger::kTrnDrCrCode);
-  if (code != kDebit && code != kCredit) {
+  if (code != ledger::kDebitLetter && code != ledger::kCreditLetter) {
     report.add(record, Severity::kWarning,
                "Dr/Cr code " + shown_text(code) +
                    " is neither D nor C: transprt counts the amount as an actual credit");
@@ -96,10 +91,7 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
   }
   if (outcome == ReadOutcome::kEndOfFile) {
     scan.ended = true;
-    if (record == scan.capacity &&
-        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
-      return;
-    }
+    if (is_end_of_file_mark(files, kTransactionFileNumber, record)) return;
     report.add(record, Severity::kWarning,
                "the file ends, or a Ctrl-Z stands, inside this record: transprt's listing ends "
                "here with \"" +
@@ -150,10 +142,7 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
       check_record(files, r, record, master, scan, report);
       continue;
     }
-    if (record == scan.capacity &&
-        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
-      continue;
-    }
+    if (is_end_of_file_mark(files, kTransactionFileNumber, record)) continue;
     if (scan.unread_first == 0) scan.unread_first = record;
     scan.unread_last = record;
   }

@@ -7,13 +7,12 @@ namespace tv::ledger {
 namespace {
 
 constexpr std::string_view kLeftOutCenter = "0000000";
-constexpr std::string_view kCreditFlag = "C";
 
 }  // namespace
 
 bool left_out(const AccountRecord& account, AccountScope scope) {
   return account.is_blank() || account.center == kLeftOutCenter ||
-         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditFlag);
+         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditLetter);
 }
 
 void ChartPass::prepare(Run& run) {
