@@ -10,11 +10,8 @@
 #include "checker/check_records.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "records/books_format.h"
-#include "spread12/layout.h"
-#include "spread12/menu.h"
-#include "spread3/menu.h"
-#include "transprt/menu.h"
 
 namespace tv::books {
 namespace {

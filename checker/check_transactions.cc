@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "checker/check_files.h"
 #include "checker/check_records.h"
-#include "checker/check_sums.h"
+#include "ledger/listing_totals.h"
+#include "ledger/report_stops.h"
 #include "records/books_format.h"
-#include "transprt/pass.h"
-#include "transprt/transaction_file.h"
 
 namespace tv::books {
 namespace {
@@ -15,12 +15,13 @@ namespace {
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
+constexpr std::string_view kOverflow = "OF";
 
 struct ListingScan {
   int64_t capacity = 0;
   bool ended = false;    // the listing ends: at the end record, or at a Ctrl-Z
   bool stopped = false;  // the listing stops at the error trap before here
-  ListingSums sums;
+  ledger::ListingSums sums;
   int64_t unread_first = 0;
   int64_t unread_last = 0;
 };
@@ -60,15 +61,19 @@ void check_against_master(const RecordReader& r, int64_t record, const MasterInd
   }
 }
 
-// The record's amount into the listing's totals, as the listing adds it.
-void add_amount(const RecordReader& r, int64_t record, bool end_record, ListingScan& scan,
-                CheckReport& report) {
+// The record (a transaction or the end record) into the listing's totals, as the listing takes
+// it.
+void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kind,
+                ListingScan& scan, CheckReport& report) {
   if (scan.stopped) return;
-  const transprt::Category column =
-      transprt::totals_category(r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode));
-  if (scan.sums.add(r.number(ledger::kTrnAmount), column, r.text(ledger::kTrnCompanyNo),
-                    r.text(ledger::kTrnCenter), end_record)) {
+  try {
+    scan.sums.take(
+        {kind, record, r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode),
+         r.number(ledger::kTrnAmount), r.text(ledger::kTrnCompanyNo), r.text(ledger::kTrnCenter)},
+        [](ledger::ListingLevel /*level*/, const ledger::ListingTotals& /*totals*/) {}, [] {});
     return;
+  } catch (const RunError& e) {
+    if (e.code() != kOverflow) throw;
   }
   scan.stopped = true;
   report.add(record, Severity::kError,
@@ -99,13 +104,14 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
     return;
   }
   if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
-  if (r.text(ledger::kTrnDescription) == ledger::kEndMark) {
+  const ledger::ListingRecord kind =
+      ledger::listing_record(r.text(ledger::kTrnDescription), r.text(ledger::kTrnCompanyNo));
+  if (kind == ledger::ListingRecord::kSkipped) return;  // no trace on the listing
+  add_amount(r, record, kind, scan, report);
+  if (kind == ledger::ListingRecord::kEnd) {
     scan.ended = true;
-    add_amount(r, record, true, scan, report);
     return;
   }
-  if (r.text(ledger::kTrnCompanyNo).empty()) return;  // a record the listing passes over
-  add_amount(r, record, false, scan, report);
   check_codes(r, record, report);
   check_against_master(r, record, master, report);
 }

@@ -15,6 +15,14 @@ bool left_out(const AccountRecord& account, AccountScope scope) {
          (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditLetter);
 }
 
+Break break_for(const AccountRecord& account, bool any_went_in, std::string_view last_company,
+                std::string_view last_center) {
+  if (!any_went_in) return Break::kFirst;
+  if (account.company_no != last_company) return Break::kCompany;
+  if (account.center != last_center) return Break::kCenter;
+  return Break::kNone;
+}
+
 void ChartPass::prepare(Run& run) {
   const Number record_count = read_master_header(run);
   companies_.load(run);
@@ -59,15 +67,7 @@ bool ChartPass::next(Run& run, bool show_progress) {
     if (!left_out(account_, scope_)) break;
   }
   company_name_ = companies_.name_of(account_.company_no);
-  if (!any_went_in_) {
-    break_ = Break::kFirst;
-  } else if (account_.company_no != last_company_) {
-    break_ = Break::kCompany;
-  } else if (account_.center != last_center_) {
-    break_ = Break::kCenter;
-  } else {
-    break_ = Break::kNone;
-  }
+  break_ = break_for(account_, any_went_in_, last_company_, last_center_);
   has_current_ = true;
   return true;
 }
