@@ -18,9 +18,6 @@ namespace {
 
 using ledger::kControlFileNumber;
 
-constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
-constexpr std::string_view kSpreadsheets = "spread12 and spread3";
-
 // A printer's line spacing in 1/216 inch, as the codes the reports send set it.
 constexpr int kSixthOfAnInch = 36;
 constexpr int kFormLength = 11 * 216;  // an 11-inch continuous form
@@ -94,10 +91,9 @@ std::string first_month_stops(const Number& month) {
 
 void check_control_values(const RecordReader& record, CheckReport& report) {
   if (auto misread = record.misread_number()) report.add(1, Severity::kWarning, *misread);
-  const Number style = record.number(ledger::kCtlLineStyle).round_to(0);
-  if (style < Number::from_int(1) || style > Number::from_int(5)) {
+  if (!line_style_in_range(record.number(ledger::kCtlLineStyle))) {
     report.add(1, Severity::kWarning,
-               "line style " + style.bare_text() +
+               "line style " + record.number(ledger::kCtlLineStyle).round_to(0).bare_text() +
                    " lies outside 1 to 5: the input fields are drawn with dots, as style 1");
   }
   const Number month = record.number(ledger::kCtlFirstMonth);

@@ -21,8 +21,6 @@ namespace {
 
 using ledger::kMasterFileNumber;
 
-constexpr std::string_view kSpreadsheets = "spread12 and spread3";
-
 // What the pass over the account records found that the findings at its end need.
 struct MasterScan {
   int64_t table_size = 0;  // n: the records 2 to n + 1 the reports may read

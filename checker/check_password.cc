@@ -14,8 +14,6 @@ namespace {
 
 using ledger::kPasswordFileNumber;
 
-constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
-
 // Why no five keystrokes at the gate match the stored password; empty when some do. The
 // entry is five keystrokes, upper-cased.
 std::string unmatchable(const std::string& stored, const std::string& clear) {

@@ -18,6 +18,10 @@
 
 namespace tv::books {
 
+// The programs a finding names: every program, or the two spreadsheets.
+inline constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
+inline constexpr std::string_view kSpreadsheets = "spread12 and spread3";
+
 // How a record read ended, as the reports' reader ends it.
 enum class ReadOutcome {
   kRead,         // every field read

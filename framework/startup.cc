@@ -188,10 +188,9 @@ void read_control_record(Run& run) {
 void set_field_look(Run& run) {
   const StepMarker step(run, kStepFieldLook);
   // A style the books should not hold draws with the first style's dots.
-  const Number style = run.control.line_style.round_to(0);
   size_t index = 0;
-  if (style >= Number::from_int(1) && style <= Number::from_int(5)) {
-    index = static_cast<size_t>(style.to_whole() - 1);
+  if (line_style_in_range(run.control.line_style)) {
+    index = static_cast<size_t>(run.control.line_style.round_to(0).to_whole() - 1);
   }
   run.fill_line = std::string(kFieldLineLength, kLineStyleChars[index]);
   run.blank_line = std::string(kFieldLineLength, ' ');
@@ -214,6 +213,12 @@ int printer_code(std::string_view text) {
   if (code < Number::from_int(kLowestPrinterCode)) return kLowestPrinterCode;
   if (code > Number::from_int(kHighestPrinterCode)) return kHighestPrinterCode;
   return static_cast<int>(code.to_whole());
+}
+
+bool line_style_in_range(const Number& line_style) {
+  const Number style = line_style.round_to(0);
+  return style >= Number::from_int(1) &&
+         style <= Number::from_int(static_cast<int64_t>(kLineStyleChars.size()));
 }
 
 bool printer_code_in_range(std::string_view text) {
