@@ -226,7 +226,7 @@ void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
   const auto accounts = static_cast<int64_t>(records.size());
   std::vector<TwelveMonthRun> twelve;
   std::vector<WindowRun> windows;
-  windows.reserve(2 * kWindows);
+  windows.reserve(size_t{2} * kWindows);
   for (const BalanceMode mode : {BalanceMode::kAllBalances, BalanceMode::kPlanOnly}) {
     const bool all_balances = mode == BalanceMode::kAllBalances;
     if (amounts.may_overflow(accounts, 0, kLastMonth, all_balances)) twelve.emplace_back(mode);

@@ -434,7 +434,7 @@ std::function<void(Books&)> with_listing(std::vector<books::Transaction> records
 }
 
 // Books on which a run and the check meet one rule of the reports: what the run shows and
-// what the check says of it.
+// what the check says of it. The Master and Control files' rules first.
 void shared_rule_cases(std::vector<DamageCase>& cases) {
   // The key table's size: the header's count rounded to a whole number (1.5 reads two
   // accounts, and not the end record), and at most 10^18 entries.
@@ -473,6 +473,10 @@ void shared_rule_cases(std::vector<DamageCase>& cases) {
         "the company count 1.9 does not match the 2 companies in the table: the reports look "
         "up only the first 1"));
   }
+}
+
+// The Control record's printer codes and line style, and the listing's totals.
+void shared_code_and_totals_cases(std::vector<DamageCase>& cases) {
   // The printer codes, rounded and kept within a byte: 27, 15, 255, 0 after the condensed
   // report's title.
   {
@@ -774,6 +778,7 @@ std::vector<DamageCase> damage_cases() {
 
   // ---- Rules the reports and the check share ----
   shared_rule_cases(cases);
+  shared_code_and_totals_cases(cases);
 
   // ---- Parameter record: read first of all, in every program (111) ----
   for (Program p : kPrograms) {

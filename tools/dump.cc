@@ -172,6 +172,91 @@ FieldSplit split_fields(std::string_view record, int64_t offset) {
   return RecordSplitter(record, offset).split();
 }
 
+// The fields of a record, one a line, and the text readers skip after a closing quote.
+void append_fields(std::string& out, std::string_view record, const FieldSplit& split) {
+  if (split.fields.empty()) out += "  (no fields)\n";
+  for (size_t k = 0; k < split.fields.size(); ++k) {
+    const FieldSplit::Piece& piece = split.fields[k];
+    std::string_view text = record.substr(piece.begin, piece.end - piece.begin);
+    // The spaces that fill the record after its last field are not part of the field.
+    if (!piece.quoted && k + 1 == split.fields.size()) {
+      const size_t last = text.find_last_not_of(' ');
+      text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    }
+    out += "  field " + std::to_string(k + 1) + ": " + shown(text) + "\n";
+    const size_t skipped_end = piece.skipped.find_last_not_of(' ');
+    if (skipped_end != std::string_view::npos) {
+      out += "  skipped: " + shown(piece.skipped.substr(0, skipped_end + 1)) + "\n";
+    }
+  }
+}
+
+// Where the record ends: the faults of its length and its CR LF. Returns where its fields and
+// their filling end.
+size_t append_record_end(std::string& out, std::string_view record, const FieldSplit& split,
+                         int64_t offset, size_t length) {
+  const auto at = [&](size_t i) { return std::to_string(offset + static_cast<int64_t>(i)); };
+  if (record.size() < length) {
+    out += "  ! ends early: the file ends after " + std::to_string(record.size()) + " of " +
+           std::to_string(length) + " bytes\n";
+  }
+  if (split.cr == std::string_view::npos) {
+    if (record.size() == length) {
+      out +=
+          "  ! no CR LF: the fields run to the end of the record (a record too long, or the "
+          "wrong record length)\n";
+    }
+    return record.size();
+  }
+  if (split.cr + 1 >= record.size() || record[split.cr + 1] != kLf) {
+    out += "  ! CR at offset " + at(split.cr) + " is not followed by LF\n";
+    return split.cr;
+  }
+  if (split.cr + 2 != length) {
+    out += "  ! CR LF at offsets " + at(split.cr) + "-" + at(split.cr + 1) + ", expected at " +
+           at(length - 2) + "-" + at(length - 1) + ": the record is " +
+           std::to_string(length - 2 - split.cr) +
+           (length - 2 - split.cr == 1 ? " byte" : " bytes") +
+           " short (or the record length is wrong)\n";
+    if (split.cr + 2 < record.size()) {
+      out += "  after CR LF: " + shown(record.substr(split.cr + 2)) + "\n";
+    }
+  }
+  return split.cr;
+}
+
+// The bytes before `fields_end` that stop or mislead the readers.
+void append_byte_faults(std::string& out, std::string_view record, const FieldSplit& split,
+                        int64_t offset, size_t fields_end) {
+  ByteFault ctrl_z;
+  ByteFault nul;
+  ByteFault line_feed;
+  // A quoted string is read whole up to its closing quote, whatever else it holds (a scrambled
+  // password may hold a NUL or a CR); a line feed ends the record and a Ctrl-Z the file even
+  // there.
+  std::vector<bool> quoted(record.size(), false);
+  for (const FieldSplit::Piece& piece : split.fields) {
+    if (!piece.quoted) continue;
+    for (size_t i = piece.begin; i < piece.end; ++i) quoted[i] = true;
+  }
+  for (size_t i = 0; i < fields_end; ++i) {
+    const int64_t where = offset + static_cast<int64_t>(i);
+    if (record[i] == kEndOfFileMark) ctrl_z.add(where);
+    if (record[i] == kLf) line_feed.add(where);
+    if (quoted[i]) continue;
+    if (record[i] == '\0') nul.add(where);
+  }
+  report(out, ctrl_z, "Ctrl-Z", "Ctrl-Z bytes", "readers take it as the end of the file");
+  report(out, nul, "NUL byte", "NUL bytes", "");
+  report(out, line_feed, "line feed", "line feeds",
+         "among the fields, readers stop with a short record");
+  report(out, split.binary_outside_quotes, "binary byte outside quotes",
+         "binary bytes outside quotes", "");
+  report(out, split.skipped_after_quote, "text after a closing quote",
+         "texts after a closing quote", "readers skip it");
+  if (split.unclosed_quote) out += "  ! a quote that is never closed\n";
+}
+
 }  // namespace
 
 std::string dump_summary(int64_t size, int record_length) {
@@ -202,80 +287,9 @@ std::string dump_record(std::string_view record, int64_t number, int64_t offset,
   }
 
   const FieldSplit split = split_fields(record, offset);
-  if (split.fields.empty()) out += "  (no fields)\n";
-  for (size_t k = 0; k < split.fields.size(); ++k) {
-    const FieldSplit::Piece& piece = split.fields[k];
-    std::string_view text = record.substr(piece.begin, piece.end - piece.begin);
-    // The spaces that fill the record after its last field are not part of the field.
-    if (!piece.quoted && k + 1 == split.fields.size()) {
-      const size_t last = text.find_last_not_of(' ');
-      text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-    }
-    out += "  field " + std::to_string(k + 1) + ": " + shown(text) + "\n";
-    const size_t skipped_end = piece.skipped.find_last_not_of(' ');
-    if (skipped_end != std::string_view::npos) {
-      out += "  skipped: " + shown(piece.skipped.substr(0, skipped_end + 1)) + "\n";
-    }
-  }
-
-  // Where the record ends.
-  const auto at = [&](size_t i) { return std::to_string(offset + static_cast<int64_t>(i)); };
-  size_t fields_end = record.size();  // bytes before this belong to the fields and the filling
-  if (record.size() < length) {
-    out += "  ! ends early: the file ends after " + std::to_string(record.size()) + " of " +
-           std::to_string(length) + " bytes\n";
-  }
-  if (split.cr == std::string_view::npos) {
-    if (record.size() == length) {
-      out +=
-          "  ! no CR LF: the fields run to the end of the record (a record too long, or the "
-          "wrong record length)\n";
-    }
-  } else if (split.cr + 1 >= record.size() || record[split.cr + 1] != kLf) {
-    out += "  ! CR at offset " + at(split.cr) + " is not followed by LF\n";
-    fields_end = split.cr;
-  } else {
-    fields_end = split.cr;
-    if (split.cr + 2 != length) {
-      out += "  ! CR LF at offsets " + at(split.cr) + "-" + at(split.cr + 1) + ", expected at " +
-             at(length - 2) + "-" + at(length - 1) + ": the record is " +
-             std::to_string(length - 2 - split.cr) +
-             (length - 2 - split.cr == 1 ? " byte" : " bytes") +
-             " short (or the record length is wrong)\n";
-      if (split.cr + 2 < record.size()) {
-        out += "  after CR LF: " + shown(record.substr(split.cr + 2)) + "\n";
-      }
-    }
-  }
-
-  // Bytes that stop or mislead the readers, before the record's end.
-  ByteFault ctrl_z;
-  ByteFault nul;
-  ByteFault line_feed;
-  // A quoted string is read whole up to its closing quote, whatever else it holds (a scrambled
-  // password may hold a NUL or a CR); a line feed ends the record and a Ctrl-Z the file even
-  // there.
-  std::vector<bool> quoted(record.size(), false);
-  for (const FieldSplit::Piece& piece : split.fields) {
-    if (!piece.quoted) continue;
-    for (size_t i = piece.begin; i < piece.end; ++i) quoted[i] = true;
-  }
-  for (size_t i = 0; i < fields_end; ++i) {
-    const int64_t where = offset + static_cast<int64_t>(i);
-    if (record[i] == kEndOfFileMark) ctrl_z.add(where);
-    if (record[i] == kLf) line_feed.add(where);
-    if (quoted[i]) continue;
-    if (record[i] == '\0') nul.add(where);
-  }
-  report(out, ctrl_z, "Ctrl-Z", "Ctrl-Z bytes", "readers take it as the end of the file");
-  report(out, nul, "NUL byte", "NUL bytes", "");
-  report(out, line_feed, "line feed", "line feeds",
-         "among the fields, readers stop with a short record");
-  report(out, split.binary_outside_quotes, "binary byte outside quotes",
-         "binary bytes outside quotes", "");
-  report(out, split.skipped_after_quote, "text after a closing quote",
-         "texts after a closing quote", "readers skip it");
-  if (split.unclosed_quote) out += "  ! a quote that is never closed\n";
+  append_fields(out, record, split);
+  const size_t fields_end = append_record_end(out, record, split, offset, length);
+  append_byte_faults(out, record, split, offset, fields_end);
   return out;
 }
 
