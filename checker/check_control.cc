@@ -74,7 +74,7 @@ bool month_names_made(const Number& first_month) {
   try {
     fiscal_month_names(first_month);
   } catch (const RunError& e) {
-    if (e.code() != "OF") throw;
+    if (e.code() != kOverflow) throw;
     return false;
   }
   return true;

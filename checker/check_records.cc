@@ -12,9 +12,6 @@
 namespace tv::books {
 namespace {
 
-// A number's magnitude from 10^this on is more than the system's numbers hold.
-constexpr int kLargestPower = 63;
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -108,7 +105,7 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
     return "holds text " + shown_text(text) + " where a number belongs: the reports read " +
            read_as;
   }
-  if (s.significant_digits > 0 && s.leading_power >= kLargestPower) {
+  if (s.significant_digits > 0 && s.leading_power >= Number::kLargestPower) {
     return "holds " + shown_text(text) +
            ", more than a number can hold: the reports read the largest number, " + read_as;
   }

@@ -22,6 +22,9 @@ namespace tv::books {
 inline constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
 inline constexpr std::string_view kSpreadsheets = "spread12 and spread3";
 
+// The run-time error of a sum or a value past the largest number a number holds.
+inline constexpr std::string_view kOverflow = "OF";
+
 // How a record read ended, as the reports' reader ends it.
 enum class ReadOutcome {
   kRead,         // every field read

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "checker/check_records.h"
 #include "ledger/account_fields.h"
 #include "ledger/chart_pass.h"
 #include "ledger/report_stops.h"
@@ -24,10 +25,9 @@ using ledger::BalanceMode;
 using ledger::Break;
 using ledger::TotalsLevel;
 
-constexpr std::string_view kOverflow = "OF";
 // Below 10^kSafePower a sum of the spreadsheets' stays short of the largest number, 1E63, with
 // room to spare for the rounding of its additions.
-constexpr int kSafePower = 62;
+constexpr int kSafePower = Number::kLargestPower - 1;
 // The most that one account adds into a spreadsheet's sum, in amounts: spread12's year-to-date
 // variances (twelve months of plan, encumbrance and actual) and the grand totals' row totals.
 constexpr int kMostAmountsASumTakes = 36;

@@ -15,7 +15,6 @@ namespace {
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
-constexpr std::string_view kOverflow = "OF";
 
 struct ListingScan {
   int64_t capacity = 0;
