@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "checker/check_files.h"
 #include "checker/check_records.h"
+#include "framework/tally.h"
 #include "ledger/listing_totals.h"
 #include "ledger/report_stops.h"
 #include "records/books_format.h"
@@ -20,7 +21,7 @@ struct ListingScan {
   int64_t capacity = 0;
   bool ended = false;    // the listing ends: at the end record, or at a Ctrl-Z
   bool stopped = false;  // the listing stops at the error trap before here
-  ledger::ListingSums sums;
+  ledger::ListingSums<Tally> sums;
   int64_t unread_first = 0;
   int64_t unread_last = 0;
 };
@@ -69,7 +70,7 @@ void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kin
     scan.sums.take(
         {kind, record, r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode),
          r.number(ledger::kTrnAmount), r.text(ledger::kTrnCompanyNo), r.text(ledger::kTrnCenter)},
-        [](ledger::ListingLevel /*level*/, const ledger::ListingTotals& /*totals*/) {}, [] {});
+        [](ledger::ListingLevel /*level*/, const auto& /*totals*/) {}, [] {});
     return;
   } catch (const RunError& e) {
     if (e.code() != kOverflow) throw;

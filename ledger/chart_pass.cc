@@ -15,14 +15,6 @@ bool left_out(const AccountRecord& account, AccountScope scope) {
          (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditLetter);
 }
 
-Break break_for(const AccountRecord& account, bool any_went_in, std::string_view last_company,
-                std::string_view last_center) {
-  if (!any_went_in) return Break::kFirst;
-  if (account.company_no != last_company) return Break::kCompany;
-  if (account.center != last_center) return Break::kCenter;
-  return Break::kNone;
-}
-
 void ChartPass::prepare(Run& run) {
   const Number record_count = read_master_header(run);
   companies_.load(run);

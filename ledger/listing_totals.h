@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/number.h"
 
@@ -50,9 +51,14 @@ struct ListingEntry {
   std::string_view center;
 };
 
-// The listing's totals: the grand totals, and the company and center totals its breaks close.
+// The listing's totals: the grand totals, and the company and center totals its breaks close,
+// kept as `Total`: Number as the listing keeps and prints them, or Tally, which holds exactly
+// the value a Number would after the same additions ("OF" included), made faster.
+template <typename Total = Number>
 class ListingSums {
  public:
+  using Totals = std::array<Total, 4>;
+
   // Takes `entry` as the listing takes a record, in this order: its amount into the grand
   // totals, in its column; the totals its break closes handed to `close(level, totals)` and
   // then cleared (the center's, then at a change of company the company's); `between()` (where
@@ -64,6 +70,9 @@ class ListingSums {
   // largest number raises "OF" where it is made.
   template <typename Close, typename Between>
   void take(const ListingEntry& entry, Close close, Between between) {
+    // The amount as the totals keep it (a Number is taken as it stands).
+    const std::conditional_t<std::is_same_v<Total, Number>, const Number&, Total> amount(
+        entry.amount);
     const bool company_changed =
         entry.kind != ListingRecord::kTransaction ||
         (entry.record_number != kFirstRecord && entry.company_number != last_company_);
@@ -71,25 +80,25 @@ class ListingSums {
         company_changed || (entry.record_number != kFirstRecord && entry.center != last_center_);
     const bool has_amount = entry.kind != ListingRecord::kEndOfFile;
     const Category column = has_amount ? totals_category(entry.entry_type, entry.dr_cr) : kACredit;
-    if (has_amount) grand_[column] += entry.amount;
+    if (has_amount) grand_[column] += amount;
     if (center_changed) {
       close(ListingLevel::kCenter, center_);
-      center_ = ListingTotals{};
+      center_ = Totals{};
     }
     if (company_changed) {
       close(ListingLevel::kCompany, company_);
-      company_ = ListingTotals{};
+      company_ = Totals{};
     }
     between();
     if (has_amount) {
-      company_[column] += entry.amount;
-      center_[column] += entry.amount;
+      company_[column] += amount;
+      center_[column] += amount;
       last_company_ = entry.company_number;
       last_center_ = entry.center;
     }
   }
 
-  const ListingTotals& grand() const { return grand_; }
+  const Totals& grand() const { return grand_; }
   // The company and center of the last record counted: the ones a closing block totals.
   const std::string& last_company() const { return last_company_; }
   const std::string& last_center() const { return last_center_; }
@@ -98,9 +107,9 @@ class ListingSums {
   // The file's first record after its header.
   static constexpr int64_t kFirstRecord = 2;
 
-  ListingTotals center_{};
-  ListingTotals company_{};
-  ListingTotals grand_{};
+  Totals center_{};
+  Totals company_{};
+  Totals grand_{};
   std::string last_company_;
   std::string last_center_;
 };

@@ -262,7 +262,7 @@ class Listing {
   TransactionReader reader_;
   ListingLayout layout_;
 
-  ledger::ListingSums sums_;
+  ledger::ListingSums<> sums_;
   bool end_ = false;
   int pause_count_ = 0;
 };
