@@ -20,6 +20,8 @@ namespace tv {
 class Number {
  public:
   static constexpr int kDigits = kNumberDigits;
+  // A magnitude of 10 to this power or more is past the largest number ("OF").
+  static constexpr int kLargestPower = 63;
 
   constexpr Number() = default;  // zero
   static Number from_int(int64_t value);

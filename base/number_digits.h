@@ -15,7 +15,7 @@ namespace tv::number_digits {
 
 // The largest magnitude a number may reach is just below 1E63; the smallest that is not
 // rounded away to zero is 1E-64. Positions are those of the most significant digit.
-constexpr int kMaxMsd = 62;
+constexpr int kMaxMsd = Number::kLargestPower - 1;
 constexpr int kMinMsd = -64;
 constexpr int64_t kLargestCoefficient = 99999999999999;  // 14 nines
 constexpr int kLargestExponent = kMaxMsd - kNumberDigits + 1;

@@ -3,28 +3,6 @@
 namespace tv {
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-constexpr char kCtrlZ = 0x1A;
-
-void append_printable(std::string& out, char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (c == '\r') {
-    out += "\\r";
-  } else if (c == '\n') {
-    out += "\\n";
-  } else if (c == kCtrlZ) {
-    out += "^Z";
-  } else if (c == '\\') {
-    out += "\\\\";
-  } else if (code < 0x20 || code >= 0x7F) {
-    out += "\\x";
-    out += kHexDigits[code >> 4];
-    out += kHexDigits[code & 0xF];
-  } else {
-    out += c;
-  }
-}
-
 char small_letter(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

@@ -17,6 +17,34 @@ std::string upper_case(std::string_view text);
 // How many bytes of a value a message quotes before it cuts the rest off.
 inline constexpr size_t kQuotedBytes = 40;
 
+// Ctrl-Z, shown as ^Z: the DOS end-of-file mark, which the books' record grammar takes as the
+// end of a file wherever it stands.
+inline constexpr char kCtrlZ = '\x1A';
+
+// One byte as a message or a listing shows it, appended to `out`: a byte below a space, DEL and
+// every byte of 128 and up escaped (\r, \n, ^Z, \xNN), the backslash doubled, any other byte
+// as it stands. The one escaper of the system's texts: a quotation, a books file's name, a
+// record's bytes in the books tool's dump. Inline: the check escapes every byte it quotes.
+inline void append_printable(std::string& out, char c) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  const auto code = static_cast<unsigned char>(c);
+  if (c == '\r') {
+    out += "\\r";
+  } else if (c == '\n') {
+    out += "\\n";
+  } else if (c == kCtrlZ) {
+    out += "^Z";
+  } else if (c == '\\') {
+    out += "\\\\";
+  } else if (code < 0x20 || code >= 0x7F) {
+    out += "\\x";
+    out += kHexDigits[code >> 4];
+    out += kHexDigits[code & 0xF];
+  } else {
+    out += c;
+  }
+}
+
 // `text` as one line of a message may quote it: a byte below a space, DEL and every byte of
 // 128 and up escaped (\r, \n, ^Z, \\, \xNN), and only the first `most` bytes, with "..." after
 // them when there are more. Whatever a value holds, its quotation is short printable ASCII: it

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
+#include "books_builder/books.h"
 #include "ledger/account_fields.h"
 #include "ledger/master_file.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
-#include "tools/books.h"
 
 namespace tv {
 

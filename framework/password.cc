@@ -34,10 +34,8 @@ constexpr int kMaxUsers = kMostPasswordRecords;
 // The bytes of a typed password that would break its record's fields.
 constexpr char kBreaksFieldChars[] = {grammar::kComma, grammar::kQuote};
 constexpr std::string_view kBreaksFields(kBreaksFieldChars, sizeof kBreaksFieldChars);
-constexpr size_t kEntryLength = 5;
 constexpr int kAttempts = 5;
 
-constexpr std::string_view kRenew = "RENEW";
 constexpr std::string_view kBypass = "BYPAS";
 
 constexpr std::string_view kEnterPassword = "Enter password";
@@ -124,7 +122,7 @@ bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
 void check_password(Run& run, Gate& gate) {
   const StepMarker step(run, kStepCheckPassword);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    if (gate.entry == kRenew) return;
+    if (gate.entry == kRenewEntry) return;
     for (size_t i = 0; i < gate.table.size(); ++i) {
       if (matches(gate.table[i], gate.entry, run.settings.password_addend)) {
         gate.matched = static_cast<int>(i) + 1;
@@ -274,12 +272,12 @@ JobEnd password_gate(Run& run) {
     const NamedQuestion question(run, answer::kPassword, std::string(kEnterPassword),
                                  AnswerPart::kWhole, kNoMoreTries);
     replace_entry(gate, read_password_entry(run));
-    if (gate.entry != kRenew) {
+    if (gate.entry != kRenewEntry) {
       check_password(run, gate);
     }
   }
   step.next(kStepGateOutcome);
-  if (gate.entry == kRenew) {
+  if (gate.entry == kRenewEntry) {
     if (JobEnd end = change_password(run, gate)) return end;
   } else if (gate.status != Status::kPass) {
     run.files.close(kPasswordFileNumber);
@@ -292,7 +290,7 @@ JobEnd password_gate(Run& run) {
 std::string read_password_entry(Run& run) {
   run.out.line(kEnterPassword);
   std::string entry;
-  while (entry.size() < kEntryLength) {
+  while (entry.size() < kPasswordEntryLength) {
     // Every keystroke is one character of the entry, Enter and Backspace included.
     supply_entry(run);
     char c = static_cast<char>(run.console.read_key());

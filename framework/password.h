@@ -1,6 +1,7 @@
 #ifndef TALLYVANE_FRAMEWORK_PASSWORD_H_
 #define TALLYVANE_FRAMEWORK_PASSWORD_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ inline constexpr int kStepReadPasswords = 410;
 inline constexpr int kStepWritePassword = 440;
 // The gate reads the password file's first records only: a user after them never gets in.
 inline constexpr int kMostPasswordRecords = 100;
+// A password entry is this many keystrokes, each small letter made a capital; an entry of this
+// word opens the password change instead of the gate.
+inline constexpr size_t kPasswordEntryLength = 5;
+inline constexpr std::string_view kRenewEntry = "RENEW";
 
 // The password gate: goes on with run.system_id confirmed, or ends the job abnormally.
 [[nodiscard]] JobEnd password_gate(Run& run);

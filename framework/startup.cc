@@ -39,11 +39,6 @@ constexpr int kStepSessionMonth = 310;
 constexpr int kStepSessionDay = 311;
 constexpr int kStepSessionYear = 312;
 
-// The parameter record's flags: exactly these texts switch the password gate and the opener's
-// messages off.
-constexpr std::string_view kGateOff = "YES";
-constexpr std::string_view kOpenMessagesOff = "Y";
-
 constexpr std::string_view kPressReturnQuoted = "Press `return' to continue ";
 
 // The title box: 63 columns, the product's lines starting at column 15 between the borders.
@@ -162,15 +157,6 @@ void ask_system_year(Run& run) {
   }
 }
 
-// A printer control code as the one byte it is sent as: the text's number, rounded, kept
-// within a byte.
-int printer_code(std::string_view text) {
-  const Number code = Number::parse(text).round_to(0);
-  if (code < Number::from_int(0)) return 0;
-  if (code > Number::from_int(255)) return 255;
-  return static_cast<int>(code.to_whole());
-}
-
 void read_control_record(Run& run) {
   StepMarker step(run, kStepReadControl);
   ControlRecord& c = run.control;
@@ -203,10 +189,9 @@ void read_control_record(Run& run) {
 void set_field_look(Run& run) {
   const StepMarker step(run, kStepFieldLook);
   // A style the books should not hold draws with the first style's dots.
-  const Number style = run.control.line_style.round_to(0);
   size_t index = 0;
-  if (style >= Number::from_int(1) && style <= Number::from_int(5)) {
-    index = static_cast<size_t>(style.to_whole() - 1);
+  if (line_style_in_range(run.control.line_style)) {
+    index = static_cast<size_t>(run.control.line_style.round_to(0).to_whole() - 1);
   }
   run.fill_line = std::string(kFieldLineLength, kLineStyleChars[index]);
   run.blank_line = std::string(kFieldLineLength, ' ');
@@ -214,7 +199,34 @@ void set_field_look(Run& run) {
   run.field_attribute = kAttrNormal;
 }
 
+constexpr int kLowestPrinterCode = 0;
+constexpr int kHighestPrinterCode = 255;
+
+// A printer control code's number as the start-up reads it: the text's number, rounded.
+Number printer_code_number(std::string_view text) {
+  return Number::parse(text).round_to(0);
+}
+
 }  // namespace
+
+int printer_code(std::string_view text) {
+  const Number code = printer_code_number(text);
+  if (code < Number::from_int(kLowestPrinterCode)) return kLowestPrinterCode;
+  if (code > Number::from_int(kHighestPrinterCode)) return kHighestPrinterCode;
+  return static_cast<int>(code.to_whole());
+}
+
+bool line_style_in_range(const Number& line_style) {
+  const Number style = line_style.round_to(0);
+  return style >= Number::from_int(1) &&
+         style <= Number::from_int(static_cast<int64_t>(kLineStyleChars.size()));
+}
+
+bool printer_code_in_range(std::string_view text) {
+  const Number code = printer_code_number(text);
+  return code >= Number::from_int(kLowestPrinterCode) &&
+         code <= Number::from_int(kHighestPrinterCode);
+}
 
 JobEnd read_parameter_record(Run& run) {
   StepMarker step(run, kStepClearScreen);
@@ -233,8 +245,8 @@ JobEnd read_parameter_record(Run& run) {
   fields[ledger::kParamPasswordGateOff] = Field::str(gate_off);
   fields[ledger::kParamOpenMessagesOff] = Field::str(messages_off);
   run.files.read(ledger::kParameterFileNumber, 1, fields.data(), fields.size());
-  run.password_gate_off = gate_off == kGateOff;
-  run.open_messages_off = messages_off == kOpenMessagesOff;
+  run.password_gate_off = gate_off == ledger::kGateOffMark;
+  run.open_messages_off = messages_off == ledger::kOpenMessagesOffMark;
   step.next(kStepCloseParameters);
   run.files.close(ledger::kParameterFileNumber);
   return {};

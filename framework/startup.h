@@ -40,6 +40,16 @@ void show_description(Run& run);
 // The session date fields; sets run_month, run_day, system_year and run_date.
 void ask_session_date(Run& run);
 
+// True when the Control record's line style, rounded, is one of the styles 1 to 5 (. - _ * =)
+// the input fields are drawn with; any other draws them with the first style's dots.
+bool line_style_in_range(const Number& line_style);
+
+// A printer control code of the Control record (its text) as the one byte the start-up sends
+// it as: the text's number rounded, below 0 sent as 0 and above 255 as 255.
+int printer_code(std::string_view text);
+// True when the code's rounded number lies within 0 to 255, so that it is sent as written.
+bool printer_code_in_range(std::string_view text);
+
 // Month names in fiscal order starting at `first_month` (1 to 12): entry 0 is period 1.
 std::array<std::string_view, 12> fiscal_month_names(const Number& first_month);
 

@@ -7,13 +7,12 @@ namespace tv::ledger {
 namespace {
 
 constexpr std::string_view kLeftOutCenter = "0000000";
-constexpr std::string_view kCreditFlag = "C";
 
 }  // namespace
 
 bool left_out(const AccountRecord& account, AccountScope scope) {
   return account.is_blank() || account.center == kLeftOutCenter ||
-         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditFlag);
+         (scope == AccountScope::kDebitOnly && account.drcr_flag == kCreditLetter);
 }
 
 void ChartPass::prepare(Run& run) {
@@ -60,15 +59,7 @@ bool ChartPass::next(Run& run, bool show_progress) {
     if (!left_out(account_, scope_)) break;
   }
   company_name_ = companies_.name_of(account_.company_no);
-  if (!any_went_in_) {
-    break_ = Break::kFirst;
-  } else if (account_.company_no != last_company_) {
-    break_ = Break::kCompany;
-  } else if (account_.center != last_center_) {
-    break_ = Break::kCenter;
-  } else {
-    break_ = Break::kNone;
-  }
+  break_ = break_for(account_, any_went_in_, last_company_, last_center_);
   has_current_ = true;
   return true;
 }

@@ -31,6 +31,17 @@ enum class Break {
   kCompany,  // another company (its center's totals close too)
 };
 
+// What `account` calls for against the last account that went into the report, of company
+// `last_company` and center `last_center`: kFirst when none went in (`any_went_in` false).
+// Inline: the pass asks it of every account.
+inline Break break_for(const AccountRecord& account, bool any_went_in,
+                       std::string_view last_company, std::string_view last_center) {
+  if (!any_went_in) return Break::kFirst;
+  if (account.company_no != last_company) return Break::kCompany;
+  if (account.center != last_center) return Break::kCenter;
+  return Break::kNone;
+}
+
 // The line before "End of Report" of a spreadsheet whose chart ran out before its end record.
 inline constexpr std::string_view kChartCutOffNote =
     "Note: the chart of accounts ended without its end record.";

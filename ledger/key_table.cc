@@ -41,9 +41,9 @@ std::string account_key(const AccountRecord& account) {
   if (account.is_end()) return std::string(kEndKey);
   std::string key;
   key.reserve(kKeyWidth);
-  append_last(key, kCompanyPad, account.company_no, 2);
-  append_last(key, kCenterPad, account.center, 7);
-  append_last(key, kAccountPad, account.account_no, 6);
+  append_last(key, kCompanyPad, account.company_no, kCompanyPartWidth);
+  append_last(key, kCenterPad, account.center, kCenterPartWidth);
+  append_last(key, kAccountPad, account.account_no, kAccountPartWidth);
   return key;
 }
 

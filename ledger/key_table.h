@@ -14,8 +14,12 @@
 
 namespace tv::ledger {
 
-// The bytes of a full key.
-inline constexpr size_t kKeyWidth = 15;
+// The parts of a key, each the last characters of its field padded with zeros in front, and the
+// bytes of a full key.
+inline constexpr size_t kCompanyPartWidth = 2;
+inline constexpr size_t kCenterPartWidth = 7;
+inline constexpr size_t kAccountPartWidth = 6;
+inline constexpr size_t kKeyWidth = kCompanyPartWidth + kCenterPartWidth + kAccountPartWidth;
 
 // The account_key of a record: company part (2), center part (7), account part (6); fifteen
 // Z for the end record.

@@ -83,15 +83,14 @@ void CompanyTable::load(Run& run) {
   }
 
   // The lookup compares the first company_count entries only.
-  const Number& count = run.control.company_count;
-  if (count.is_negative() || count.is_zero()) {
-    searched_ = 0;
-  } else if (count >= Number::from_int(static_cast<int64_t>(entries_.size()))) {
-    searched_ = entries_.size();
-  } else {
-    // Entries 1 up to company_count: a fractional count does not reach the next entry.
-    searched_ = static_cast<size_t>(std::max<int64_t>(0, count.int_part().to_whole()));
-  }
+  searched_ = searched_companies(run.control.company_count, entries_.size());
+}
+
+size_t searched_companies(const Number& company_count, size_t entries) {
+  if (company_count.is_negative() || company_count.is_zero()) return 0;
+  if (company_count >= Number::from_int(static_cast<int64_t>(entries))) return entries;
+  // Entries 1 up to company_count: a fractional count does not reach the next entry.
+  return static_cast<size_t>(std::max<int64_t>(0, company_count.int_part().to_whole()));
 }
 
 std::string_view CompanyTable::name_of(std::string_view company_no) const {

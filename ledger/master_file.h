@@ -54,6 +54,11 @@ Number read_master_header(Run& run);
 void read_account_record(Run& run, int64_t record_number, AccountRecord& account,
                          const AmountsRead& amounts = AmountsRead{});
 
+// How many of a company table's `entries` the lookup compares for the Control record's
+// `company_count`: the first company_count of them (a fractional count does not reach the next
+// entry), all of them for a count beyond the table, none for a count that is not positive.
+size_t searched_companies(const Number& company_count, size_t entries);
+
 // The company table of the Control file (records 2 onward), in file order.
 class CompanyTable {
  public:

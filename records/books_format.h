@@ -56,6 +56,13 @@ inline constexpr std::string_view kEndMark = "ZZZZZZZZ";
 // The sort key that ranks after every account's (company, center and account number all Z).
 inline constexpr std::string_view kEndKey = "ZZZZZZZZZZZZZZZ";
 
+// The letters of the books' flags and codes: an account's debit/credit flag and a transaction's
+// Dr/Cr code (debit or credit), a transaction's entry type (an encumbrance or an actual amount).
+inline constexpr std::string_view kDebitLetter = "D";
+inline constexpr std::string_view kCreditLetter = "C";
+inline constexpr std::string_view kEncumbranceLetter = "E";
+inline constexpr std::string_view kActualLetter = "A";
+
 // The books' data files by name: the files named whole, and the prefixes that a year's text
 // follows (the Control and Master files, the months' transaction files).
 inline constexpr std::array<std::string_view, 2> kBooksFileNames = {kParameterFileName,
@@ -108,11 +115,14 @@ constexpr std::array<Field, N> skipped_fields(const FieldKinds<N>& kinds) {
 template <const auto& kKinds>
 inline constexpr auto kSkippedFields = skipped_fields(kKinds);
 
-// Parameter record.
+// Parameter record. Its flags hold exactly these texts to switch the password gate and the
+// opener's "Opened file" lines off.
+inline constexpr std::string_view kGateOffMark = "YES";
+inline constexpr std::string_view kOpenMessagesOffMark = "Y";
 inline constexpr FieldKinds<6> kParameterFields = {kN, kS, kS, kS, kS, kS};
 inline constexpr size_t kParamHighestDrive = 3;     // "A" to "H", or empty: asked at set-up
-inline constexpr size_t kParamPasswordGateOff = 4;  // "YES": no password gate
-inline constexpr size_t kParamOpenMessagesOff = 5;  // "Y": no "Opened file" lines
+inline constexpr size_t kParamPasswordGateOff = 4;  // kGateOffMark: no password gate
+inline constexpr size_t kParamOpenMessagesOff = 5;  // kOpenMessagesOffMark
 
 // Password record: the scrambled password, the user's name, the system ID it opens.
 inline constexpr FieldKinds<3> kPasswordFields = {kS, kS, kS};

@@ -40,28 +40,33 @@ bool is_file_number_text(std::string_view text) {
 
 }  // namespace
 
+std::optional<YearFileName> year_file_name(std::string_view bare_name) {
+  // The year and the system ID after `prefix`, then `rest`; nothing when they do not follow.
+  const auto parts = [&](std::string_view prefix) -> std::optional<YearFileName> {
+    const size_t id_at = prefix.size() + kYearDigits;
+    if (bare_name.size() < id_at + kSystemIdLength ||
+        !same_ignoring_case(bare_name.substr(0, prefix.size()), prefix) ||
+        !is_year_text(bare_name.substr(prefix.size(), kYearDigits))) {
+      return std::nullopt;
+    }
+    return YearFileName{prefix, bare_name.substr(prefix.size(), kYearDigits),
+                        bare_name.substr(id_at, kSystemIdLength),
+                        bare_name.substr(id_at + kSystemIdLength)};
+  };
+  for (std::string_view prefix : {ledger::kControlNamePrefix, ledger::kMasterNamePrefix}) {
+    if (auto name = parts(prefix); name && name->file_number.empty()) return name;
+  }
+  for (std::string_view month : ledger::kMonthAbbreviations) {
+    if (auto name = parts(month); name && is_file_number_text(name->file_number)) return name;
+  }
+  return std::nullopt;
+}
+
 bool is_books_file_name(std::string_view bare_name) {
   for (std::string_view name : ledger::kBooksFileNames) {
     if (same_ignoring_case(bare_name, name)) return true;
   }
-  const auto year_and_id_follow = [&](std::string_view prefix) {
-    return bare_name.size() >= prefix.size() + kYearDigits + kSystemIdLength &&
-           same_ignoring_case(bare_name.substr(0, prefix.size()), prefix) &&
-           is_year_text(bare_name.substr(prefix.size(), kYearDigits));
-  };
-  for (std::string_view prefix : {ledger::kControlNamePrefix, ledger::kMasterNamePrefix}) {
-    if (bare_name.size() == prefix.size() + kYearDigits + kSystemIdLength &&
-        year_and_id_follow(prefix)) {
-      return true;
-    }
-  }
-  for (std::string_view month : ledger::kMonthAbbreviations) {
-    if (year_and_id_follow(month) &&
-        is_file_number_text(bare_name.substr(month.size() + kYearDigits + kSystemIdLength))) {
-      return true;
-    }
-  }
-  return false;
+  return year_file_name(bare_name).has_value();
 }
 
 }  // namespace tv

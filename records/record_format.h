@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "base/text.h"
 
 namespace tv {
 
@@ -21,7 +22,7 @@ inline constexpr char kQuote = '"';
 inline constexpr char kComma = ',';
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kLineFeed = '\n';
-inline constexpr char kEndOfFileMark = '\x1A';  // Ctrl-Z
+inline constexpr char kEndOfFileMark = kCtrlZ;
 // The bytes a string field cannot carry: a line feed ends the record, a Ctrl-Z the file and a
 // quote the string.
 inline constexpr char kUnstorableInString[] = {kLineFeed, kEndOfFileMark, kQuote};

@@ -7,13 +7,10 @@
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {
-
-// The length of a page on the printer: full size type or condensed type.
-inline constexpr int kFullSizePageLines = 66;
-inline constexpr int kCondensedPageLines = 85;
 
 // The company a page header shows: the current account's, the last account printed, or none.
 using HeaderCompany = ledger::Company;

@@ -3,12 +3,9 @@
 
 #include "framework/main_line.h"
 #include "framework/run_state.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread12 {
-
-// The step that prepares the report: the Master file read and sorted and the page heading made
-// from the fiscal year's first month (named by the books tool's check too).
-inline constexpr int kStepPrepare = 2020;
 
 // The program's own part after the session date: its function menu, its questions, its report
 // and its end of job. Returns the job's exit status.

@@ -69,22 +69,6 @@ void clear_level(Level& level) {
   level = Level{};
 }
 
-// Adds one series of twelve amounts into the account's row and the three levels' rows.
-void add_row(const std::array<Number, 12>& amounts, Row& account_row, Row& center, Row& company,
-             Row& grand) {
-  account_row.total = Tally();
-  for (size_t m = 0; m < 12; ++m) {
-    const Tally amount(amounts[m]);
-    account_row.period[m] = amount;
-    account_row.total += amount;
-    center.period[m] += amount;
-    company.period[m] += amount;
-    grand.period[m] += amount;
-  }
-  center.total += account_row.total;
-  company.total += account_row.total;
-}
-
 // Center totals, then the center totals cleared.
 void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   const StepMarker step(run, kStepCenterBreak);
@@ -99,7 +83,7 @@ void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& 
 void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   const StepMarker step(run, kStepGrandTotals);
   Level& grand = report.grand;
-  sum_grand_totals(grand);
+  ledger::sum_grand_totals(grand);
   if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
     start_new_page(run.out, report, chart.last_company());
   }
@@ -155,43 +139,6 @@ int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& cha
   return end_of_report(run, report, chart.end());
 }
 
-void sum_grand_totals(Level& grand) {
-  for (Row* row : {&grand.plan, &grand.encumbrance, &grand.actual, &grand.variance}) {
-    row->total = Tally();
-    for (const Tally& amount : row->period) row->total += amount;
-  }
-}
-
-void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account) {
-  const ledger::AccountRecord& a = account;
-  Level& rows = report.account_rows;
-  // With all balances every row below is written whole; the plan alone leaves the others at
-  // zero.
-  if (!report.all_balances()) rows = Level{};
-  add_row(a.plan, rows.plan, report.center.plan, report.company.plan, report.grand.plan);
-  if (!report.all_balances()) return;
-  add_row(a.encumbrance, rows.encumbrance, report.center.encumbrance, report.company.encumbrance,
-          report.grand.encumbrance);
-  add_row(a.actual, rows.actual, report.center.actual, report.company.actual, report.grand.actual);
-  Tally running;
-  for (size_t m = 0; m < 12; ++m) {
-    const Tally variance =
-        (rows.encumbrance.period[m] + rows.actual.period[m]) - rows.plan.period[m];
-    running += variance;
-    rows.variance.period[m] = variance;
-    rows.ytd_variance[m] = running;
-    report.center.variance.period[m] += variance;
-    report.company.variance.period[m] += variance;
-    report.grand.variance.period[m] += variance;
-    report.center.ytd_variance[m] += running;
-    report.company.ytd_variance[m] += running;
-    report.grand.ytd_variance[m] += running;
-  }
-  rows.variance.total = running;
-  report.center.variance.total += running;
-  report.company.variance.total += running;
-}
-
 void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
   const StepMarker step(run, kStepAccount);
   switch (chart.found_break()) {
@@ -208,7 +155,7 @@ void account_into_report(Run& run, TwelveMonthReport& report, const ledger::Char
     case ledger::Break::kNone:
       break;
   }
-  accumulate_account(report, chart.account());
+  ledger::accumulate_account(report, chart.account(), report.all_balances());
   report.any_account = true;
   page_check(run.out, report, chart.company());
   print_account_block(run.out, report, chart.account());

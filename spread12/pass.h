@@ -3,24 +3,13 @@
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
+#include "ledger/report_stops.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {
 
 // The report's arithmetic and its breaks, as the chart pass hands over the accounts. Each step
 // marks its number for the trap; the lines go to run.out through the page layout.
-
-// The steps under which the report adds an account in, and makes the grand totals (named by
-// the books tool's check too, which makes the same sums).
-inline constexpr int kStepAccount = 2400;
-inline constexpr int kStepGrandTotals = 2430;
-
-// The account's row totals, variances and YTD variances into report.account_rows, and its
-// amounts added into the center, company and grand totals (plan only: the plan alone).
-void accumulate_account(TwelveMonthReport& report, const ledger::AccountRecord& account);
-
-// The grand totals' row totals, each the sum of its twelve periods in order.
-void sum_grand_totals(Level& grand);
 
 // The account the chart pass holds: the first page header or the center and company totals
 // its break calls for, the accumulation, the page check and its block.

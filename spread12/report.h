@@ -11,6 +11,7 @@
 #include "ledger/chart_pass.h"
 #include "ledger/spreadsheet_page.h"
 #include "ledger/spreadsheet_rows.h"
+#include "ledger/twelve_month_sums.h"
 #include "spread12/print_masks.h"
 
 namespace tv::spread12 {
@@ -18,28 +19,19 @@ namespace tv::spread12 {
 using ledger::AccountScope;
 using ledger::BalanceMode;
 
-// One row of twelve fiscal periods and its row total.
-struct Row {
-  std::array<Tally, 12> period{};
-  Tally total;
-};
-
-// The values of one level of totals (center, company or grand), or of one account.
-struct Level {
-  Row plan;
-  Row encumbrance;
-  Row actual;
-  Row variance;
-  std::array<Tally, 12> ytd_variance{};  // no row total
-};
+// One row of twelve fiscal periods and its row total; the values of one level of totals
+// (center, company or grand), or of one account.
+using Row = ledger::TwelveMonthRow;
+using Level = ledger::TwelveMonthLevel;
 
 // Where spread12 shows its build, sort and progress lines.
 const ledger::SequenceScreen& twelve_month_screen();
 
 // Everything the twelve-month report keeps for its one run: the options, the page heading,
-// the page, the current account's rows and the three levels of totals. The accounts and their
-// breaks come from the chart pass. One instance per run, passed explicitly.
-struct TwelveMonthReport {
+// the page, and its sums (the ledger's, which the books checker makes too): the current
+// account's rows and the three levels of totals. The accounts and their breaks come from the
+// chart pass. One instance per run, passed explicitly.
+struct TwelveMonthReport : ledger::TwelveMonthSums {
   // Options.
   AccountScope account_scope = AccountScope::kAll;
   BalanceMode balance_mode = BalanceMode::kAllBalances;
@@ -53,13 +45,6 @@ struct TwelveMonthReport {
   int page_number = 0;
   int line_count = 0;
 
-  // The rows of the account going into the report.
-  Level account_rows;
-
-  // Totals.
-  Level center;
-  Level company;
-  Level grand;
   bool any_account = false;  // an account went into the report
   // The rows of the export, made beside the printed blocks.
   ledger::SpreadsheetRows exported;

@@ -3,12 +3,9 @@
 
 #include "framework/main_line.h"
 #include "framework/run_state.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread3 {
-
-// The step that opens the Master file and makes the page heading from the fiscal year's first
-// month (named by the books tool's check too).
-inline constexpr int kStepOpenMaster = 3030;
 
 // The program's own part after the session date: its function menu, its questions, its report
 // and its end of job. Returns the job's exit status.

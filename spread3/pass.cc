@@ -76,10 +76,6 @@ void export_totals_block(ExportRows& rows, ThreeMonthReport& report, TotalsLevel
   }
 }
 
-TotalsLevel next_level(TotalsLevel level) {
-  return level == TotalsLevel::kCenter ? TotalsLevel::kCompany : TotalsLevel::kGrand;
-}
-
 void start_page(Run& run, ThreeMonthReport& report, ledger::Company company) {
   const StepMarker step(run, kStepStartPage);
   start_window_page(run.out, report, company);
@@ -115,8 +111,7 @@ void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
   make_sums(t);
   print_totals_block(run.out, report, level, t);
   export_totals_block(run.export_rows, report, level, t);
-  if (level != TotalsLevel::kGrand) add_months(report.level(next_level(level)), t);
-  t = WindowAmounts{};
+  ledger::pass_on(report.totals, level);
   if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
 }
 

@@ -3,17 +3,13 @@
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
+#include "ledger/report_stops.h"
 #include "spread3/report.h"
 
 namespace tv::spread3 {
 
 // The report's pass, its arithmetic and its breaks: each step marks its number for the trap,
 // the lines go to run.out through the window layout.
-
-// The steps under which the report adds an account into the center totals and makes and
-// passes on a level's totals (named by the books tool's check too, which makes the same sums).
-inline constexpr int kStepAccount = 3500;
-inline constexpr int kStepTotals = 3510;
 
 // The account pass, from the first record already read to "End of Report": each account the
 // chart pass hands over, after the center and company totals its break calls for, added into

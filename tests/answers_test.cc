@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "tools/books.h"
+#include "books_builder/books.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
+#include "checker/check.h"
 #include "host/file_system.h"
 #include "records/books_format.h"
 #include "tests/support/doubles.h"
-#include "tools/books.h"
-#include "tools/check.h"
 
 namespace tv {
 namespace {

@@ -18,11 +18,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
+#include "checker/check.h"
 #include "host/byte_sink.h"
 #include "host/file_system.h"
 #include "host/interrupt.h"
 #include "host/settings.h"
 #include "host/terminal.h"
+#include "ledger/chart_pass.h"
 #include "records/record_file.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
@@ -31,8 +34,6 @@
 #include "spread3/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
-#include "tools/books.h"
-#include "tools/check.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 
@@ -256,6 +257,10 @@ struct DamageCase {
   bool fail_writes = false;
   // What else this damage must leave (the outcome's own checks).
   std::function<void(const Outcome&)> also = {};
+  // What the check must say of the same books, where the run and the check apply one rule of
+  // the reports (a table's size, a count, a code, a break's totals): either side changing the
+  // rule alone fails the case.
+  std::string check_says = {};
 };
 
 // The trap's report line: the error code and the step the trap reports as its "line no.", in
@@ -282,6 +287,11 @@ std::string trap_report(Program program, std::string_view line, std::string_view
 
 DamageCase with_check(DamageCase c, std::function<void(const Outcome&)> check) {
   c.also = std::move(check);
+  return c;
+}
+
+DamageCase check_says(DamageCase c, std::string finding) {
+  c.check_says = std::move(finding);
   return c;
 }
 
@@ -406,6 +416,114 @@ struct Steps {
     return p == Program::kSpread12 ? spread12 : p == Program::kSpread3 ? spread3 : transprt;
   }
 };
+
+// A transaction of company `company` and center `center` for `amount`.
+books::Transaction transaction_of(std::string company, std::string center,
+                                  std::string_view amount) {
+  books::Transaction t = transaction("512000", amount);
+  t.company_no = std::move(company);
+  t.center = std::move(center);
+  return t;
+}
+
+std::function<void(Books&)> with_listing(std::vector<books::Transaction> records) {
+  books::TransactionFile f;
+  f.records = std::move(records);
+  f.records.push_back(books::end_transaction());
+  return with_transactions(f);
+}
+
+// Books on which a run and the check meet one rule of the reports: what the run shows and
+// what the check says of it. The Master and Control files' rules first.
+void shared_rule_cases(std::vector<DamageCase>& cases) {
+  // The key table's size: the header's count rounded to a whole number (1.5 reads two
+  // accounts, and not the end record), and at most 10^18 entries.
+  cases.push_back(check_says(
+      with_check({"KeyTableOfARoundedCount", Program::kSpread12,
+                  with_master(master_with_count("1.5")), 0, Shown::kPrinter, "Postage"},
+                 [](const Outcome& outcome) {
+                   EXPECT_NE(outcome.printer.find(ledger::kChartCutOffNote), std::string::npos);
+                 }),
+      "the record count 1.5 is not a whole number: the reports read 2 records"));
+  cases.push_back(
+      check_says({"KeyTablePastItsSize", Program::kSpread12, with_master(master_with_count("1E19")),
+                  0, Shown::kPrinter, "Postage"},
+                 "the header counts 1000000000000000000 records, the chart ends at its end "
+                 "record, record 4"));
+  // The company look-up: the first whole company_count entries of the table, so the second
+  // company's accounts print without its name.
+  {
+    books::ControlFile c = control();
+    c.companies = {{"01", "First Company"}, {"02", "Second Company"}};
+    c.company_count = num("1.9");
+    books::Account second = account("514000", "Freight", 300);
+    second.company_no = "02";
+    cases.push_back(check_says(
+        with_check({"CompanyCountOfAFraction", Program::kSpread12,
+                    [c, second](Books& b) {
+                      with_control(c)(b);
+                      books::MasterFile m = master();
+                      m.accounts.insert(m.accounts.end() - 1, second);
+                      with_master(m)(b);
+                    },
+                    0, Shown::kPrinter, "Freight"},
+                   [](const Outcome& outcome) {
+                     EXPECT_EQ(outcome.printer.find("Second Company"), std::string::npos);
+                   }),
+        "the company count 1.9 does not match the 2 companies in the table: the reports look "
+        "up only the first 1"));
+  }
+}
+
+// The Control record's printer codes and line style, and the listing's totals.
+void shared_code_and_totals_cases(std::vector<DamageCase>& cases) {
+  // The printer codes, rounded and kept within a byte: 27, 15, 255, 0 after the condensed
+  // report's title.
+  {
+    books::ControlFile c = control();
+    c.condensed_codes = {"27", "14.5", "300", "-0.4"};
+    cases.push_back(check_says(
+        {"PrinterCodesOutsideAByte", Program::kSpread12, with_control(c), 0, Shown::kPrinter,
+         std::string("\x1b\x0f\xff\x00", 4), "\r\rAB\r86\r3\r7\r\r1\rA\rN\r\r"},
+        "field 9, printer code \"300\", lies outside 0 to 255: spread12 "
+        "sends it as 255"));
+  }
+  // The line style, rounded: 5.5 is style 6, which draws the input fields with dots (the
+  // session date's day field "..", where style 5 would draw "==").
+  {
+    books::ControlFile c = control();
+    c.line_style = num("5.5");
+    cases.push_back(check_says({"LineStyleOfAFraction", Program::kTransprt, with_control(c), 0,
+                                Shown::kScreen, "Day   .."},
+                               "line style 6 lies outside 1 to 5"));
+  }
+  // The listing's totals at its breaks: the grand totals hold every amount, a break clears the
+  // totals it closes, so the second company's totals (over two centers), or the second
+  // center's, pass the largest number where no other total does.
+  const auto listing_stops_at_record_4 = [&](std::string name, books::Transaction second,
+                                             books::Transaction third) {
+    cases.push_back(
+        check_says({std::move(name), Program::kTransprt,
+                    with_listing({transaction_of("01", "0000100", "-6E62"), second, third}), 2,
+                    Shown::kPrinter, trap_line("OF", 4500)},
+                   "JAN86AB1:4: error: with this record's amount the listing's totals run past"));
+  };
+  listing_stops_at_record_4("ListingCompanyTotalOverflowsAfterItsBreak",
+                            transaction_of("02", "0000100", "6E62"),
+                            transaction_of("02", "0000200", "6E62"));
+  listing_stops_at_record_4("ListingCenterTotalOverflowsAfterItsBreak",
+                            transaction_of("01", "0000200", "6E62"),
+                            transaction_of("01", "0000200", "6E62"));
+  // The totals column of a Dr/Cr code that is not a capital D or C: an actual credit.
+  cases.push_back(check_says(
+      {"ListingDrCrCodeInASmallLetter", Program::kTransprt, with_listing([] {
+         books::Transaction t = transaction("512000", "125.50");
+         t.drcr_code = "d";
+         return std::vector<books::Transaction>{t};
+       }()),
+       0, Shown::kPrinter, "A-Credit Total is:  125.5"},
+      "Dr/Cr code \"d\" is neither D nor C: transprt counts the amount as an actual credit"));
+}
 
 std::vector<DamageCase> damage_cases() {
   constexpr size_t kMaster = books::kMasterRecordLength;
@@ -658,6 +776,10 @@ std::vector<DamageCase> damage_cases() {
                    keep_fields(transaction_name, kTransaction, 1, 2), 2, Shown::kPrinter,
                    trap_line("RE", 4410)});
 
+  // ---- Rules the reports and the check share ----
+  shared_rule_cases(cases);
+  shared_code_and_totals_cases(cases);
+
   // ---- Parameter record: read first of all, in every program (111) ----
   for (Program p : kPrograms) {
     cases.push_back({"ParameterRecordShortIn" + name_of(p), p,
@@ -868,8 +990,9 @@ std::optional<std::pair<std::string, std::string>> trap_of(const std::string& ou
 
 // The check on the same damaged books: where the run ends at the trap, an error naming the
 // trap's step and code; where the books are sound, nothing at all; any other damage, at least
-// one finding. A password record that a change cannot write back (ER) is a warning: every
-// report runs on those books, and only that user's change stops, leaving the record as it was.
+// one finding; and where the case names it, the finding that the reports' own rule gives. A
+// password record that a change cannot write back (ER) is a warning: every report runs on those
+// books, and only that user's change stops, leaving the record as it was.
 TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
   const DamageCase& c = GetParam();
   Books books = sound_books();
@@ -892,6 +1015,9 @@ TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
   const books::CheckReport report = books::check_books(files, names, {});
   const std::string text = books::check_text(report);
 
+  if (!c.check_says.empty()) {
+    EXPECT_NE(text.find(c.check_says), std::string::npos) << text;
+  }
   if (c.status == kExitTrap) {
     const Outcome outcome =
         run_case(c.program, books, c.keys.empty() ? report_keys(c.program) : c.keys);

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 namespace tv {
 namespace {

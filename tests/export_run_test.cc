@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 namespace tv {
 namespace {

@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/workbook_parts.h"
-#include "tools/books.h"
 
 namespace tv {
 namespace {

@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "host/byte_sink.h"
 #include "host/file_system.h"
 #include "host/terminal.h"
 #include "runner/run_on_host.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 #include "transprt/profile.h"
 
 namespace tv {

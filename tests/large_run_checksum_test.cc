@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/number.h"
+#include "books_builder/books.h"
 #include "host/file_system.h"
 #include "runner/run_on_host.h"
 #include "spread12/menu.h"
@@ -36,7 +37,6 @@
 #include "spread3/menu.h"
 #include "spread3/profile.h"
 #include "tests/support/program_harness.h"
-#include "tools/books.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "framework/output.h"
 #include "framework/run_state.h"
 #include "host/byte_sink.h"
@@ -30,7 +31,6 @@
 #include "tests/support/accounts.h"
 #include "tests/support/doubles.h"
 #include "tests/support/test_run.h"
-#include "tools/books.h"
 
 // Memory that runs out on the sorted pass's reader thread alone: while armed, every allocation
 // made off the test's own thread fails.

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/test_run.h"
-#include "tools/books.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"
 

@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "documents/pdf_renderer.h"
 #include "documents/pdf_sink.h"
 #include "framework/version.h"
 #include "host/font_files.h"
 #include "records/books_format.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 extern char** environ;
 

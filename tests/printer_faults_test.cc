@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "books_builder/books.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 extern char** environ;
 

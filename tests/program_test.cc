@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "framework/error_trap.h"
 #include "framework/output.h"
 #include "host/console.h"
 #include "tests/support/doubles.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 #include "transprt/profile.h"
 
 extern char** environ;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "books_builder/books.h"
 #include "host/file_system.h"
 #include "spread12/menu.h"
 #include "spread12/profile.h"
@@ -19,7 +20,6 @@
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/recording_table_sink.h"
-#include "tools/books.h"
 
 namespace tv::spread12 {
 namespace {

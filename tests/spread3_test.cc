@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "books_builder/books.h"
 #include "framework/output.h"
 #include "framework/run_state.h"
 #include "framework/startup.h"
@@ -40,7 +41,6 @@
 #include "tests/support/program_harness.h"
 #include "tests/support/recording_table_sink.h"
 #include "tests/support/test_run.h"
-#include "tools/books.h"
 
 namespace tv::spread3 {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "base/error.h"
+#include "books_builder/books.h"
 #include "framework/error_trap.h"
 #include "spread12/profile.h"
 #include "spread3/profile.h"
 #include "tests/support/doubles.h"
 #include "tests/support/program_harness.h"
-#include "tools/books.h"
 #include "transprt/profile.h"
 
 namespace tv {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "base/number.h"
+#include "books_builder/books.h"
 #include "framework/run_state.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/recording_table_sink.h"
-#include "tools/books.h"
 #include "transprt/layout.h"
 #include "transprt/menu.h"
 #include "transprt/profile.h"

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "books_builder/books.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/books.h"
 
 namespace tv {
 namespace {

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "books_builder/books.h"
+#include "checker/check.h"
+#include "checker/check_folder.h"
 #include "documents/pdf_sink.h"
 #include "framework/version.h"
 #include "host/core_dumps.h"
 #include "host/interrupt.h"
 #include "host/settings.h"
-#include "tools/books.h"
-#include "tools/check.h"
-#include "tools/check_folder.h"
 #include "tools/dump.h"
 
 namespace {

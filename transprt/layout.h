@@ -10,6 +10,7 @@
 #include "framework/edit_mask.h"
 #include "framework/output.h"
 #include "host/byte_sink.h"
+#include "ledger/listing_totals.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
@@ -24,9 +25,10 @@ struct ListingHeading {
   bool entry_dates = false;      // print entry dates where a record holds one
 };
 
-// The four totals categories, in the order a totals block prints them.
-enum Category { kEDebit = 0, kECredit = 1, kADebit = 2, kACredit = 3 };
-using Totals = std::array<Number, 4>;
+// The four totals categories, in the order a totals block prints them: the ledger's, whose
+// listing totals both transprt and the books checker make (ledger/listing_totals.h).
+using enum ledger::Category;
+using Totals = ledger::ListingTotals;
 
 // Lines a detail line and a totals block take on the page; the screen listing's pauses count
 // them too.

@@ -3,12 +3,9 @@
 
 #include "framework/main_line.h"
 #include "framework/run_state.h"
+#include "ledger/report_stops.h"
 
 namespace tv::transprt {
-
-// The step of the function menu's entry, after which the year's files are listed by the
-// fiscal year's months (named by the books tool's check too).
-inline constexpr int kStepMenuEntry = 4020;
 
 // The program's own part after the session date: its function menu, its questions, its report
 // and its end of job. Returns the job's exit status.

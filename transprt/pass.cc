@@ -143,45 +143,28 @@ class Listing {
   // exception is on its way, a few percent of the whole listing.
   void take_record(RecordKind kind, StepMarker& step) {
     const TransactionRecord& record = reader_.record();
-    bool company_changed = false;
-    bool center_changed = false;
-    if (kind != RecordKind::kTransaction) {
-      end_ = true;
-      company_changed = true;
-      center_changed = true;
-    } else if (reader_.record_number() != 2) {
-      company_changed = record.company_number != previous_company_;
-      center_changed = record.center != previous_center_;
-    }
-
-    // The physical end of the file has no amount to add; the end record's amount counts.
-    const bool has_amount = kind != RecordKind::kEndOfFile;
-    const Category category =
-        has_amount ? totals_category(record.entry_type, record.dr_cr) : kACredit;
+    if (kind != RecordKind::kTransaction) end_ = true;
     step.next(kStepTotals);
-    if (has_amount) grand_[category] += record.amount;
-
-    if (company_changed) {
-      print_totals_block(step, kCenterTotalsLabel, center_);
-      center_ = Totals{};
-      print_totals_block(step, kCompanyTotalsLabel, company_, kCloseCompany);
-      company_ = Totals{};
-    } else if (center_changed) {
-      print_totals_block(step, kCenterTotalsLabel, center_);
-      center_ = Totals{};
-    }
-    // The end record and the end of the file print no detail line but keep its place.
-    if (kind == RecordKind::kTransaction) {
-      print_detail_line(record, step);
-    } else {
-      layout_.count_unprinted_detail_line();
-    }
-    if (has_amount) {
-      company_[category] += record.amount;
-      center_[category] += record.amount;
-      previous_company_ = record.company_number;
-      previous_center_ = record.center;
-    }
+    // The totals (the ledger's rule of which totals an amount goes into at each break); the
+    // blocks of the totals a break closes, then the record's line, are printed between.
+    sums_.take(
+        {kind, reader_.record_number(), record.entry_type, record.dr_cr, record.amount,
+         record.company_number, record.center},
+        [&](ledger::ListingLevel level, const Totals& totals) {
+          if (level == ledger::ListingLevel::kCenter) {
+            print_totals_block(step, kCenterTotalsLabel, totals);
+          } else {
+            print_totals_block(step, kCompanyTotalsLabel, totals, kCloseCompany);
+          }
+        },
+        [&] {
+          // The end record and the end of the file print no detail line but keep its place.
+          if (kind == RecordKind::kTransaction) {
+            print_detail_line(record, step);
+          } else {
+            layout_.count_unprinted_detail_line();
+          }
+        });
   }
 
   // The detail line and its pause, a part of the caller's step `step` like a totals block.
@@ -234,8 +217,8 @@ class Listing {
     for (int c = 0; c < 4; ++c) rows.blank();  // record, type, date, account
     rows.text(label);
     rows.blank();  // entry date
-    rows.text(grand ? std::string_view() : std::string_view(previous_company_));
-    rows.text(center ? std::string_view(previous_center_) : std::string_view());
+    rows.text(grand ? std::string_view() : std::string_view(sums_.last_company()));
+    rows.text(center ? std::string_view(sums_.last_center()) : std::string_view());
     for (int c = 0; c < 3; ++c) rows.blank();  // amount, Dr/Cr, posting code
     for (const Number& total : totals) rows.amount(total);
     rows.text(center ? kCenterLevel : grand ? kGrandLevel : kCompanyLevel);
@@ -263,7 +246,7 @@ class Listing {
   void finish(std::string_view note) {
     StepMarker step(run_, kStepFinish);
     if (!note.empty()) layout_.print_line(note);
-    print_totals_block(step, kGrandTotalsLabel, grand_);
+    print_totals_block(step, kGrandTotalsLabel, sums_.grand());
     step.next(kStepClose);
     run_.files.close(kTransactionFileNumber);
     step.next(kStepEndOfReport);
@@ -279,23 +262,12 @@ class Listing {
   TransactionReader reader_;
   ListingLayout layout_;
 
-  Totals center_{};
-  Totals company_{};
-  Totals grand_{};
-  std::string previous_company_;
-  std::string previous_center_;
+  ledger::ListingSums<> sums_;
   bool end_ = false;
   int pause_count_ = 0;
 };
 
 }  // namespace
-
-Category totals_category(std::string_view entry_type, std::string_view dr_cr) {
-  if (dr_cr == "D" && entry_type == "E") return kEDebit;
-  if (dr_cr == "D" && entry_type == "A") return kADebit;
-  if (dr_cr == "C" && entry_type == "E") return kECredit;
-  return kACredit;
-}
 
 void run_listing(Run& run, const ListingChoices& choices) {
   Listing listing(run, choices);

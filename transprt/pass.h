@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/run_state.h"
+#include "ledger/report_stops.h"
 #include "transprt/layout.h"
 
 namespace tv::transprt {
@@ -17,21 +18,6 @@ struct ListingChoices {
   bool hard_copy = false;        // the listing goes to the printer, else to the screen
   bool entry_dates = false;      // print entry dates where a record holds one
 };
-
-// The step under which the listing adds each amount into its totals (named by the books tool's
-// check too, which makes the same sums).
-inline constexpr int kStepTotals = 4500;
-
-// The totals column an amount is added to: a record's entry type and Dr/Cr code choose it;
-// every combination that is not a clear encumbrance or actual debit, or an encumbrance credit,
-// is counted as an actual credit.
-Category totals_category(std::string_view entry_type, std::string_view dr_cr);
-
-// Texts printed instead of a missing end or header record, just before the grand totals, when
-// the transaction file ends early.
-inline constexpr std::string_view kNoEndRecordNote = "End of file reached without an end record";
-inline constexpr std::string_view kNoHeaderRecordNote =
-    "End of file reached without a header record";
 
 // Lists the month's transaction file, open under its file number, with page headers,
 // detail lines, center, company and grand totals, and "End of Report", on the printer when

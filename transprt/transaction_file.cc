@@ -25,9 +25,7 @@ constexpr int kStepReadingNote = 4400;
 }  // namespace
 
 RecordKind classify(const TransactionRecord& record) {
-  if (record.description == ledger::kEndMark) return RecordKind::kEnd;
-  if (record.company_number.empty()) return RecordKind::kSkipped;
-  return RecordKind::kTransaction;
+  return ledger::listing_record(record.description, record.company_number);
 }
 
 TransactionReader::TransactionReader(Run& run, bool reading_note)

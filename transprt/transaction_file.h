@@ -7,15 +7,12 @@
 
 #include "base/number.h"
 #include "framework/run_state.h"
+#include "ledger/listing_totals.h"
+#include "ledger/report_stops.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
 
 namespace tv::transprt {
-
-// The steps the trap reports when the header or a transaction record cannot be read (named
-// by the books tool's check too).
-inline constexpr int kStepReadHeader = 4410;
-inline constexpr int kStepReadRecord = 4420;
 
 using ledger::kTransactionFileNumber;
 using ledger::kTransactionRecordLength;
@@ -35,12 +32,9 @@ struct TransactionRecord {
   std::string entry_date;
 };
 
-enum class RecordKind {
-  kTransaction,  // printed and totalled
-  kSkipped,      // empty company number: no trace on the listing
-  kEnd,          // description exactly the end mark: ends the listing, its amount still counts
-  kEndOfFile,    // the file ended before an end record (damaged or cut-off books)
-};
+// What a record is to the listing (ledger/listing_totals.h, where the books checker reads its
+// records by the same rule).
+using RecordKind = ledger::ListingRecord;
 
 // The kind of a record that was read whole: end record first, then skipped, else transaction.
 RecordKind classify(const TransactionRecord& record);

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/books.h"
+#include "books_builder/books.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "tools/check_folder.h"
+#include "checker/check_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,6 @@
 
 #include "base/error.h"
 #include "base/text.h"
-#include "tools/check.h"
 
 namespace tv::books {
 namespace {

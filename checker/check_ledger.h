@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_LEDGER_H_
-#define TALLYVANE_TOOLS_CHECK_LEDGER_H_
+#ifndef TALLYVANE_CHECKER_CHECK_LEDGER_H_
+#define TALLYVANE_CHECKER_CHECK_LEDGER_H_
 
 // The check of a system's Control file and Master file, read as spread12 and spread3 read
 // them: record 1 and the company table of the Control file, then the Master header and every
@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "checker/check_report.h"
+#include "ledger/key_table.h"
 #include "records/record_file.h"
-#include "tools/check_report.h"
 
 namespace tv::books {
 
@@ -50,10 +51,9 @@ class MasterIndex {
   bool has_account(std::string_view account_number) const;
 
  private:
-  static constexpr size_t kKeyBytes = 15;
   static constexpr size_t kAccountBytes = 8;
   struct Entry {
-    std::array<char, kKeyBytes> key{};
+    std::array<char, ledger::kKeyWidth> key{};
     uint8_t length = 0;
     uint32_t record = 0;
     std::string_view view() const { return {key.data(), length}; }
@@ -69,4 +69,4 @@ MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckR
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_LEDGER_H_
+#endif  // TALLYVANE_CHECKER_CHECK_LEDGER_H_

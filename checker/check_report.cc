@@ -1,33 +1,15 @@
-#include "tools/check_report.h"
+#include "checker/check_report.h"
 
 #include <string>
 #include <utility>
+
+#include "base/text.h"
 
 namespace tv::books {
 namespace {
 
 std::string_view severity_word(Severity severity) {
   return severity == Severity::kError ? "error" : "warning";
-}
-
-void append_escaped(std::string& out, char c) {
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  const auto code = static_cast<unsigned char>(c);
-  if (c == '\n') {
-    out += "\\n";
-  } else if (c == '\r') {
-    out += "\\r";
-  } else if (code == 0x1A) {
-    out += "^Z";
-  } else if (c == '\\') {
-    out += "\\\\";
-  } else if (code < 0x20 || code >= 0x7F) {
-    out += "\\x";
-    out += kHex[code >> 4];
-    out += kHex[code & 0xF];
-  } else {
-    out += c;
-  }
 }
 
 // A message of the check quotes the books' texts escaped already; what else it holds (a
@@ -37,7 +19,7 @@ std::string without_control_bytes(std::string_view message) {
   for (const char c : message) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20 || code == 0x7F) {
-      append_escaped(out, c);
+      append_printable(out, c);
     } else {
       out += c;
     }
@@ -118,9 +100,7 @@ std::string check_text(const CheckReport& report) {
 }
 
 std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) append_escaped(out, c);
-  return out;
+  return printable_excerpt(text, std::string_view::npos);
 }
 
 std::string json_string(std::string_view text) {

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_H_
-#define TALLYVANE_TOOLS_CHECK_H_
+#ifndef TALLYVANE_CHECKER_CHECK_H_
+#define TALLYVANE_CHECKER_CHECK_H_
 
 // `tvbooks check`: examines a folder's books before month-end, every file a report reads, and
 // says what a report would do with each fault found. It only reads: every file is opened
@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "checker/check_folder.h"
+#include "checker/check_report.h"
 #include "host/file_system.h"
 #include "host/settings.h"
-#include "tools/check_report.h"
 
 namespace tv::books {
 
@@ -41,13 +42,6 @@ struct CheckOptions {
 // The settings file the programs read in the books' folder, the name its finding stands under.
 inline constexpr std::string_view kFolderSettingsFile = "tallyvane.cfg";
 
-// A name of the folder that leads to something other than a file: a folder, a FIFO, a
-// device. The programs pass it over as if it were not there. what() says what it is.
-class NotAFile : public HostError {
- public:
-  using HostError::HostError;
-};
-
 // Checks the books in `files`: the parameter record, the password file, then for every set in
 // `names` (the folder's file names, also the names the findings show) that the options leave
 // in: the Control file, the Master file and the transaction files, and the files a report of
@@ -62,4 +56,4 @@ CheckReport check_books(FileSystem& files, const std::vector<std::string>& names
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_H_
+#endif  // TALLYVANE_CHECKER_CHECK_H_

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_BOOKS_FILES_H_
-#define TALLYVANE_TOOLS_BOOKS_FILES_H_
+#ifndef TALLYVANE_BOOKS_BUILDER_BOOKS_FILES_H_
+#define TALLYVANE_BOOKS_BUILDER_BOOKS_FILES_H_
 
 // How the books tool puts files into a folder: never over existing books unless asked to, and
 // never as a half-written file.
@@ -61,4 +61,4 @@ class BooksFolderWriter {
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_BOOKS_FILES_H_
+#endif  // TALLYVANE_BOOKS_BUILDER_BOOKS_FILES_H_

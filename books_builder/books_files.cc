@@ -1,4 +1,4 @@
-#include "tools/books_files.h"
+#include "books_builder/books_files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/books.h"
-#include "tools/books_records.h"
+#include "books_builder/books.h"
+#include "books_builder/books_records.h"
 
 namespace tv::books {
 namespace {
@@ -95,7 +95,7 @@ Account demo_account(DemoRandom& random, const DemoAccountKind& kind, std::strin
     if (period < 8) {
       const int64_t spread = std::max<int64_t>(std::abs(plan) / 5, 1) * 100;
       a.actual[period] = cents(plan * 100 + random.between(-spread, spread));
-      if (kind.drcr_flag == "D" && random.between(0, 3) == 0) {
+      if (kind.drcr_flag == ledger::kDebitLetter && random.between(0, 3) == 0) {
         a.encumbrance[period] = cents(random.between(1000, std::max<int64_t>(plan, 11) * 30));
       }
     }
@@ -176,7 +176,7 @@ TransactionFile demo_transactions(int calendar_month) {
             kDemoAccountKinds[static_cast<size_t>(random.between(0, kDemoAccountKinds.size() - 1))];
         Transaction t;
         // Sales and billing are posted as they happen; only expenses are committed ahead.
-        const bool actual = random.between(0, 2) != 0 || kind.drcr_flag == "C";
+        const bool actual = random.between(0, 2) != 0 || kind.drcr_flag == ledger::kCreditLetter;
         // One character, not a literal: g++ 12 at -O3 misjudges that copy (-Wrestrict).
         t.entry_type.assign(1, actual ? 'A' : 'E');
         t.number = Number::from_int(++voucher);
@@ -215,7 +215,7 @@ void write_demo(const std::string& dir, Existing existing) {
   Parameters parameters;
   parameters.parameter_text_2 = "TALLYVANE";
   parameters.highest_drive = "C";
-  parameters.password_gate_off = "YES";
+  parameters.password_gate_off = ledger::kGateOffMark;
   BooksFolderWriter folder(dir);
   folder.add(kParameterFileName, parameter_file(parameters));
   folder.add(kPasswordFileName, password_file(demo_users()));

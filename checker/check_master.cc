@@ -1,4 +1,4 @@
-// The Master file's part of tools/check_ledger.h: the header, every account record the reports
+// The Master file's part of checker/check_ledger.h: the header, every account record the reports
 // read, the keys and the companies.
 
 #include <algorithm>
@@ -8,24 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
+#include "checker/check_sums.h"
 #include "ledger/account_sequence.h"
+#include "ledger/key_table.h"
 #include "ledger/master_file.h"
 #include "records/books_format.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
-#include "tools/check_sums.h"
 
 namespace tv::books {
 namespace {
 
 using ledger::kMasterFileNumber;
-
-constexpr std::string_view kSpreadsheets = "spread12 and spread3";
-constexpr std::string_view kDebitFlag = "D";
-constexpr std::string_view kCreditFlag = "C";
-constexpr std::string_view kEndOfFileMark = "\x1A";
-// More entries than any file can hold: the key table's size for a count beyond it.
-constexpr int64_t kMostEntries = 1'000'000'000'000'000'000;
 
 // What the pass over the account records found that the findings at its end need.
 struct MasterScan {
@@ -44,13 +38,6 @@ struct MasterScan {
   AmountBound amounts;  // of every account read
 };
 
-// The key table's size for a header's record_count, as the reports take it.
-int64_t table_size(const Number& count) {
-  if (count.is_negative() || count.is_zero()) return 0;
-  if (count >= Number::from_int(kMostEntries)) return kMostEntries;
-  return std::max<int64_t>(count.to_whole(), 0);
-}
-
 // Record 1; false when the reports stop on it.
 bool check_header(RecordFiles& files, MasterScan& scan, CheckReport& report) {
   RecordReader header(ledger::kMasterHeaderFields.data(), ledger::kMasterHeaderFields.size());
@@ -60,7 +47,7 @@ bool check_header(RecordFiles& files, MasterScan& scan, CheckReport& report) {
     return false;
   }
   const Number& count = header.number(0);
-  scan.table_size = table_size(count);
+  scan.table_size = ledger::KeyTable::size_for(count);
   if (auto misread = header.misread_number()) {
     report.add(1, Severity::kWarning,
                *misread + "; the reports read " + std::to_string(scan.table_size) + " records");
@@ -106,7 +93,7 @@ void check_account(const RecordReader& r, int64_t record, const ControlFacts& co
     break;
   }
   const std::string& flag = r.text(ledger::kAcctDrCrFlag);
-  if (flag != kDebitFlag && flag != kCreditFlag) {
+  if (flag != ledger::kDebitLetter && flag != ledger::kCreditLetter) {
     report.add(record, Severity::kWarning,
                "debit/credit flag " + shown_text(flag) +
                    " is neither D nor C: the reports take the account as a debit account");
@@ -134,10 +121,7 @@ void check_records(RecordFiles& files, const ControlFacts& control, MasterScan& 
   RecordReader r(ledger::kAccountFields.data(), ledger::kAccountFields.size());
   for (int64_t record = 2; record <= scan.capacity; ++record) {
     if (scan.end_record != 0 || record - 1 > scan.table_size) {
-      // The DOS end-of-file mark after the last record is no record.
-      const bool mark =
-          record == scan.capacity && files.raw_record(kMasterFileNumber, record) == kEndOfFileMark;
-      if (!mark) note_unread(scan, record);
+      if (!is_end_of_file_mark(files, kMasterFileNumber, record)) note_unread(scan, record);
       continue;
     }
     const ReadOutcome outcome = r.read(files, kMasterFileNumber, record);
@@ -259,7 +243,7 @@ MasterIndex check_master(RecordFiles& files, const ControlFacts& control, CheckR
 
 void MasterIndex::add(std::string_view key, int64_t record, std::string_view account_no) {
   Entry entry;
-  entry.length = static_cast<uint8_t>(std::min(key.size(), kKeyBytes));
+  entry.length = static_cast<uint8_t>(std::min(key.size(), ledger::kKeyWidth));
   std::memcpy(entry.key.data(), key.data(), entry.length);
   entry.record = static_cast<uint32_t>(record);
   entries_.push_back(entry);
@@ -303,8 +287,9 @@ bool MasterIndex::has_center(std::string_view company_no, std::string_view cente
   probe.company_no = std::string(company_no);
   probe.center = std::string(center);
   std::string key = ledger::account_key(probe);
-  const size_t prefix = key.size() - 6;  // the account part is always six characters
-  key.replace(prefix, 6, 6, '\0');       // the lowest account part of that company and center
+  const size_t prefix = key.size() - ledger::kAccountPartWidth;
+  // The lowest account part of that company and center.
+  key.replace(prefix, ledger::kAccountPartWidth, ledger::kAccountPartWidth, '\0');
   const auto at = std::lower_bound(
       entries_.begin(), entries_.end(), key,
       [](const Entry& e, const std::string& k) { return ledger::key_less(e.view(), k); });

@@ -1,30 +1,26 @@
-// The password file's part of tools/check_files.h.
+// The password file's part of checker/check_files.h.
 
 #include <map>
 #include <string>
 
 #include "base/error.h"
+#include "checker/check_files.h"
+#include "checker/check_records.h"
 #include "framework/password.h"
 #include "records/books_format.h"
-#include "tools/check_files.h"
-#include "tools/check_records.h"
 
 namespace tv::books {
 namespace {
 
 using ledger::kPasswordFileNumber;
 
-constexpr size_t kPasswordLength = 5;
-constexpr std::string_view kRenew = "RENEW";
-constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
-
 // Why no five keystrokes at the gate match the stored password; empty when some do. The
 // entry is five keystrokes, upper-cased.
 std::string unmatchable(const std::string& stored, const std::string& clear) {
-  if (stored.size() != kPasswordLength) {
-    return "the stored password is " + std::to_string(stored.size()) +
-           " characters long, not 5 (a quote, comma or Ctrl-Z in it ends the field): no entry "
-           "matches it";
+  if (stored.size() != kPasswordEntryLength) {
+    return "the stored password is " + std::to_string(stored.size()) + " characters long, not " +
+           std::to_string(kPasswordEntryLength) +
+           " (a quote, comma or Ctrl-Z in it ends the field): no entry matches it";
   }
   for (char c : clear) {
     if (c >= 'a' && c <= 'z') {
@@ -32,14 +28,17 @@ std::string unmatchable(const std::string& stored, const std::string& clear) {
              "every key into a capital): no entry matches it";
     }
   }
-  if (clear == kRenew) return "the password is RENEW, which opens the password change instead";
+  if (clear == kRenewEntry) {
+    return "the password is " + std::string(kRenewEntry) +
+           ", which opens the password change instead";
+  }
   return {};
 }
 
 // True when a password change can write the record back: a new password of five keystrokes
 // (none the change refuses), the user's name and system ID, each quoted, within its length.
 bool change_fits(const RecordReader& r) {
-  const std::string new_password(kPasswordLength, 'A');
+  const std::string new_password(kPasswordEntryLength, 'A');
   try {
     format_record(
         {std::string_view(new_password), std::string_view(r.text(1)), std::string_view(r.text(2))},
@@ -105,7 +104,7 @@ void check_password_file(RecordFiles& files, bool gate_on, int addend, CheckRepo
       continue;
     }
     if (outcome == ReadOutcome::kEndOfFile) {
-      if (record == capacity && files.raw_record(kPasswordFileNumber, record) == "\x1A") return;
+      if (is_end_of_file_mark(files, kPasswordFileNumber, record)) return;
       report.add(record, Severity::kWarning,
                  "the file ends, or a Ctrl-Z stands, inside this record: the gate's table ends "
                  "before it, and the users from here on never get in");

@@ -1,4 +1,4 @@
-#include "tools/check.h"
+#include "checker/check.h"
 
 #include <algorithm>
 #include <array>
@@ -9,40 +9,27 @@
 #include <utility>
 
 #include "base/text.h"
+#include "checker/check_files.h"
+#include "checker/check_folder.h"
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
 #include "framework/startup.h"
 #include "records/books_format.h"
+#include "records/books_names.h"
 #include "records/record_file.h"
-#include "tools/check_files.h"
-#include "tools/check_folder.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
 
 namespace tv::books {
 namespace {
 
-// Every name of a year's file: prefix, two-digit year, two-character system ID, and for a
-// transaction file the month's file number.
-constexpr size_t kYearFileNameLength = 8;
-constexpr size_t kYearAt = 4;  // after GCTL and GLMS
-constexpr size_t kMonthYearAt = 3;
-constexpr std::string_view kGateOff = "YES";
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The set a Control or Master file name `upper` names.
 std::optional<BooksSet> ledger_set(std::string_view upper) {
-  if (upper.size() != kYearFileNameLength) return std::nullopt;
-  const std::string_view prefix = upper.substr(0, kYearAt);
-  if (prefix != ledger::kControlNamePrefix && prefix != ledger::kMasterNamePrefix) {
-    return std::nullopt;
-  }
-  if (!is_digit(upper[kYearAt]) || !is_digit(upper[kYearAt + 1])) return std::nullopt;
-  return BooksSet{std::string(upper.substr(kYearAt, 2)), std::string(upper.substr(kYearAt + 2))};
+  const std::optional<YearFileName> name = year_file_name(upper);
+  if (!name || !name->file_number.empty()) return std::nullopt;
+  return BooksSet{std::string(name->year_text), std::string(name->system_id)};
 }
 
 // A month's transaction file name `upper`: its set, calendar month (1 to 12) and file number.
+// transprt opens the files 1 to 9 of a month, their numbers typed whole.
 struct MonthFile {
   BooksSet set;
   int month = 0;
@@ -50,18 +37,12 @@ struct MonthFile {
 };
 
 std::optional<MonthFile> month_file(std::string_view upper) {
-  if (upper.size() != kYearFileNameLength) return std::nullopt;
+  const std::optional<YearFileName> name = year_file_name(upper);
+  if (!name || name->file_number.size() != 1) return std::nullopt;
   const auto& months = ledger::kMonthAbbreviations;
-  const auto at = std::find(months.begin(), months.end(), upper.substr(0, kMonthYearAt));
-  if (at == months.end()) return std::nullopt;
-  const char number = upper.back();
-  if (!is_digit(upper[kMonthYearAt]) || !is_digit(upper[kMonthYearAt + 1]) || number < '1' ||
-      number > '9') {
-    return std::nullopt;
-  }
-  return MonthFile{BooksSet{std::string(upper.substr(kMonthYearAt, 2)),
-                            std::string(upper.substr(kMonthYearAt + 2, 2))},
-                   static_cast<int>(at - months.begin()) + 1, number - '0'};
+  const auto at = std::find(months.begin(), months.end(), name->prefix);
+  return MonthFile{BooksSet{std::string(name->year_text), std::string(name->system_id)},
+                   static_cast<int>(at - months.begin()) + 1, name->file_number[0] - '0'};
 }
 
 void not_found(CheckReport& report, std::string_view what, Severity severity = Severity::kError) {
@@ -106,7 +87,7 @@ bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport&
   const std::string name(ledger::kParameterFileName);
   report.begin_file(names.shown(name));
   if (!open_books_file(files, ledger::kParameterFileNumber, name, ledger::kParameterRecordLength,
-                       "spread12, spread3 and transprt end at start-up", report)) {
+                       std::string(kAllPrograms) + " end at start-up", report)) {
     return false;
   }
   bool gate_on = false;
@@ -115,8 +96,7 @@ bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport&
     RecordReader r(ledger::kParameterFields.data(), ledger::kParameterFields.size());
     const ReadOutcome outcome = r.read(files, ledger::kParameterFileNumber, 1);
     if (outcome != ReadOutcome::kRead) {
-      report.add(1, Severity::kError,
-                 trap_words(outcome, "spread12, spread3 and transprt", kStepReadParameters));
+      report.add(1, Severity::kError, trap_words(outcome, kAllPrograms, kStepReadParameters));
       return;
     }
     if (auto misread = r.misread_number()) report.add(1, Severity::kWarning, *misread);
@@ -127,7 +107,7 @@ bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport&
                      " bytes, the programs read one: record 1 runs on, or the "
                      "file is not the parameter record");
     }
-    gate_on = r.text(ledger::kParamPasswordGateOff) != kGateOff;
+    gate_on = r.text(ledger::kParamPasswordGateOff) != ledger::kGateOffMark;
   });
   return gate_on;
 }
@@ -192,10 +172,9 @@ void check_set(RecordFiles& files, const FolderNames& names, const BooksSet& set
   const std::string control = ledger::control_file_name(set.year_text, set.system_id);
   report.begin_file(names.shown(control));
   ControlFacts facts;
-  if (open_books_file(files, ledger::kControlFileNumber, control, ledger::kControlRecordLength,
-                      "spread12, spread3 and transprt end the job when asked for this system "
-                      "and year",
-                      report)) {
+  if (open_books_file(
+          files, ledger::kControlFileNumber, control, ledger::kControlRecordLength,
+          std::string(kAllPrograms) + " end the job when asked for this system and year", report)) {
     read_open_file(files, ledger::kControlFileNumber, report,
                    [&] { facts = check_control(files, report); });
   }
@@ -242,9 +221,9 @@ CheckReport check_books(FileSystem& files, const std::vector<std::string>& names
   if (!options.settings_refused.empty()) {
     report.begin_file(kFolderSettingsFile);
     report.add(0, Severity::kError,
-               options.settings_refused +
-                   ": spread12, spread3 and transprt end at start-up in this folder (the "
-                   "password file is checked with the password addend " +
+               options.settings_refused + ": " + std::string(kAllPrograms) +
+                   " end at start-up in this folder (the password file is checked with the "
+                   "password addend " +
                    std::to_string(options.password_addend) + ")");
   }
   RecordFiles records(files);

@@ -9,20 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "books_builder/books.h"
+#include "books_builder/books_files.h"
+#include "books_builder/books_records.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
-#include "tools/books.h"
-#include "tools/books_files.h"
-#include "tools/books_records.h"
 
 namespace tv::books {
 namespace {
 
-using detail::account_values;
 using detail::mix;
 using detail::pad_number;
 using detail::record_of;
-using detail::transaction_values;
 
 struct GeneratedCompany {
   std::string_view number;
@@ -82,7 +80,7 @@ Account generated_account(int64_t index, uint64_t seed) {
   a.account_no = pad_number(static_cast<int64_t>(4000 + kind * 100 + (r >> 32) % 100), 4);
   a.description = std::string(kGeneratedDescriptions[kind]);
   const bool credit = kind < 2;
-  a.drcr_flag = credit ? "C" : "D";
+  a.drcr_flag = credit ? ledger::kCreditLetter : ledger::kDebitLetter;
   const int64_t plan = static_cast<int64_t>(100 + (r >> 40) % 20000) * (credit ? -1 : 1);
   for (size_t p = 0; p < 12; ++p) {
     const uint64_t q = mix(seed, i, 2 + p);
@@ -114,7 +112,7 @@ void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Ex
   folder.append(account_record(end_account()));
   Parameters parameters;
   parameters.highest_drive = "C";
-  parameters.password_gate_off = "YES";
+  parameters.password_gate_off = ledger::kGateOffMark;
   folder.add(kParameterFileName, parameter_file(parameters));
   folder.add(control_file_name(kDemoYearText, kDemoSystemId), control_file(generated_control()));
   folder.finish();
@@ -127,14 +125,14 @@ Transaction generated_transaction(int64_t index, uint64_t seed) {
   t.company_no = std::string(kGeneratedCompanies[r % kGeneratedCompanies.size()].number);
   t.center = pad_number(100 + static_cast<int64_t>((r >> 8) % kGeneratedCenters) * 5, 7);
   const uint64_t kind = (r >> 24) % kGeneratedDescriptions.size();
-  t.entry_type = ((r >> 30) % 3 == 0) ? "E" : "A";
+  t.entry_type = ((r >> 30) % 3 == 0) ? ledger::kEncumbranceLetter : ledger::kActualLetter;
   t.number = Number::from_int(index % 99999 + 1);  // a voucher number of up to 5 digits
   t.account_no =
       pad_number(static_cast<int64_t>(4000 + kind * 100 + (r >> 32) % 100), 4) + t.center.substr(3);
   t.amount = cents(static_cast<int64_t>(100 + (r >> 36) % 2000000));
   t.description = std::string(kGeneratedPostingTexts[kind]);
-  t.drcr_code = kind < 2 ? "C" : "D";
-  t.posting_code = t.entry_type == "A" ? "P1" : "E1";
+  t.drcr_code = kind < 2 ? ledger::kCreditLetter : ledger::kDebitLetter;
+  t.posting_code = t.entry_type == ledger::kActualLetter ? "P1" : "E1";
   t.date = "JAN";
   t.entry_date = "1/" + std::to_string(1 + (r >> 58) % 28);
   return t;

@@ -1,13 +1,13 @@
-#ifndef TALLYVANE_TOOLS_CHECK_FILES_H_
-#define TALLYVANE_TOOLS_CHECK_FILES_H_
+#ifndef TALLYVANE_CHECKER_CHECK_FILES_H_
+#define TALLYVANE_CHECKER_CHECK_FILES_H_
 
 // The check of the files the start-up and transprt read: the password file and a month's
 // transaction file. Each examines the file open under its file number in `files` and adds its
 // findings to the report's current file.
 
+#include "checker/check_ledger.h"
+#include "checker/check_report.h"
 #include "records/record_file.h"
-#include "tools/check_ledger.h"
-#include "tools/check_report.h"
 
 namespace tv::books {
 
@@ -22,4 +22,4 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_FILES_H_
+#endif  // TALLYVANE_CHECKER_CHECK_FILES_H_

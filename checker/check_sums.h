@@ -1,24 +1,19 @@
-#ifndef TALLYVANE_TOOLS_CHECK_SUMS_H_
-#define TALLYVANE_TOOLS_CHECK_SUMS_H_
+#ifndef TALLYVANE_CHECKER_CHECK_SUMS_H_
+#define TALLYVANE_CHECKER_CHECK_SUMS_H_
 
-// The sums the reports make of the books' amounts, made by the reports' own code in the
-// reports' own order, so that an amount that takes a total past the largest number (1E63, the
-// run-time error "OF") is found before a report stops on it.
+// The spreadsheets' sums of the Master file's amounts, made by the reports' own code
+// (ledger/twelve_month_sums.h, ledger/window_sums.h) in the reports' own order, so that an amount
+// that takes a total past the largest number (1E63, the run-time error "OF") is found before a
+// report stops on it.
 
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/number.h"
-#include "framework/tally.h"
+#include "checker/check_report.h"
 #include "records/record_file.h"
-#include "tools/check_report.h"
-#include "transprt/layout.h"
 
 namespace tv::books {
 
@@ -59,25 +54,6 @@ class AmountBound {
 void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
                        const AmountBound& amounts, CheckReport& report);
 
-// transprt's totals of one listing, added record by record as the listing adds them: the grand
-// totals, and the company and center totals that its breaks clear.
-class ListingSums {
- public:
-  // Adds the amount of a record the listing takes (a transaction, or the end record, whose
-  // amount counts too) of `company` and `center`, in totals column `column`; an end record
-  // closes the last center and company first. False when a total passes the largest number:
-  // the listing stops there.
-  bool add(const Number& amount, transprt::Category column, std::string_view company,
-           std::string_view center, bool end_record);
-
- private:
-  using Totals = std::array<Tally, 4>;
-  Totals grand_{};
-  Totals company_{};
-  Totals center_{};
-  std::optional<std::pair<std::string, std::string>> last_;  // company and center
-};
-
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_SUMS_H_
+#endif  // TALLYVANE_CHECKER_CHECK_SUMS_H_

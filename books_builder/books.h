@@ -1,10 +1,10 @@
-#ifndef TALLYVANE_TOOLS_BOOKS_H_
-#define TALLYVANE_TOOLS_BOOKS_H_
+#ifndef TALLYVANE_BOOKS_BUILDER_BOOKS_H_
+#define TALLYVANE_BOOKS_BUILDER_BOOKS_H_
 
 // Books for tests, benchmarks and demonstrations: the bytes of every kind of data file the
 // reports read (parameter record, password file, Control file, Master file, transaction files),
-// built with the same record writer the programs use, and a dump that shows a file's records
-// field by field and where they are damaged.
+// built by the books' format with the same record writer the programs use; the demo books and
+// large generated books, written into a folder never over books without being asked.
 //
 // Every builder returns the file's bytes; write_file() puts bytes into a directory. Numeric
 // fields are tv::Number so that a test can store any value (num("12.5"), num("-3"), 0).
@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "base/number.h"
+#include "books_builder/books_files.h"
 #include "host/settings.h"
 #include "records/books_format.h"
-#include "tools/books_files.h"
+#include "records/record_format.h"
 
 namespace tv::books {
 
@@ -60,8 +61,8 @@ struct Parameters {
   std::string parameter_text_2;   // field 2
   std::string parameter_text_3;   // field 3
   std::string highest_drive;      // field 4: "A" to "H", or empty (asked at set-up)
-  std::string password_gate_off;  // field 5: "YES" switches the password gate off
-  std::string open_messages_off;  // field 6: "Y" hides the opener's success message
+  std::string password_gate_off;  // field 5: kGateOffMark switches the password gate off
+  std::string open_messages_off;  // field 6: kOpenMessagesOffMark hides "Opened file" lines
 };
 
 std::string parameter_file(const Parameters& parameters);
@@ -119,23 +120,23 @@ std::string control_file(const ControlFile& control);
 
 // All 61 fields of an account record, in file order.
 struct Account {
-  std::string account_no;                  // field 1, up to 6 characters
-  std::array<Number, 12> plan{};           // fields 2 to 13, fiscal periods 1 to 12
-  std::array<Number, 12> actual{};         // fields 14 to 25
-  std::array<Number, 12> encumbrance{};    // fields 26 to 37
-  std::array<Number, 12> extra_amounts{};  // fields 38 to 49
-  std::string description;                 // field 50: kEndMark ends the chart, "" is blank
-  Number extra_number_1;                   // field 51
-  std::string center;                      // field 52, up to 7 characters
-  std::string company_no;                  // field 53, up to 2 characters
-  std::string drcr_flag = "D";             // field 54: "D" debit, "C" credit
-  Number extra_number_2;                   // field 55
-  Number extra_number_3;                   // field 56
-  Number extra_number_4;                   // field 57
-  std::string remark;                      // field 58
-  std::string extra_text_1;                // field 59
-  std::string extra_text_2;                // field 60
-  std::string extra_text_3;                // field 61
+  std::string account_no;                       // field 1, up to 6 characters
+  std::array<Number, 12> plan{};                // fields 2 to 13, fiscal periods 1 to 12
+  std::array<Number, 12> actual{};              // fields 14 to 25
+  std::array<Number, 12> encumbrance{};         // fields 26 to 37
+  std::array<Number, 12> extra_amounts{};       // fields 38 to 49
+  std::string description;                      // field 50: kEndMark ends the chart, "" is blank
+  Number extra_number_1;                        // field 51
+  std::string center;                           // field 52, up to 7 characters
+  std::string company_no;                       // field 53, up to 2 characters
+  std::string drcr_flag{ledger::kDebitLetter};  // field 54: kDebitLetter or kCreditLetter
+  Number extra_number_2;                        // field 55
+  Number extra_number_3;                        // field 56
+  Number extra_number_4;                        // field 57
+  std::string remark;                           // field 58
+  std::string extra_text_1;                     // field 59
+  std::string extra_text_2;                     // field 60
+  std::string extra_text_3;                     // field 61
 };
 
 // The chart's end record as the maintenance programs write it: description kEndMark, key
@@ -155,6 +156,9 @@ struct MasterFile {
 
 std::string master_header(Number record_count, const std::array<Number, 3>& header_numbers = {});
 std::string account_record(const Account& account);
+// The 61 values of an account record in file order, viewing `a` (which must outlive them): for
+// a writer that streams many records through one buffer of values.
+void account_values(const Account& a, std::vector<Value>& values);
 // The header and then every account record.
 std::string master_file(const MasterFile& master);
 
@@ -167,14 +171,14 @@ struct TransactionHeader {
 
 // The eleven fields of a transaction record, in file order.
 struct Transaction {
-  std::string entry_type;  // "E" encumbrance or "A" actual
+  std::string entry_type;  // kEncumbranceLetter or kActualLetter
   Number number;           // not used by the listing
   std::string account_no;
   Number amount;
   std::string description;  // kEndMark ends the file
   std::string center;
   std::string company_no;  // empty: a record the listing skips
-  std::string drcr_code;   // "D" or "C"
+  std::string drcr_code;   // kDebitLetter or kCreditLetter
   std::string posting_code;
   std::string date;
   std::string entry_date;
@@ -182,7 +186,8 @@ struct Transaction {
 
 // The end record: description kEndMark, the given type, Dr/Cr code and amount (the listing
 // still adds its amount into the grand totals), other texts empty.
-Transaction end_transaction(std::string entry_type = "A", std::string drcr_code = "C",
+Transaction end_transaction(std::string entry_type = std::string(ledger::kActualLetter),
+                            std::string drcr_code = std::string(ledger::kCreditLetter),
                             Number amount = {});
 
 struct TransactionFile {
@@ -193,6 +198,8 @@ struct TransactionFile {
 
 std::string transaction_header(const TransactionHeader& header);
 std::string transaction_record(const Transaction& transaction);
+// The 11 values of a transaction record in file order, viewing `t` (which must outlive them).
+void transaction_values(const Transaction& t, std::vector<Value>& values);
 std::string transaction_file(const TransactionFile& file);
 
 // ---- Writing books ----
@@ -243,4 +250,4 @@ void write_generated_transactions(int64_t n, const std::string& dir, std::string
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_BOOKS_H_
+#endif  // TALLYVANE_BOOKS_BUILDER_BOOKS_H_

@@ -1,4 +1,4 @@
-#include "tools/check_sums.h"
+#include "checker/check_sums.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/error.h"
+#include "checker/check_records.h"
 #include "ledger/account_fields.h"
 #include "ledger/chart_pass.h"
+#include "ledger/report_stops.h"
+#include "ledger/twelve_month_sums.h"
+#include "ledger/window_sums.h"
 #include "records/books_format.h"
-#include "spread12/pass.h"
-#include "spread12/report.h"
-#include "spread3/pass.h"
-#include "spread3/report.h"
 
 namespace tv::books {
 namespace {
@@ -23,11 +23,11 @@ namespace {
 using ledger::AccountRecord;
 using ledger::BalanceMode;
 using ledger::Break;
+using ledger::TotalsLevel;
 
-constexpr std::string_view kOverflow = "OF";
 // Below 10^kSafePower a sum of the spreadsheets' stays short of the largest number, 1E63, with
 // room to spare for the rounding of its additions.
-constexpr int kSafePower = 62;
+constexpr int kSafePower = Number::kLargestPower - 1;
 // The most that one account adds into a spreadsheet's sum, in amounts: spread12's year-to-date
 // variances (twelve months of plan, encumbrance and actual) and the grand totals' row totals.
 constexpr int kMostAmountsASumTakes = 36;
@@ -64,74 +64,71 @@ void add_or_stop(std::optional<Stop>& stop, const Stop& at, Add add) {
 }
 
 // One run of spread12 over the accounts: its center, company and grand totals.
-class TwelveMonthSums {
+class TwelveMonthRun {
  public:
-  explicit TwelveMonthSums(BalanceMode mode) { report_.balance_mode = mode; }
+  explicit TwelveMonthRun(BalanceMode mode) : all_balances_(mode == BalanceMode::kAllBalances) {}
 
   void add(const AccountRecord& account, int64_t record, Break found) {
-    if (found == Break::kCompany) report_.company = spread12::Level{};
-    if (found == Break::kCompany || found == Break::kCenter) report_.center = spread12::Level{};
+    if (found == Break::kCompany) sums_.company = ledger::TwelveMonthLevel{};
+    if (found == Break::kCompany || found == Break::kCenter) {
+      sums_.center = ledger::TwelveMonthLevel{};
+    }
     add_or_stop(stop_, {record, spread12::kStepAccount},
-                [&] { spread12::accumulate_account(report_, account); });
+                [&] { ledger::accumulate_account(sums_, account, all_balances_); });
   }
   void end(int64_t last_record) {
     add_or_stop(stop_, {last_record, spread12::kStepGrandTotals, true},
-                [&] { spread12::sum_grand_totals(report_.grand); });
+                [&] { ledger::sum_grand_totals(sums_.grand); });
   }
   const std::optional<Stop>& stop() const { return stop_; }
-  bool all_balances() const { return report_.all_balances(); }
+  bool all_balances() const { return all_balances_; }
 
  private:
-  spread12::TwelveMonthReport report_;
+  const bool all_balances_;
+  ledger::TwelveMonthSums sums_;
   std::optional<Stop> stop_;
 };
 
 // One run of spread3 over the accounts, in one window.
-class WindowSums {
+class WindowRun {
  public:
-  WindowSums(int window_start, BalanceMode mode) : window_start_(window_start) {
-    report_.balance_mode = mode;
-  }
+  WindowRun(int window_start, BalanceMode mode)
+      : window_start_(window_start), all_balances_(mode == BalanceMode::kAllBalances) {}
 
   void add(const AccountRecord& account, int64_t record, Break found) {
-    using spread3::TotalsLevel;
     if (found == Break::kCompany || found == Break::kCenter) {
       close(TotalsLevel::kCenter, {record, spread3::kStepTotals});
     }
     if (found == Break::kCompany) close(TotalsLevel::kCompany, {record, spread3::kStepTotals});
     add_or_stop(stop_, {record, spread3::kStepAccount}, [&] {
-      const spread3::WindowAmounts amounts =
-          spread3::window_amounts(account, window_start_, report_.all_balances());
-      spread3::add_months(report_.level(TotalsLevel::kCenter), amounts);
+      const ledger::WindowAmounts amounts =
+          ledger::window_amounts(account, window_start_, all_balances_);
+      ledger::add_months(totals_[static_cast<size_t>(TotalsLevel::kCenter)], amounts);
     });
   }
   void end(int64_t last_record) {
     const Stop at{last_record, spread3::kStepTotals, true};
-    close(spread3::TotalsLevel::kCenter, at);
-    close(spread3::TotalsLevel::kCompany, at);
-    close(spread3::TotalsLevel::kGrand, at);
+    close(TotalsLevel::kCenter, at);
+    close(TotalsLevel::kCompany, at);
+    close(TotalsLevel::kGrand, at);
   }
   const std::optional<Stop>& stop() const { return stop_; }
   int window_start() const { return window_start_; }
-  bool all_balances() const { return report_.all_balances(); }
+  bool all_balances() const { return all_balances_; }
 
  private:
   // A level's totals as they are printed: their three-month sums, then passed on to the next
   // level up and cleared.
-  void close(spread3::TotalsLevel level, const Stop& at) {
+  void close(TotalsLevel level, const Stop& at) {
     add_or_stop(stop_, at, [&] {
-      spread3::WindowAmounts& totals = report_.level(level);
-      spread3::make_sums(totals);
-      if (level != spread3::TotalsLevel::kGrand) {
-        const auto up = static_cast<spread3::TotalsLevel>(static_cast<int>(level) + 1);
-        spread3::add_months(report_.level(up), totals);
-      }
-      totals = spread3::WindowAmounts{};
+      ledger::make_sums(totals_[static_cast<size_t>(level)]);
+      ledger::pass_on(totals_, level);
     });
   }
 
   const int window_start_;
-  spread3::ThreeMonthReport report_;
+  const bool all_balances_;
+  ledger::WindowTotals totals_{};
   std::optional<Stop> stop_;
 };
 
@@ -185,10 +182,10 @@ std::string stop_words(const Stop& stop, std::string_view program, const std::st
          std::to_string(stop.step) + ", with error OF (the report of all accounts, " + runs + ")";
 }
 
-void report_stops(const std::vector<TwelveMonthSums>& twelve,
-                  const std::vector<WindowSums>& windows, CheckReport& report) {
+void report_stops(const std::vector<TwelveMonthRun>& twelve, const std::vector<WindowRun>& windows,
+                  CheckReport& report) {
   std::map<Stop, std::vector<std::string_view>> spread12_stops;
-  for (const TwelveMonthSums& run : twelve) {
+  for (const TwelveMonthRun& run : twelve) {
     if (run.stop()) spread12_stops[*run.stop()].push_back(balances_words(run.all_balances()));
   }
   for (const auto& [stop, runs] : spread12_stops) {
@@ -198,7 +195,7 @@ void report_stops(const std::vector<TwelveMonthSums>& twelve,
   }
   // spread3's runs that stop alike, by balances, then window.
   std::map<Stop, WindowsByBalances> spread3_stops;
-  for (const WindowSums& w : windows) {
+  for (const WindowRun& w : windows) {
     if (w.stop()) spread3_stops[*w.stop()][w.all_balances()].push_back(w.window_start());
   }
   for (const auto& [stop, by_balances] : spread3_stops) {
@@ -227,9 +224,9 @@ bool AmountBound::may_overflow(int64_t accounts, size_t first, size_t last,
 void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
                        const AmountBound& amounts, CheckReport& report) {
   const auto accounts = static_cast<int64_t>(records.size());
-  std::vector<TwelveMonthSums> twelve;
-  std::vector<WindowSums> windows;
-  windows.reserve(2 * kWindows);
+  std::vector<TwelveMonthRun> twelve;
+  std::vector<WindowRun> windows;
+  windows.reserve(size_t{2} * kWindows);
   for (const BalanceMode mode : {BalanceMode::kAllBalances, BalanceMode::kPlanOnly}) {
     const bool all_balances = mode == BalanceMode::kAllBalances;
     if (amounts.may_overflow(accounts, 0, kLastMonth, all_balances)) twelve.emplace_back(mode);
@@ -243,18 +240,18 @@ void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
   if (twelve.empty() && windows.empty()) return;
   AccountRecord account;
   auto fields = ledger::account_fields(account, true);
-  std::optional<std::pair<std::string, std::string>> last;  // company and center
+  // The last account that went in: its company, center and record.
+  std::string last_company;
+  std::string last_center;
   int64_t last_record = 0;
   for (const int64_t record : records) {
     files.read(ledger::kMasterFileNumber, record, fields.data(), fields.size());
     if (ledger::left_out(account, ledger::AccountScope::kAll)) continue;
-    const Break found = !last                               ? Break::kFirst
-                        : account.company_no != last->first ? Break::kCompany
-                        : account.center != last->second    ? Break::kCenter
-                                                            : Break::kNone;
-    for (TwelveMonthSums& run : twelve) run.add(account, record, found);
-    for (WindowSums& run : windows) run.add(account, record, found);
-    last.emplace(account.company_no, account.center);
+    const Break found = ledger::break_for(account, last_record != 0, last_company, last_center);
+    for (TwelveMonthRun& run : twelve) run.add(account, record, found);
+    for (WindowRun& run : windows) run.add(account, record, found);
+    last_company = account.company_no;
+    last_center = account.center;
     last_record = record;
     const auto stopped = [](const auto& run) { return run.stop().has_value(); };
     if (std::all_of(twelve.begin(), twelve.end(), stopped) &&
@@ -262,31 +259,11 @@ void check_master_sums(RecordFiles& files, const std::vector<int64_t>& records,
       break;
     }
   }
-  if (last) {
-    for (TwelveMonthSums& run : twelve) run.end(last_record);
-    for (WindowSums& run : windows) run.end(last_record);
+  if (last_record != 0) {
+    for (TwelveMonthRun& run : twelve) run.end(last_record);
+    for (WindowRun& run : windows) run.end(last_record);
   }
   report_stops(twelve, windows, report);
-}
-
-bool ListingSums::add(const Number& amount, transprt::Category column, std::string_view company,
-                      std::string_view center, bool end_record) {
-  const auto at = static_cast<size_t>(column);
-  const Tally value(amount);
-  try {
-    grand_[at] += value;
-    if (end_record || (last_ && last_->first != company)) company_ = Totals{};
-    if (end_record || (last_ && (last_->first != company || last_->second != center))) {
-      center_ = Totals{};
-    }
-    company_[at] += value;
-    center_[at] += value;
-  } catch (const RunError& e) {
-    if (e.code() != kOverflow) throw;
-    return false;
-  }
-  last_.emplace(company, center);
-  return true;
 }
 
 }  // namespace tv::books

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_FOLDER_H_
-#define TALLYVANE_TOOLS_CHECK_FOLDER_H_
+#ifndef TALLYVANE_CHECKER_CHECK_FOLDER_H_
+#define TALLYVANE_CHECKER_CHECK_FOLDER_H_
 
 // The books' folder as `tvbooks check` reads it: its names looked up as the programs look them
 // up, each found in constant time, and every file opened read-only, never in a way that waits.
@@ -10,9 +10,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/error.h"
 #include "host/file_system.h"
 
 namespace tv::books {
+
+// A name of the folder that leads to something other than a file: a folder, a FIFO, a
+// device. The programs pass it over as if it were not there. what() says what it is.
+class NotAFile : public HostError {
+ public:
+  using HostError::HostError;
+};
 
 // The folder's names by the name the programs ask for (in capitals): those that match it
 // without regard to case, the exact one first, then in byte order, as the programs try them.
@@ -48,4 +56,4 @@ class FolderFileSystem : public FileSystem {
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_FOLDER_H_
+#endif  // TALLYVANE_CHECKER_CHECK_FOLDER_H_

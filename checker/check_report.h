@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_REPORT_H_
-#define TALLYVANE_TOOLS_CHECK_REPORT_H_
+#ifndef TALLYVANE_CHECKER_CHECK_REPORT_H_
+#define TALLYVANE_CHECKER_CHECK_REPORT_H_
 
 // What `tvbooks check` found in a set of books: one finding a damaged or doubtful record, in
 // the form compilers use ("FILE:RECORD: error: ..."), a summary a file and a total, as text
@@ -65,9 +65,9 @@ std::string check_text(const CheckReport& report);
 // The same as one JSON document: {"files": [...], "findings": [...], "errors": E,
 // "warnings": W}.
 std::string check_json(const CheckReport& report);
-// `text` with every byte that is not printable escaped (\n, \r, ^Z, \xNN) and the backslash
-// doubled: a file name or a field's text that can neither break a line of the text output nor
-// steer the terminal.
+// `text` whole with every byte that is not printable escaped (\n, \r, ^Z, \xNN) and the
+// backslash doubled, by the system's one escaper (base/text.h): a file name or a field's text
+// that can neither break a line of the text output nor steer the terminal.
 std::string escaped(std::string_view text);
 
 // `text` as a JSON string, quotes included: every byte below 0x20, the quote and the
@@ -76,4 +76,4 @@ std::string json_string(std::string_view text);
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_REPORT_H_
+#endif  // TALLYVANE_CHECKER_CHECK_REPORT_H_

@@ -1,10 +1,10 @@
-#ifndef TALLYVANE_TOOLS_BOOKS_RECORDS_H_
-#define TALLYVANE_TOOLS_BOOKS_RECORDS_H_
+#ifndef TALLYVANE_BOOKS_BUILDER_BOOKS_RECORDS_H_
+#define TALLYVANE_BOOKS_BUILDER_BOOKS_RECORDS_H_
 
 // The steps the book builders share (books.cc, demo_books.cc, generated_books.cc): a record's
 // bytes checked against the books' field table, the values of an account or transaction
 // record, and the deterministic mixer the demo and generated books draw their figures from.
-// Not part of tools/books.h: the builders there are the interface.
+// Not part of books_builder/books.h: the builders there are the interface.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "records/books_format.h"
-#include "records/record_file.h"
-#include "tools/books.h"
+#include "records/record_format.h"
 
 namespace tv::books::detail {
 
@@ -47,11 +46,6 @@ std::string month_abbreviation(int calendar_month);
 // `value` in decimal, with leading zeros to `width` digits.
 std::string pad_number(int64_t value, int width);
 
-// The 61 values of an account record, viewing `a` (which must outlive them).
-void account_values(const Account& a, std::vector<Value>& values);
-// The 11 values of a transaction record, viewing `t` (which must outlive them).
-void transaction_values(const Transaction& t, std::vector<Value>& values);
-
 }  // namespace tv::books::detail
 
-#endif  // TALLYVANE_TOOLS_BOOKS_RECORDS_H_
+#endif  // TALLYVANE_BOOKS_BUILDER_BOOKS_RECORDS_H_

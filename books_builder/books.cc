@@ -1,12 +1,12 @@
-#include "tools/books.h"
+#include "books_builder/books.h"
 
 #include <charconv>
 #include <string>
 #include <utility>
 
+#include "books_builder/books_records.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
-#include "tools/books_records.h"
 
 namespace tv::books {
 namespace {
@@ -38,6 +38,13 @@ std::string pad_number(int64_t value, int width) {
   }
   return digits;
 }
+
+}  // namespace detail
+
+using detail::month_abbreviation;
+using detail::record_of;
+
+// ---- The values of a record, in file order ----
 
 void account_values(const Account& a, std::vector<Value>& values) {
   values.clear();
@@ -75,12 +82,7 @@ void transaction_values(const Transaction& t, std::vector<Value>& values) {
   values.emplace_back(t.entry_date);
 }
 
-}  // namespace detail
-
-using detail::account_values;
-using detail::month_abbreviation;
-using detail::record_of;
-using detail::transaction_values;
+// ---- Values and names ----
 
 Number num(std::string_view text) {
   return Number::parse(text);

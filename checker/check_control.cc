@@ -1,4 +1,4 @@
-// The Control file's part of tools/check_ledger.h: record 1 and the company table.
+// The Control file's part of checker/check_ledger.h: record 1 and the company table.
 
 #include <algorithm>
 #include <array>
@@ -6,41 +6,22 @@
 #include <vector>
 
 #include "base/error.h"
+#include "checker/check_ledger.h"
+#include "checker/check_records.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "records/books_format.h"
-#include "spread12/layout.h"
-#include "spread12/menu.h"
-#include "spread3/menu.h"
-#include "tools/check_ledger.h"
-#include "tools/check_records.h"
-#include "transprt/menu.h"
 
 namespace tv::books {
 namespace {
 
 using ledger::kControlFileNumber;
 
-constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
-constexpr std::string_view kSpreadsheets = "spread12 and spread3";
-
 // A printer's line spacing in 1/216 inch, as the codes the reports send set it.
 constexpr int kSixthOfAnInch = 36;
 constexpr int kFormLength = 11 * 216;  // an 11-inch continuous form
 constexpr int kEsc = 27;
-
-// The code a printer code text is sent as (the number rounded), before it is kept within a
-// byte; the start-up sends below 0 as 0 and above 255 as 255.
-Number printer_code_value(const std::string& text) {
-  return Number::parse(text).round_to(0);
-}
-
-int printer_byte(const std::string& text) {
-  const Number code = printer_code_value(text);
-  if (code.is_negative()) return 0;
-  if (code > Number::from_int(255)) return 255;
-  return static_cast<int>(code.to_whole());
-}
 
 // The line spacing the condensed codes leave the printer at (ESC 0, ESC 1, ESC 2, ESC 3 n,
 // ESC A n), from the printer's 1/6 inch.
@@ -69,14 +50,13 @@ void check_printer_codes(const RecordReader& record, CheckReport& report) {
   std::array<int, 4> condensed{};
   for (size_t i = 0; i < 8; ++i) {
     const std::string& text = record.text(ledger::kCtlCondensedFirst + i);
-    const Number code = printer_code_value(text);
-    if (code.is_negative() || code > Number::from_int(255)) {
+    if (!printer_code_in_range(text)) {
       report.add(1, Severity::kWarning,
                  "field " + std::to_string(ledger::kCtlCondensedFirst + i + 1) + ", printer code " +
                      shown_text(text) + ", lies outside 0 to 255: spread12 sends it as " +
-                     std::to_string(printer_byte(text)));
+                     std::to_string(printer_code(text)));
     }
-    if (i < condensed.size()) condensed[i] = printer_byte(text);
+    if (i < condensed.size()) condensed[i] = printer_code(text);
   }
   const int spacing = condensed_spacing(condensed);
   const int page = spread12::kCondensedPageLines * spacing;
@@ -94,7 +74,7 @@ bool month_names_made(const Number& first_month) {
   try {
     fiscal_month_names(first_month);
   } catch (const RunError& e) {
-    if (e.code() != "OF") throw;
+    if (e.code() != kOverflow) throw;
     return false;
   }
   return true;
@@ -111,10 +91,9 @@ std::string first_month_stops(const Number& month) {
 
 void check_control_values(const RecordReader& record, CheckReport& report) {
   if (auto misread = record.misread_number()) report.add(1, Severity::kWarning, *misread);
-  const Number style = record.number(ledger::kCtlLineStyle).round_to(0);
-  if (style < Number::from_int(1) || style > Number::from_int(5)) {
+  if (!line_style_in_range(record.number(ledger::kCtlLineStyle))) {
     report.add(1, Severity::kWarning,
-               "line style " + style.bare_text() +
+               "line style " + record.number(ledger::kCtlLineStyle).round_to(0).bare_text() +
                    " lies outside 1 to 5: the input fields are drawn with dots, as style 1");
   }
   const Number month = record.number(ledger::kCtlFirstMonth);
@@ -150,16 +129,9 @@ bool check_control_record(RecordFiles& files, CheckReport& report, Number& compa
   return true;
 }
 
-// The entries the lookup compares, as the company table's load counts them.
-size_t searched_entries(const Number& count, size_t entries) {
-  if (count.is_negative() || count.is_zero()) return 0;
-  if (count >= Number::from_int(static_cast<int64_t>(entries))) return entries;
-  return static_cast<size_t>(std::max<int64_t>(0, count.int_part().to_whole()));
-}
-
 void check_company_count(const Number& count, size_t entries, CheckReport& report) {
   if (count == Number::from_int(static_cast<int64_t>(entries))) return;
-  const size_t searched = searched_entries(count, entries);
+  const size_t searched = ledger::searched_companies(count, entries);
   std::string message = "the company count " + count.bare_text() + " does not match the " +
                         std::to_string(entries) + " companies in the table";
   if (searched < entries) {
@@ -203,7 +175,7 @@ ControlFacts check_control(RecordFiles& files, CheckReport& report) {
                    "): the reports end the table at the end of the file");
   }
   check_company_count(company_count, numbers.size(), report);
-  numbers.resize(searched_entries(company_count, numbers.size()));
+  numbers.resize(ledger::searched_companies(company_count, numbers.size()));
   facts.searched_companies = std::move(numbers);
   facts.table_read = !stopped;
   return facts;

@@ -1,5 +1,5 @@
-#ifndef TALLYVANE_TOOLS_CHECK_RECORDS_H_
-#define TALLYVANE_TOOLS_CHECK_RECORDS_H_
+#ifndef TALLYVANE_CHECKER_CHECK_RECORDS_H_
+#define TALLYVANE_CHECKER_CHECK_RECORDS_H_
 
 // The check's reading of a books file: every record through the reports' own reader
 // (RecordFiles) by the books' field tables, every field kept (a number with its text too), so
@@ -17,6 +17,13 @@
 #include "records/record_file.h"
 
 namespace tv::books {
+
+// The programs a finding names: every program, or the two spreadsheets.
+inline constexpr std::string_view kAllPrograms = "spread12, spread3 and transprt";
+inline constexpr std::string_view kSpreadsheets = "spread12 and spread3";
+
+// The run-time error of a sum or a value past the largest number a number holds.
+inline constexpr std::string_view kOverflow = "OF";
 
 // How a record read ended, as the reports' reader ends it.
 enum class ReadOutcome {
@@ -56,8 +63,12 @@ class RecordReader {
 // number, spaces after it, or an empty field.
 std::optional<std::string> number_text_problem(std::string_view text, const Number& value);
 
+// True when record `r` of open file `n` is the DOS end-of-file mark after the last record: a
+// last record that holds a lone Ctrl-Z. It is no record, and no report reads it.
+bool is_end_of_file_mark(RecordFiles& files, int n, int64_t r);
+
 // `text` for a message: quoted, bytes that are not printable escaped (\n, ^Z, \xNN), cut
-// after 40 characters.
+// after the 40 bytes a message quotes, with the count of its characters.
 std::string shown_text(std::string_view text);
 
 // "the end of the file (EF)" or "a short record (RE)" with what stops where: "spread12 and
@@ -66,4 +77,4 @@ std::string trap_words(ReadOutcome outcome, std::string_view programs, int step)
 
 }  // namespace tv::books
 
-#endif  // TALLYVANE_TOOLS_CHECK_RECORDS_H_
+#endif  // TALLYVANE_CHECKER_CHECK_RECORDS_H_

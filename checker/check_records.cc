@@ -1,18 +1,16 @@
-#include "tools/check_records.h"
+#include "checker/check_records.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "base/error.h"
-#include "tools/check_report.h"
+#include "base/text.h"
+#include "checker/check_report.h"
+#include "records/record_format.h"
 
 namespace tv::books {
 namespace {
-
-constexpr size_t kShownCharacters = 40;
-// A number's magnitude from 10^this on is more than the system's numbers hold.
-constexpr int kLargestPower = 63;
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -107,7 +105,7 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
     return "holds text " + shown_text(text) + " where a number belongs: the reports read " +
            read_as;
   }
-  if (s.significant_digits > 0 && s.leading_power >= kLargestPower) {
+  if (s.significant_digits > 0 && s.leading_power >= Number::kLargestPower) {
     return "holds " + shown_text(text) +
            ", more than a number can hold: the reports read the largest number, " + read_as;
   }
@@ -118,8 +116,13 @@ std::optional<std::string> number_text_problem(std::string_view text, const Numb
   return std::nullopt;
 }
 
+bool is_end_of_file_mark(RecordFiles& files, int n, int64_t r) {
+  return r == files.record_capacity(n) &&
+         files.raw_record(n, r) == std::string_view(&grammar::kEndOfFileMark, 1);
+}
+
 std::string shown_text(std::string_view text) {
-  const size_t n = std::min(text.size(), kShownCharacters);
+  const size_t n = std::min(text.size(), kQuotedBytes);
   std::string out = "\"" + escaped(text.substr(0, n)) + "\"";
   if (text.size() > n) out += " (" + std::to_string(text.size()) + " characters)";
   return out;

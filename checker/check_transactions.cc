@@ -1,13 +1,14 @@
-// The transaction file's part of tools/check_files.h.
+// The transaction file's part of checker/check_files.h.
 
 #include <string>
 
+#include "base/error.h"
+#include "checker/check_files.h"
+#include "checker/check_records.h"
+#include "framework/tally.h"
+#include "ledger/listing_totals.h"
+#include "ledger/report_stops.h"
 #include "records/books_format.h"
-#include "tools/check_files.h"
-#include "tools/check_records.h"
-#include "tools/check_sums.h"
-#include "transprt/pass.h"
-#include "transprt/transaction_file.h"
 
 namespace tv::books {
 namespace {
@@ -15,30 +16,25 @@ namespace {
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
-constexpr std::string_view kEncumbrance = "E";
-constexpr std::string_view kActual = "A";
-constexpr std::string_view kDebit = "D";
-constexpr std::string_view kCredit = "C";
-constexpr std::string_view kEndOfFileMark = "\x1A";
 
 struct ListingScan {
   int64_t capacity = 0;
   bool ended = false;    // the listing ends: at the end record, or at a Ctrl-Z
   bool stopped = false;  // the listing stops at the error trap before here
-  ListingSums sums;
+  ledger::ListingSums<Tally> sums;
   int64_t unread_first = 0;
   int64_t unread_last = 0;
 };
 
 void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
   const std::string& type = r.text(ledger::kTrnEntryType);
-  if (type != kEncumbrance && type != kActual) {
+  if (type != ledger::kEncumbranceLetter && type != ledger::kActualLetter) {
     report.add(record, Severity::kWarning,
                "entry type " + shown_text(type) +
                    " is neither E nor A: transprt counts the amount as an actual credit");
   }
   const std::string& code = r.text(ledger::kTrnDrCrCode);
-  if (code != kDebit && code != kCredit) {
+  if (code != ledger::kDebitLetter && code != ledger::kCreditLetter) {
     report.add(record, Severity::kWarning,
                "Dr/Cr code " + shown_text(code) +
                    " is neither D nor C: transprt counts the amount as an actual credit");
@@ -65,15 +61,19 @@ void check_against_master(const RecordReader& r, int64_t record, const MasterInd
   }
 }
 
-// The record's amount into the listing's totals, as the listing adds it.
-void add_amount(const RecordReader& r, int64_t record, bool end_record, ListingScan& scan,
-                CheckReport& report) {
+// The record (a transaction or the end record) into the listing's totals, as the listing takes
+// it.
+void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kind,
+                ListingScan& scan, CheckReport& report) {
   if (scan.stopped) return;
-  const transprt::Category column =
-      transprt::totals_category(r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode));
-  if (scan.sums.add(r.number(ledger::kTrnAmount), column, r.text(ledger::kTrnCompanyNo),
-                    r.text(ledger::kTrnCenter), end_record)) {
+  try {
+    scan.sums.take(
+        {kind, record, r.text(ledger::kTrnEntryType), r.text(ledger::kTrnDrCrCode),
+         r.number(ledger::kTrnAmount), r.text(ledger::kTrnCompanyNo), r.text(ledger::kTrnCenter)},
+        [](ledger::ListingLevel /*level*/, const auto& /*totals*/) {}, [] {});
     return;
+  } catch (const RunError& e) {
+    if (e.code() != kOverflow) throw;
   }
   scan.stopped = true;
   report.add(record, Severity::kError,
@@ -96,10 +96,7 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
   }
   if (outcome == ReadOutcome::kEndOfFile) {
     scan.ended = true;
-    if (record == scan.capacity &&
-        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
-      return;
-    }
+    if (is_end_of_file_mark(files, kTransactionFileNumber, record)) return;
     report.add(record, Severity::kWarning,
                "the file ends, or a Ctrl-Z stands, inside this record: transprt's listing ends "
                "here with \"" +
@@ -107,13 +104,14 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
     return;
   }
   if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
-  if (r.text(ledger::kTrnDescription) == ledger::kEndMark) {
+  const ledger::ListingRecord kind =
+      ledger::listing_record(r.text(ledger::kTrnDescription), r.text(ledger::kTrnCompanyNo));
+  if (kind == ledger::ListingRecord::kSkipped) return;  // no trace on the listing
+  add_amount(r, record, kind, scan, report);
+  if (kind == ledger::ListingRecord::kEnd) {
     scan.ended = true;
-    add_amount(r, record, true, scan, report);
     return;
   }
-  if (r.text(ledger::kTrnCompanyNo).empty()) return;  // a record the listing passes over
-  add_amount(r, record, false, scan, report);
   check_codes(r, record, report);
   check_against_master(r, record, master, report);
 }
@@ -150,10 +148,7 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
       check_record(files, r, record, master, scan, report);
       continue;
     }
-    if (record == scan.capacity &&
-        files.raw_record(kTransactionFileNumber, record) == kEndOfFileMark) {
-      continue;
-    }
+    if (is_end_of_file_mark(files, kTransactionFileNumber, record)) continue;
     if (scan.unread_first == 0) scan.unread_first = record;
     scan.unread_last = record;
   }
