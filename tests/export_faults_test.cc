@@ -253,8 +253,8 @@ TEST_F(ExportFaultsTest, AnExportOntoAnotherOutputsFileIsRefusedAtOnce) {
 // workbook itself (some 40 KiB): the run says so and keeps last month's workbook; with room
 // for everything it writes the same workbook as without a limit.
 TEST_F(ExportFaultsTest, AFileSizeLimitKeepsTheEarlierWorkbook) {
-  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
-                                         "none",      "--export",  "xlsx:r.xlsx"};
+  const std::vector<std::string> args = {"--printer", "none",     "--screen",
+                                         "none",      "--export", "xlsx:r.xlsx"};
   ASSERT_EQ(run(process("spread12", args, run_dir())).status, kExitNormal);
   const std::string whole = zip_entries(run_dir() / "r.xlsx");
   ASSERT_NE(whole.find("xl/worksheets/sheet1.xml "), std::string::npos) << whole;
@@ -281,8 +281,8 @@ TEST_F(ExportFaultsTest, AFileSizeLimitKeepsTheEarlierWorkbook) {
 TEST_F(ExportFaultsTest, AFileSystemThatFillsKeepsTheEarlierWorkbook) {
   const fs::path small = run_dir() / "small";
   fs::create_directory(small);
-  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
-                                         "none",      "--export",  "xlsx:small/r.xlsx"};
+  const std::vector<std::string> args = {"--printer", "none",     "--screen",
+                                         "none",      "--export", "xlsx:small/r.xlsx"};
   for (const char* size : {"64k", "200k", "400k", "4m"}) {
     SCOPED_TRACE(size);
     const fs::path seen = root_ / "seen";

@@ -513,8 +513,8 @@ TEST(FaultSweepFileSizeLimit, EveryLimitEndsWithAWholeWorkbookOrTheEarlierOne) {
   std::map<std::string, std::string> books_before;
   for (const std::string& name : kBooksNames) books_before[name] = read_file(dir / name);
   write_file(root / "keys", kSpread12Report);
-  const std::vector<std::string> args = {"--printer", "/dev/null", "--screen",
-                                         "none",      "--export",  "xlsx:r.xlsx"};
+  const std::vector<std::string> args = {"--printer", "none",     "--screen",
+                                         "none",      "--export", "xlsx:r.xlsx"};
   test::ProcessRun p{{std::string(TV_BINARY_DIR) + "/bin/spread12"},
                      dir,
                      root / "keys",

@@ -357,7 +357,7 @@ std::vector<HostFault> host_faults() {
   cases.push_back(
       {"BooksFolderThatMayNotBeRead",
        "spread12",
-       {"--drive", "C=drive_c", "--screen", "none", "--printer", "/dev/null"},
+       {"--drive", "C=drive_c", "--screen", "none", "--printer", "none"},
        [](const fs::path& dir) { fs::permissions(dir / kDriveC, fs::perms::owner_all); },
        report,
        kExitHost,
@@ -368,7 +368,7 @@ std::vector<HostFault> host_faults() {
   // Names in small letters are found by listing the folder, which this one does not allow.
   cases.push_back({"BooksFolderThatMayNotBeListed",
                    "spread12",
-                   {"--drive", "C=drive_c", "--screen", "none", "--printer", "/dev/null"},
+                   {"--drive", "C=drive_c", "--screen", "none", "--printer", "none"},
                    [](const fs::path& dir) {
                      for (const std::string& name : kBooksNames) {
                        fs::rename(dir / kDriveC / name, dir / kDriveC / small_letters(name));
