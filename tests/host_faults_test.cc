@@ -33,6 +33,7 @@
 #include "host/terminal.h"
 #include "runner/run_on_host.h"
 #include "tests/support/doubles.h"
+#include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
 #include "transprt/profile.h"
 
@@ -154,21 +155,6 @@ Started start(const HostFault& c, const fs::path& dir) {
   ::close(keys[0]);
   s.keys_fd = keys[1];
   return s;
-}
-
-// Whether the other user can reach and run `program`: a build inside a folder only its owner may
-// enter (a home folder, a private temporary folder) keeps it out, and then the cases that run
-// as that user cannot be made here.
-bool other_user_can_run(const std::string& program) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const bool dropped =
-        ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
-    ::_exit(dropped && ::access(program.c_str(), X_OK) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
 }
 
 // A run that refuses its host at once may have ended before its keys arrive: that is no
@@ -456,7 +442,7 @@ class HostFaultsTest : public ::testing::TestWithParam<HostFault> {
 TEST_P(HostFaultsTest, EndsAsTheFaultRequiresAndLeavesTheBooksAsTheyWere) {
   const HostFault& c = GetParam();
   const std::string program = std::string(TV_BINARY_DIR) + "/bin/" + c.program;
-  if (c.as_other_user && ::geteuid() == 0 && !other_user_can_run(program)) {
+  if (c.as_other_user && ::geteuid() == 0 && !test::other_user_can_run(program)) {
     GTEST_SKIP() << "user " << kOtherUser << " cannot reach " << program;
   }
   const fs::path books_dir = c.books_on_drive_c ? dir_ / kDriveC : dir_;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "books_builder/books.h"
+#include "tests/support/process_run.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tv {
@@ -32,69 +33,36 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 
-constexpr uid_t kOtherUser = 65534;  // nobody: permission bits stop it where they stop no root
 constexpr auto kPoll = std::chrono::milliseconds(5);
-constexpr auto kLongestRun = std::chrono::seconds(30);  // a hung run is killed, and fails
+constexpr int kLongestRunSeconds = 30;  // a hung run is killed, and fails
+constexpr auto kLongestRun = std::chrono::seconds(kLongestRunSeconds);
 const std::string kTvbooks = std::string(TV_BINARY_DIR) + "/bin/tvbooks";
 
 // Starts tvbooks with `args`, its standard output and error into `out` and `err`; as another
 // user when `as_other_user` and the tests run as root.
 pid_t start(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
             bool as_other_user) {
-  std::vector<std::string> argv_text = {kTvbooks};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(argv_text.size() + 1);
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const bool drop_root = as_other_user && ::geteuid() == 0;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out_fd < 0 || err_fd < 0) ::_exit(126);
-    ::dup2(out_fd, STDOUT_FILENO);
-    ::dup2(err_fd, STDERR_FILENO);
-    if (drop_root &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) {
-      ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  test::ProcessRun run;
+  run.argv = {kTvbooks};
+  run.argv.insert(run.argv.end(), args.begin(), args.end());
+  run.dir = fs::current_path();
+  run.keys = "/dev/null";
+  run.out = out;
+  run.err = err;
+  run.as_other_user = as_other_user;
+  return test::start_process(run);
 }
 
 // The exit status, or 1000 + the signal that ended the run; a run still going after
-// kLongestRun is killed, and the test fails.
+// kLongestRun is killed (1000 + SIGKILL), and the test fails.
 int wait_status(pid_t pid) {
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "tvbooks did not end";
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  return WIFSIGNALED(status) ? 1000 + WTERMSIG(status) : WEXITSTATUS(status);
+  return test::wait_process(pid, kLongestRunSeconds);
 }
 
-// Whether the other user can reach and run tvbooks: a build inside a folder only its owner may
-// enter keeps it out.
+// Whether the run as the other user can be made: as any user but root the run is the test's
+// own, which permission bits stop as they stop the other user.
 bool other_user_can_run() {
-  if (::geteuid() != 0) return true;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const bool dropped =
-        ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
-    ::_exit(dropped && ::access(kTvbooks.c_str(), X_OK) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+  return ::geteuid() != 0 || test::other_user_can_run(kTvbooks);
 }
 
 // A scratch folder that the other user may enter, removed with everything in it.
@@ -154,7 +122,8 @@ class CheckOnAHostileFolder : public ::testing::TestWithParam<FolderFault> {};
 // The check ends by itself, names the fault on a line of its own, checks every other file of the
 // demo books (every month's file summed up) and writes a whole JSON document of it.
 TEST_P(CheckOnAHostileFolder, NamesTheFaultAndChecksTheRest) {
-  if (!other_user_can_run()) GTEST_SKIP() << "user " << kOtherUser << " cannot reach " << kTvbooks;
+  if (!other_user_can_run())
+    GTEST_SKIP() << "user " << test::kOtherUser << " cannot reach " << kTvbooks;
   const Scratch scratch;
   const fs::path books = scratch.dir() / "books";
   books::write_demo(books.string());
