@@ -13,16 +13,16 @@
 #include <system_error>
 #include <vector>
 
+#include "base/code_page_437.h"
 #include "base/error.h"
 #include "base/number.h"
 #include "base/text.h"
+#include "documents/csv_sink.h"
+#include "documents/table_sink.h"
+#include "documents/xlsx_sink.h"
 #include "framework/export_rows.h"
 #include "fuzz/target_checks.h"
 #include "fuzz/targets.h"
-#include "host/code_page_437.h"
-#include "host/csv_sink.h"
-#include "host/table_sink.h"
-#include "host/xlsx_sink.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/workbook_parts.h"
 
