@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checker/check_report.h"
@@ -51,6 +52,13 @@ class MasterIndex {
               std::string_view account_number) const;
 
  private:
+  struct Entry;
+  // The entries of the company and center of the full key `key`.
+  std::pair<const Entry*, const Entry*> center_range(const std::string& key) const;
+  void index_centers();
+
+ public:
+ private:
   static constexpr size_t kAccountBytes = 8;
   struct Entry {
     std::array<char, ledger::kKeyWidth> key{};
@@ -62,6 +70,13 @@ class MasterIndex {
     std::string_view account_view() const { return {account.data(), account_length}; }
   };
   std::vector<Entry> entries_;
+  uint32_t account_lengths_ = 0;  // bit n: an account number n bytes long is in the chart
+  // The chart's centers (company and center parts of the key) in key order, each with the
+  // first of its entries, then the end: a look-up finds its center in this small table rather
+  // than in the whole chart. Empty when the centers are too many to be worth it.
+  static constexpr size_t kCenterBytes = ledger::kCompanyPartWidth + ledger::kCenterPartWidth;
+  std::vector<std::array<char, kCenterBytes>> centers_;
+  std::vector<uint32_t> center_starts_;
 };
 
 // Checks the Master file open as ledger::kMasterFileNumber against the Control file's facts;

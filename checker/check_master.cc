@@ -340,6 +340,7 @@ void MasterIndex::add(std::string_view key, int64_t record, std::string_view acc
 }
 
 std::vector<std::vector<int64_t>> MasterIndex::seal() {
+  for (const Entry& entry : entries_) account_lengths_ |= 1u << entry.account_length;
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
     if (a.view() != b.view()) return ledger::key_less(a.view(), b.view());
     return a.record < b.record;
@@ -354,6 +355,7 @@ std::vector<std::vector<int64_t>> MasterIndex::seal() {
     }
     i = j;
   }
+  index_centers();
   return groups;
 }
 
@@ -367,28 +369,76 @@ std::vector<int64_t> MasterIndex::records_in_key_order(bool end_record_met) cons
   return records;
 }
 
+namespace {
+
+// The key table's order (shorter first, then by unsigned byte), inline for the look-ups.
+bool entry_before(std::string_view entry, std::string_view key) {
+  if (entry.size() != key.size()) return entry.size() < key.size();
+  return std::memcmp(entry.data(), key.data(), key.size()) < 0;
+}
+
+}  // namespace
+
+std::pair<const MasterIndex::Entry*, const MasterIndex::Entry*> MasterIndex::center_range(
+    const std::string& key) const {
+  const Entry* const begin = entries_.data();
+  const Entry* const end = begin + entries_.size();
+  if (key.size() != ledger::kKeyWidth) return {end, end};
+  std::array<char, kCenterBytes> center{};
+  std::memcpy(center.data(), key.data(), kCenterBytes);
+  if (!centers_.empty()) {
+    const auto at = std::lower_bound(centers_.begin(), centers_.end(), center);
+    if (at == centers_.end() || *at != center) return {end, end};
+    const auto i = static_cast<size_t>(at - centers_.begin());
+    return {begin + center_starts_[i], begin + center_starts_[i + 1]};
+  }
+  const auto in_center = [&](const Entry& e) {
+    return e.length == ledger::kKeyWidth &&
+           std::memcmp(e.key.data(), center.data(), kCenterBytes) == 0;
+  };
+  std::string lowest = key;  // the center's lowest account part
+  lowest.replace(kCenterBytes, ledger::kAccountPartWidth, ledger::kAccountPartWidth, '\0');
+  const Entry* first = std::lower_bound(
+      begin, end, lowest,
+      [](const Entry& e, const std::string& k) { return entry_before(e.view(), k); });
+  return {first, std::partition_point(first, end, in_center)};
+}
+
+void MasterIndex::index_centers() {
+  // Worth its memory while the chart holds at least eight accounts a center on average.
+  size_t count = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.length != ledger::kKeyWidth) continue;
+    if (count == 0 || std::memcmp(centers_.back().data(), e.key.data(), kCenterBytes) != 0) {
+      if (++count > entries_.size() / 8 + 1) {
+        centers_.clear();
+        center_starts_.clear();
+        return;
+      }
+      centers_.emplace_back();
+      std::memcpy(centers_.back().data(), e.key.data(), kCenterBytes);
+      center_starts_.push_back(static_cast<uint32_t>(i));
+    }
+  }
+  // Each center's entries end where the next center's, or a key of another length, begins.
+  center_starts_.push_back(static_cast<uint32_t>(entries_.size()));
+}
+
 bool MasterIndex::charts(std::string_view company_no, std::string_view center,
                          std::string_view account_number) const {
   ledger::AccountRecord probe;
   probe.company_no = std::string(company_no);
   probe.center = std::string(center);
-  std::string key = ledger::account_key(probe);
-  const size_t prefix = key.size() - ledger::kAccountPartWidth;
-  const auto less = [](const Entry& e, const std::string& k) {
-    return ledger::key_less(e.view(), k);
-  };
-  // The accounts of that company and center (keys compared as the key table compares them: a
-  // center 100 is the center 0000100) lie between the lowest and highest account parts.
-  key.replace(prefix, ledger::kAccountPartWidth, ledger::kAccountPartWidth, '\0');
-  const auto first = std::lower_bound(entries_.begin(), entries_.end(), key, less);
-  key.replace(prefix, ledger::kAccountPartWidth, ledger::kAccountPartWidth, '\xff');
-  const auto last = std::upper_bound(
-      entries_.begin(), entries_.end(), key,
-      [](const std::string& k, const Entry& e) { return ledger::key_less(k, e.view()); });
+  // The company and center compared as the key table compares them: a center 100 is the
+  // center 0000100.
+  const auto [first, last] = center_range(ledger::account_key(probe));
+  const auto less = [](const Entry& e, const std::string& k) { return entry_before(e.view(), k); };
   if (first == last) return false;
   // An account number of the chart standing at the start of the posting's (the posting run
   // adds the center's digits after it), or equal to it.
   for (size_t n = 1; n <= std::min(account_number.size(), kAccountBytes); ++n) {
+    if ((account_lengths_ & (1u << n)) == 0) continue;  // no account number is n long
     probe.account_no = std::string(account_number.substr(0, n));
     const std::string account_key = ledger::account_key(probe);
     for (auto at = std::lower_bound(first, last, account_key, less);

@@ -94,6 +94,11 @@ void CheckReport::add(int64_t record, Severity severity, std::string message, Pl
   findings_.push_back(Finding{file.file, record, severity, std::move(message), std::move(place)});
 }
 
+bool CheckReport::shows_next() const {
+  const FileSummary& file = files_.back();
+  return file.errors + file.warnings < kShownFindings;
+}
+
 void CheckReport::note(std::string text) {
   files_.back().notes.push_back(std::move(text));
 }

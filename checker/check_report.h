@@ -67,6 +67,9 @@ class CheckReport {
   void mark_not_found();
   void set_records(int64_t records);
   void add(int64_t record, Severity severity, std::string message, Place place = {});
+  // True when the current file's next error or warning will be shown: one that will not need
+  // not be worded (it is added all the same, to be counted).
+  bool shows_next() const;
   void note(std::string text);
 
   const std::vector<Finding>& findings() const { return findings_; }

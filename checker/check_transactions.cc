@@ -62,6 +62,10 @@ void check_against_master(const RecordReader& r, int64_t record, const MasterInd
   const std::string& center = r.text(ledger::kTrnCenter);
   const std::string& account = r.text(ledger::kTrnAccountNo);
   if (master.charts(company, center, account)) return;
+  if (!report.shows_next()) {
+    report.add(record, Severity::kWarning, {});
+    return;
+  }
   Place place;
   place.account = account;
   place.date = r.text(ledger::kTrnDate);

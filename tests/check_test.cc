@@ -212,6 +212,16 @@ std::vector<Case> cases() {
        fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].account_no = "99990200"; }),
        "JAN86AB1:3: warning: company \"02\", center \"0000200\", account \"99990200\" match no "
        "account"},
+      // A chart of many accounts a center is looked up through its table of centers.
+      {"AccountNotInALargeChart", fixture([](Fixture& f) {
+         for (int i = 0; i < 40; ++i) {
+           f.master.accounts.insert(f.master.accounts.begin(),
+                                    account(std::to_string(6000 + i), "0000100", "01"));
+         }
+         f.months["JAN86AB1"].records[0].account_no = "59990100";
+       }),
+       "JAN86AB1:2: warning: company \"01\", center \"0000100\", account \"59990100\" match no "
+       "account"},
       {"AccountOfAnotherCenter",
        fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].account_no = "51300200"; }),
        "JAN86AB1:3: warning: company \"02\", center \"0000200\", account \"51300200\" match no "
@@ -304,6 +314,41 @@ INSTANTIATE_TEST_SUITE_P(Damages, CheckFinds, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// The first plan amount (100) as each text: those that read as the figure they show give
+// nothing, the others an error naming the account and month.
+TEST(Check, AnAmountReadAsAnotherFigureIsAnError) {
+  struct Text {
+    std::string text;
+    bool sound;
+  };
+  const Text texts[] = {{"0100", true},
+                        {" 100", true},
+                        {"+100", true},
+                        {"100.00", true},
+                        {"1E2", true},
+                        {"100   ", true},
+                        {"6I5.99", false},
+                        {"100x", false},
+                        {"1E99", false},
+                        {"1.5E", false},
+                        {"abc", false},
+                        {"1E-99", false},
+                        {"123456789012345", false},
+                        {std::string(50, '1'), false}};
+  for (const Text& t : texts) {
+    Files files = files_of(Fixture());
+    widen_first_plan(files["GLMS86AB"], t.text);
+    const books::CheckReport report = check(files);
+    const std::string text = books::check_text(report);
+    EXPECT_EQ(report.errors() + report.warnings(), t.sound ? 0 : 1) << t.text << "\n" << text;
+    if (!t.sound) {
+      EXPECT_NE(text.find("GLMS86AB:2: error: account \"01-0000100-5120\", January plan: "),
+                std::string::npos)
+          << text;
+    }
+  }
+}
 
 TEST(Check, BlankRecordsAreNotedNotFound) {
   Fixture fixture;
