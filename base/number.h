@@ -2,6 +2,7 @@
 #define TALLYVANE_BASE_NUMBER_H_
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "base/number_limits.h"
 
 namespace tv {
+
+struct NumberReading;
 
 // The system's number: a signed decimal of 14 significant digits. Every amount of the books is
 // held and added exactly in it; binary floating point never touches an amount. No heap, cheap
@@ -38,6 +41,10 @@ class Number {
   static Number parse(std::string_view text);
   // An integer field: optional leading spaces, optional sign and digits only.
   static Number parse_integer(std::string_view text);
+
+  // parse() with what it read (see NumberReading): for a reader that must tell a figure read
+  // as its text shows it from one read otherwise.
+  static NumberReading read(std::string_view text);
   // The value of plain text "[-]digits[.digits]" of at most kDigits digits in all, read as
   // `coefficient` x 10^`exponent`: exactly what parse() makes of that text. For readers that
   // take the digits as they pass them.
@@ -92,7 +99,7 @@ class Number {
   constexpr Number(int64_t coefficient, int exponent)
       : coefficient_(coefficient), exponent_(exponent) {}
   static Number normalized(__int128 coefficient, int exponent);  // rounds to 14 digits
-  static Number parse_text(std::string_view text, bool integer_only);
+  static NumberReading read_text(std::string_view text, bool integer_only);
   // Position of the leading digit: 0 for units, -1 for tenths (the value must not be zero).
   int most_significant_position() const;
   // The digits of plain output without the sign position; returns the length written.
@@ -101,6 +108,24 @@ class Number {
 
   int64_t coefficient_ = 0;
   int32_t exponent_ = 0;
+};
+
+// How near a number read from a text is to the figure the text shows.
+enum class NumberFit {
+  kExact,     // the text's own figure
+  kRounded,   // more significant digits than a number keeps: rounded to 14
+  kTooLarge,  // 1E63 or more: the largest number of its sign
+  kTooSmall,  // not zero, but below 1E-64: 0
+};
+
+// What the numeric field conversion (Number::parse) made of a text. `value` is the figure the
+// text shows exactly when the text holds a digit, every character but trailing spaces was taken
+// and the fit is exact.
+struct NumberReading {
+  Number value;
+  size_t taken = 0;        // the characters read: leading spaces, sign, digits, point, exponent
+  bool any_digit = false;  // false: the text holds no number, and reads as 0
+  NumberFit fit = NumberFit::kExact;
 };
 
 }  // namespace tv

@@ -8,12 +8,15 @@
 #             it is deleted afterwards, big files included
 #   N         chart sizes in accounts (default 10000 100000 1000000)
 #
-# For each N: writes the books (`tvbooks master N DIR`), runs spread12 in script mode (all
-# accounts, all balances, full size, the printer a file), then `tvbooks check DIR`, both on a
-# warm Master file. Never fails on time; the goal is printed beside the figures.
+# For each N: writes the books (`tvbooks master N DIR`) and twelve month files of
+# TV_CHECK_TRANSACTIONS records each (default 100000; 0 for none, `tvbooks transactions`), runs
+# spread12 in script mode (all accounts, all balances, full size, the printer a file), then
+# `tvbooks check DIR`, which also reads every month file and looks each posting up in the chart,
+# both on warm files. Never fails on time; the goal is printed beside the figures.
 set -euo pipefail
 program=spread12
 source "$(dirname "$0")/lib.sh"
+transactions=${TV_CHECK_TRANSACTIONS:-100000}
 
 # Start-up answers (gate-off pause, description pause, system ID, year, session date
 # 12/31/86), menu choice 1, all balances, full size, printer ready.
@@ -33,7 +36,12 @@ for n in "${sizes[@]}"; do
   books="$work/books-$n"
   rm -rf "$books"
   "$bin_dir/tvbooks" master "$n" "$books" >/dev/null
-  cat "$books/GLMS86AB" >/dev/null
+  if [ "$transactions" -gt 0 ]; then
+    for month in JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC; do
+      "$bin_dir/tvbooks" transactions "$transactions" "$books" "${month}86AB1" >/dev/null
+    done
+  fi
+  cat "$books"/* >/dev/null
   read -r run_cpu run_kb run_status < <(cd "$books" && printf '%s' "$keys" |
     timed "$work/run-$n.txt" "$bin_dir/spread12" --printer "$work/report.prn" --screen none)
   rm -f "$work/report.prn"
@@ -48,5 +56,6 @@ for n in "${sizes[@]}"; do
              (rc >= 0.01 ? sprintf("%.2f", cc / rc) : "-") }'
   rm -rf "$books"
 done
-echo "goal at 1,000,000 accounts: the check's CPU time at most spread12's (ratio at most 1),"
+echo "goal at 1,000,000 accounts and twelve month files of 100,000 records: the check's CPU"
+echo "time at most spread12's (ratio at most 1),"
 echo "its peak memory at most 64 MB"

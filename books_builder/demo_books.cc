@@ -77,6 +77,12 @@ constexpr std::array<DemoAccountKind, 10> kDemoAccountKinds = {{
     {"5750", "Equipment Maintenance", "Copier service", "D", 620, "Budget rev 2/86"},
 }};
 
+// Whether the center numbered `center_number` (from 1, in company order) carries account kind
+// `k`: every center its sales, salaries and a varying choice of the other accounts.
+bool center_carries(size_t k, int center_number) {
+  return k < 3 || (k + static_cast<size_t>(center_number)) % 3 != 0;
+}
+
 // A center's share of the company's figures, so that centers differ in size.
 Account demo_account(DemoRandom& random, const DemoAccountKind& kind, std::string_view center,
                      std::string_view company_no, int scale_percent) {
@@ -140,9 +146,8 @@ MasterFile demo_master() {
     for (std::string_view center : company.centers) {
       ++center_number;
       const int scale = 40 + 15 * center_number;
-      // Every center carries its sales, salaries and a varying choice of the other accounts.
       for (size_t k = 0; k < kDemoAccountKinds.size(); ++k) {
-        if (k >= 3 && (k + static_cast<size_t>(center_number)) % 3 == 0) continue;
+        if (!center_carries(k, center_number)) continue;
         master.accounts.push_back(
             demo_account(random, kDemoAccountKinds[k], center, company.number, scale));
       }
@@ -167,13 +172,17 @@ TransactionFile demo_transactions(int calendar_month) {
   TransactionFile file;
   file.header = demo_transaction_header(name);
   int64_t voucher = int64_t{calendar_month} * 1000;
-  // Posted company by company and center by center, as the posting run writes them.
+  // Posted company by company and center by center, as the posting run writes them, each to an
+  // account its center carries.
+  int center_number = 0;
   for (const DemoCompany& company : demo_companies()) {
     for (std::string_view center : company.centers) {
+      ++center_number;
       const int count = static_cast<int>(random.between(3, 6));
       for (int i = 0; i < count; ++i) {
-        const DemoAccountKind& kind =
-            kDemoAccountKinds[static_cast<size_t>(random.between(0, kDemoAccountKinds.size() - 1))];
+        auto k = static_cast<size_t>(random.between(0, kDemoAccountKinds.size() - 1));
+        if (!center_carries(k, center_number)) k = (k + 1) % kDemoAccountKinds.size();
+        const DemoAccountKind& kind = kDemoAccountKinds[k];
         Transaction t;
         // Sales and billing are posted as they happen; only expenses are committed ahead.
         const bool actual = random.between(0, 2) != 0 || kind.drcr_flag == ledger::kCreditLetter;

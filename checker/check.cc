@@ -99,7 +99,7 @@ bool check_parameters(RecordFiles& files, const FolderNames& names, CheckReport&
       report.add(1, Severity::kError, trap_words(outcome, kAllPrograms, kStepReadParameters));
       return;
     }
-    if (auto misread = r.misread_number()) report.add(1, Severity::kWarning, *misread);
+    warn_misread_numbers(r, 1, report);
     if (const int64_t records = files.record_capacity(ledger::kParameterFileNumber); records > 1) {
       report.add(2, Severity::kWarning,
                  "the file holds " + std::to_string(records) + " records of " +
@@ -215,6 +215,33 @@ std::vector<BooksSet> books_sets_in(const std::vector<std::string>& names) {
   return {sets.begin(), sets.end()};
 }
 
+std::vector<BooksSet> selected_sets(const std::vector<std::string>& names,
+                                    const CheckOptions& options) {
+  std::vector<BooksSet> sets = books_sets_in(names);
+  const std::string system_id = upper_case(options.system_id.value_or(""));
+  std::erase_if(sets, [&](const BooksSet& s) {
+    return (options.year_text && s.year_text != *options.year_text) ||
+           (options.system_id && s.system_id != system_id);
+  });
+  return sets;
+}
+
+std::optional<std::string> nothing_selected(const std::vector<std::string>& names,
+                                            const CheckOptions& options, std::string_view dir) {
+  if ((!options.system_id && !options.year_text) || !selected_sets(names, options).empty()) {
+    return std::nullopt;
+  }
+  std::string wanted;
+  if (options.system_id) wanted += "system " + upper_case(*options.system_id);
+  if (options.year_text) wanted += (wanted.empty() ? "year " : ", year ") + *options.year_text;
+  std::string found;
+  for (const BooksSet& set : books_sets_in(names)) {
+    found += (found.empty() ? "" : ", ") + set.system_id + " " + set.year_text;
+  }
+  return "no books of " + wanted + " in " + std::string(dir) +
+         " (found: " + (found.empty() ? std::string("none") : found) + ")";
+}
+
 CheckReport check_books(FileSystem& files, const std::vector<std::string>& names,
                         const CheckOptions& options) {
   CheckReport report;
@@ -230,18 +257,9 @@ CheckReport check_books(FileSystem& files, const std::vector<std::string>& names
   const FolderNames folder(names);
   const bool gate_on = check_parameters(records, folder, report);
   check_passwords(records, folder, gate_on, options.password_addend, report);
-  std::vector<BooksSet> sets = books_sets_in(names);
-  if (options.system_id || options.year_text) {
-    BooksSet wanted{options.year_text.value_or(""), upper_case(options.system_id.value_or(""))};
-    std::erase_if(sets, [&](const BooksSet& s) {
-      return (options.year_text && s.year_text != wanted.year_text) ||
-             (options.system_id && s.system_id != wanted.system_id);
-    });
-    // A set named whole is checked even when none of its files is there.
-    if (options.system_id && options.year_text && sets.empty()) sets.push_back(wanted);
-  }
   std::map<BooksSet, MonthFiles> months = month_files_by_set(names);
-  for (const BooksSet& set : sets) check_set(records, folder, set, std::move(months[set]), report);
+  for (const BooksSet& set : selected_sets(names, options))
+    check_set(records, folder, set, std::move(months[set]), report);
   return report;
 }
 

@@ -30,6 +30,16 @@ struct BooksSet {
 // Master or transaction file name, without regard to case, in order, each once.
 std::vector<BooksSet> books_sets_in(const std::vector<std::string>& names);
 
+struct CheckOptions;
+
+// The sets of `names` that the options' system ID and year leave in.
+std::vector<BooksSet> selected_sets(const std::vector<std::string>& names,
+                                    const CheckOptions& options);
+// When the options name a system ID or a year and no set of `names` matches them: "no books of
+// system ZZ, year 87 in DIR (found: AB 86)", to end the check before anything is read.
+std::optional<std::string> nothing_selected(const std::vector<std::string>& names,
+                                            const CheckOptions& options, std::string_view dir);
+
 struct CheckOptions {
   std::optional<std::string> system_id;  // only this system (any case)
   std::optional<std::string> year_text;  // only this year

@@ -90,7 +90,7 @@ std::string first_month_stops(const Number& month) {
 }
 
 void check_control_values(const RecordReader& record, CheckReport& report) {
-  if (auto misread = record.misread_number()) report.add(1, Severity::kWarning, *misread);
+  warn_misread_numbers(record, 1, report);
   if (!line_style_in_range(record.number(ledger::kCtlLineStyle))) {
     report.add(1, Severity::kWarning,
                "line style " + record.number(ledger::kCtlLineStyle).round_to(0).bare_text() +

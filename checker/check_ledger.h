@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checker/check_report.h"
@@ -43,23 +44,39 @@ class MasterIndex {
   // `end_record_met` only those whose key does not sort after the end record's (the reports'
   // pass in key order stops at the end record).
   std::vector<int64_t> records_in_key_order(bool end_record_met) const;
-  // True when an account of company `company_no` and center `center` is in the Master file,
-  // compared as the key table compares them (a center 100 is the center 0000100).
-  bool has_center(std::string_view company_no, std::string_view center) const;
-  // True when a Master account number stands at the start of `account_number` (the posting
-  // run adds the center's digits after it) or is equal to it.
-  bool has_account(std::string_view account_number) const;
+  // After seal(): true when an account of the chart has company `company_no`, center `center`
+  // (compared as the key table compares them: a center 100 is the center 0000100) and an
+  // account number that stands at the start of `account_number` (the posting run adds the
+  // center's digits after it) or is equal to it.
+  bool charts(std::string_view company_no, std::string_view center,
+              std::string_view account_number) const;
 
+ private:
+  struct Entry;
+  // The entries of the company and center of the full key `key`.
+  std::pair<const Entry*, const Entry*> center_range(const std::string& key) const;
+  void index_centers();
+
+ public:
  private:
   static constexpr size_t kAccountBytes = 8;
   struct Entry {
     std::array<char, ledger::kKeyWidth> key{};
     uint8_t length = 0;
     uint32_t record = 0;
+    std::array<char, kAccountBytes> account{};  // the account number's first bytes
+    uint8_t account_length = 0;
     std::string_view view() const { return {key.data(), length}; }
+    std::string_view account_view() const { return {account.data(), account_length}; }
   };
   std::vector<Entry> entries_;
-  std::vector<std::array<char, kAccountBytes>> accounts_;
+  uint32_t account_lengths_ = 0;  // bit n: an account number n bytes long is in the chart
+  // The chart's centers (company and center parts of the key) in key order, each with the
+  // first of its entries, then the end: a look-up finds its center in this small table rather
+  // than in the whole chart. Empty when the centers are too many to be worth it.
+  static constexpr size_t kCenterBytes = ledger::kCompanyPartWidth + ledger::kCenterPartWidth;
+  std::vector<std::array<char, kCenterBytes>> centers_;
+  std::vector<uint32_t> center_starts_;
 };
 
 // Checks the Master file open as ledger::kMasterFileNumber against the Control file's facts;

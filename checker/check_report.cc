@@ -9,7 +9,15 @@ namespace tv::books {
 namespace {
 
 std::string_view severity_word(Severity severity) {
-  return severity == Severity::kError ? "error" : "warning";
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      break;
+  }
+  return "note";
 }
 
 // A message of the check quotes the books' texts escaped already; what else it holds (a
@@ -44,6 +52,22 @@ std::string summary_line(const FileSummary& file) {
   return line + "\n";
 }
 
+std::string number_or_null(int64_t n) {
+  return n > 0 ? std::to_string(n) : std::string("null");
+}
+
+std::string string_or_null(const std::string& text) {
+  return text.empty() ? std::string("null") : json_string(text);
+}
+
+// The place's keys, each null where the finding names none.
+std::string place_json(const Place& place) {
+  return ", \"field\": " + number_or_null(place.field) +
+         ", \"account\": " + string_or_null(place.account) +
+         ", \"month\": " + string_or_null(place.month) + ", \"row\": " + string_or_null(place.row) +
+         ", \"date\": " + string_or_null(place.date);
+}
+
 }  // namespace
 
 void CheckReport::begin_file(std::string_view file) {
@@ -60,12 +84,19 @@ void CheckReport::set_records(int64_t records) {
   files_.back().records = records;
 }
 
-void CheckReport::add(int64_t record, Severity severity, std::string message) {
+void CheckReport::add(int64_t record, Severity severity, std::string message, Place place) {
   FileSummary& file = files_.back();
-  const int64_t before = file.errors + file.warnings;
-  (severity == Severity::kError ? file.errors : file.warnings) += 1;
-  if (before >= kShownFindings) return;
-  findings_.push_back(Finding{file.file, record, severity, std::move(message)});
+  if (severity != Severity::kNote) {
+    const int64_t before = file.errors + file.warnings;
+    (severity == Severity::kError ? file.errors : file.warnings) += 1;
+    if (before >= kShownFindings) return;
+  }
+  findings_.push_back(Finding{file.file, record, severity, std::move(message), std::move(place)});
+}
+
+bool CheckReport::shows_next() const {
+  const FileSummary& file = files_.back();
+  return file.errors + file.warnings < kShownFindings;
 }
 
 void CheckReport::note(std::string text) {
@@ -150,10 +181,9 @@ std::string check_json(const CheckReport& report) {
   for (const Finding& f : report.findings()) {
     out += first ? "\n  " : ",\n  ";
     first = false;
-    out += "{\"file\": " + json_string(f.file) +
-           ", \"record\": " + (f.record > 0 ? std::to_string(f.record) : std::string("null")) +
+    out += "{\"file\": " + json_string(f.file) + ", \"record\": " + number_or_null(f.record) +
            ", \"severity\": " + json_string(severity_word(f.severity)) +
-           ", \"message\": " + json_string(f.message) + "}";
+           ", \"message\": " + json_string(f.message) + place_json(f.place) + "}";
   }
   out += "],\n\"errors\": " + std::to_string(report.errors()) +
          ", \"warnings\": " + std::to_string(report.warnings()) + "}\n";

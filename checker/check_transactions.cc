@@ -1,10 +1,13 @@
 // The transaction file's part of checker/check_files.h.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "checker/check_files.h"
 #include "checker/check_records.h"
+#include "checker/check_shift.h"
 #include "framework/tally.h"
 #include "ledger/listing_totals.h"
 #include "ledger/report_stops.h"
@@ -26,6 +29,16 @@ struct ListingScan {
   int64_t unread_last = 0;
 };
 
+// What transprt does at a record it cannot read whole: stops at the trap (a short record), or
+// ends the listing (the file's end or a Ctrl-Z).
+std::string stop_words(ReadOutcome outcome) {
+  if (outcome == ReadOutcome::kShortRecord) {
+    return trap_stop(outcome, kTransprt, transprt::kStepReadRecord) +
+           " (on the printer, after the lines before it)";
+  }
+  return "transprt's listing ends with \"" + std::string(transprt::kNoEndRecordNote) + "\"";
+}
+
 void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
   const std::string& type = r.text(ledger::kTrnEntryType);
   if (type != ledger::kEncumbranceLetter && type != ledger::kActualLetter) {
@@ -41,23 +54,57 @@ void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
   }
 }
 
+// A posting that no account of the chart takes: the twelve-month report can never show it.
 void check_against_master(const RecordReader& r, int64_t record, const MasterIndex& master,
                           CheckReport& report) {
   if (master.empty()) return;
   const std::string& company = r.text(ledger::kTrnCompanyNo);
   const std::string& center = r.text(ledger::kTrnCenter);
-  if (!master.has_center(company, center)) {
-    report.add(record, Severity::kWarning,
-               "no Master account has company " + shown_text(company) + ", center " +
-                   shown_text(center) +
-                   ": transprt lists it, the spreadsheets know no such center");
-  }
   const std::string& account = r.text(ledger::kTrnAccountNo);
-  if (!master.has_account(account)) {
-    report.add(record, Severity::kWarning,
-               "account " + shown_text(account) +
-                   " begins with no Master account number: transprt lists it, the "
-                   "spreadsheets know no such account");
+  if (master.charts(company, center, account)) return;
+  if (!report.shows_next()) {
+    report.add(record, Severity::kWarning, {});
+    return;
+  }
+  Place place;
+  place.account = account;
+  place.date = r.text(ledger::kTrnDate);
+  report.add(record, Severity::kWarning,
+             "company " + shown_text(company) + ", center " + shown_text(center) + ", account " +
+                 shown_text(account) +
+                 " match no account of the Master file's chart: transprt lists the posting, the "
+                 "spreadsheets can never show it",
+             std::move(place));
+}
+
+// The numbers of a transaction whose text the listing reads as another figure: its amount is
+// an error (the listing prints and totals a figure the books do not say), the other a warning.
+void check_numbers(const RecordReader& r, int64_t record, CheckReport& report) {
+  if (r.holds_more_fields()) {
+    report.add(record, Severity::kError,
+               std::string(kMoreFields) + ": transprt lists and totals " +
+                   shown_text(r.text(ledger::kTrnAmount)) +
+                   " as its amount, a figure the books "
+                   "do not say",
+               Place::of_field(ledger::kTrnAmount));
+    return;
+  }
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (!r.is_number(i)) continue;
+    const std::optional<std::string> words = r.misread(i);
+    if (!words) continue;
+    const bool amount = i == ledger::kTrnAmount;
+    Place place = Place::of_field(i);
+    place.account = r.text(ledger::kTrnAccountNo);
+    place.row = amount ? "amount" : "";
+    place.date = r.text(ledger::kTrnDate);
+    std::string message = "the transaction of account " + shown_text(place.account) + " dated " +
+                          shown_text(place.date) + ", " +
+                          (amount ? std::string("its amount") : "field " + std::to_string(i + 1)) +
+                          ": " + *words + ": transprt " +
+                          (amount ? "lists and totals " : "reads ") + r.number(i).field_text();
+    report.add(record, amount ? Severity::kError : Severity::kWarning, std::move(message),
+               std::move(place));
   }
 }
 
@@ -85,25 +132,26 @@ void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kin
 
 // One record the listing reads.
 void check_record(RecordFiles& files, RecordReader& r, int64_t record, const MasterIndex& master,
-                  ListingScan& scan, CheckReport& report) {
+                  ListingScan& scan, ShiftedRecords& shifted, CheckReport& report) {
   const ReadOutcome outcome = r.read(files, kTransactionFileNumber, record);
+  const bool moved = shifted.moved(record, r, outcome, report);
   if (outcome == ReadOutcome::kShortRecord) {
-    report.add(record, Severity::kError,
-               trap_words(outcome, kTransprt, transprt::kStepReadRecord) +
-                   " (on the printer, after the lines before it)");
+    if (!moved && !shifted.starts_run(record)) {
+      report.add(record, Severity::kError,
+                 std::string(read_damage(outcome)) + ": " + stop_words(outcome));
+    }
     scan.stopped = true;
     return;
   }
   if (outcome == ReadOutcome::kEndOfFile) {
     scan.ended = true;
-    if (is_end_of_file_mark(files, kTransactionFileNumber, record)) return;
+    if (moved || is_end_of_file_mark(files, kTransactionFileNumber, record)) return;
     report.add(record, Severity::kWarning,
-               "the file ends, or a Ctrl-Z stands, inside this record: transprt's listing ends "
-               "here with \"" +
-                   std::string(transprt::kNoEndRecordNote) + "\"");
+               "the file ends, or a Ctrl-Z stands, inside this record: " + stop_words(outcome));
     return;
   }
-  if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
+  if (moved) return;
+  check_numbers(r, record, report);
   const ledger::ListingRecord kind =
       ledger::listing_record(r.text(ledger::kTrnDescription), r.text(ledger::kTrnCompanyNo));
   if (kind == ledger::ListingRecord::kSkipped) return;  // no trace on the listing
@@ -117,7 +165,8 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
 }
 
 // Record 1; false when the listing stops or ends on it.
-bool check_header(RecordFiles& files, const ListingScan& scan, CheckReport& report) {
+bool check_header(RecordFiles& files, const ListingScan& scan, ShiftedRecords& shifted,
+                  CheckReport& report) {
   RecordReader header(ledger::kTransactionHeaderFields.data(),
                       ledger::kTransactionHeaderFields.size());
   const ReadOutcome outcome = header.read(files, kTransactionFileNumber, 1);
@@ -131,7 +180,9 @@ bool check_header(RecordFiles& files, const ListingScan& scan, CheckReport& repo
                    ": transprt prints \"" + std::string(transprt::kNoHeaderRecordNote) + "\"");
     return false;
   }
-  if (auto misread = header.misread_number()) report.add(1, Severity::kWarning, *misread);
+  // A header read whole may still move the records after it.
+  shifted.moved(1, header, outcome, report);
+  warn_misread_numbers(header, 1, report);
   return true;
 }
 
@@ -141,24 +192,28 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
   ListingScan scan;
   scan.capacity = files.record_capacity(kTransactionFileNumber);
   report.set_records(scan.capacity);
-  if (!check_header(files, scan, report)) return;
+  ShiftedRecords shifted(files, kTransactionFileNumber, kTransprt, stop_words);
+  const bool header_read = check_header(files, scan, shifted, report);
   RecordReader r(ledger::kTransactionFields.data(), ledger::kTransactionFields.size());
-  for (int64_t record = 2; record <= scan.capacity; ++record) {
+  for (int64_t record = 2; header_read && record <= scan.capacity; ++record) {
     if (!scan.ended) {
-      check_record(files, r, record, master, scan, report);
+      check_record(files, r, record, master, scan, shifted, report);
       continue;
     }
     if (is_end_of_file_mark(files, kTransactionFileNumber, record)) continue;
     if (scan.unread_first == 0) scan.unread_first = record;
     scan.unread_last = record;
   }
+  shifted.finish(report);
+  if (!header_read) return;
   if (scan.unread_first != 0) {
     report.add(scan.unread_first, Severity::kWarning,
                "records " + std::to_string(scan.unread_first) + " to " +
                    std::to_string(scan.unread_last) +
                    " stand after the listing's end: transprt never reads them");
   }
-  if (!scan.ended) {
+  // Records read out of place to the file's end hide its end record.
+  if (!scan.ended && !shifted.any()) {
     report.add(0, Severity::kWarning,
                "no end record: transprt's listing ends with \"" +
                    std::string(transprt::kNoEndRecordNote) + "\"");

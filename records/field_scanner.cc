@@ -20,9 +20,6 @@ using grammar::kEndOfFileMark;
 using grammar::kLineFeed;
 using grammar::kQuote;
 
-// At most this many characters of a numeric field are kept for the conversion.
-constexpr size_t kNumberTextLimit = 50;
-
 // The bytes that end or interrupt the plain run of a field.
 constexpr std::array<bool, 256> make_stop_table() {
   std::array<bool, 256> t{};

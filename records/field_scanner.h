@@ -11,6 +11,10 @@
 
 namespace tv {
 
+// At most this many characters of a numeric field are kept for its conversion; the rest are
+// passed over.
+inline constexpr size_t kNumberTextLimit = 50;
+
 // Where one field of a record read goes: a string, a number or an integer, or nowhere (the
 // field is read by its rule and dropped).
 class Field {
@@ -19,17 +23,15 @@ class Field {
   static Field str(std::string& s) { return Field(Kind::kString, &s, nullptr); }
   static Field num(Number& n) { return Field(Kind::kNumber, nullptr, &n); }
   static Field integer(Number& n) { return Field(Kind::kInteger, nullptr, &n); }
-  // A number that also keeps the field's text as the conversion saw it (leading spaces
-  // skipped, at most 50 characters): for the books tool's check, which says what a report
-  // makes of text that is not a number.
-  static Field num_with_text(Number& n, std::string& text) {
-    return Field(Kind::kNumber, &text, &n);
-  }
+  // A numeric field read by the numeric rule, its text kept as the conversion sees it
+  // (leading spaces skipped, at most kNumberTextLimit characters) and not converted: for the
+  // books tool's check, which converts it with Number::read to say what a report makes of it.
+  static Field num_text(std::string& text) { return Field(Kind::kNumber, &text, nullptr); }
   static constexpr Field skip_str() { return Field(Kind::kString, nullptr, nullptr); }
   static constexpr Field skip_num() { return Field(Kind::kNumber, nullptr, nullptr); }
 
   Kind kind() const { return kind_; }
-  // A string field's destination, or a number's kept text (num_with_text).
+  // A string field's destination, or a number's kept text (num_text).
   std::string* string_target() const { return s_; }
   Number* number_target() const { return n_; }
   // True when nothing is read into the field.

@@ -1,6 +1,7 @@
 #include "records/record_file.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "base/error.h"
@@ -11,6 +12,7 @@ namespace tv {
 namespace {
 
 using grammar::kCarriageReturn;
+using grammar::kLineFeed;
 
 // A record read out of order takes its own length and this little more, so that a record's
 // line end and a field running a little past it come with the same read.
@@ -60,6 +62,7 @@ struct RecordFiles::OpenFile {
   FileBytes bytes;
   ReadWindow window;
   int64_t last_record_offset = -1;  // where the last record read began, to spot a run
+  ReadEnd last_end;                 // where that read ended
   int64_t next_line_offset = 0;     // sequential reading
 };
 
@@ -122,6 +125,7 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
   if (r < 1) raise_error("RI");
   const int64_t offset = f.offset_of(r);
   ScanOutcome outcome = ScanOutcome::kEndOfFile;
+  f.last_end = ReadEnd{};
   if (offset >= 0) {
     const int64_t length = f.record_length;
     if (!f.window.holds(offset, length)) {
@@ -133,6 +137,12 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
     f.last_record_offset = offset;
     FieldScanner scanner(f.window, offset, true, static_cast<size_t>(length));
     outcome = scanner.read_fields(fields, count);
+    // A read ends past its stop, or at the line feed or end that cut it.
+    const bool read = outcome == ScanOutcome::kRead;
+    f.last_end = {scanner.position() - offset - (read ? 1 : 0),
+                  read                                   ? scanner.last_stop()
+                  : outcome == ScanOutcome::kShortRecord ? kLineFeed
+                                                         : '\0'};
   }
   if (outcome == ScanOutcome::kShortRecord) raise_error("RE");
   return outcome != ScanOutcome::kEndOfFile;
@@ -212,6 +222,22 @@ int64_t RecordFiles::record_capacity(int n) const {
   if (f->record_length == 0) return 0;
   const int64_t size = f->file->size();
   return (size + f->record_length - 1) / f->record_length;
+}
+
+RecordFiles::ReadEnd RecordFiles::last_read_end(int n) const {
+  check_number(n);
+  const OpenFile* f = files_[static_cast<size_t>(n)].get();
+  return f == nullptr ? ReadEnd{} : f->last_end;
+}
+
+bool RecordFiles::line_end_at_record_end(int n, int64_t r) {
+  OpenFile& f = file_for_io(n);
+  if (f.record_length < 2 || r < 1) return false;
+  const int64_t offset = f.offset_of(r);
+  if (offset < 0) return false;
+  std::array<char, 2> end{};
+  return f.file->read_at(offset + f.record_length - 2, end.data(), end.size()) == end.size() &&
+         end[0] == kCarriageReturn && end[1] == kLineFeed;
 }
 
 std::string RecordFiles::raw_record(int n, int64_t r) {

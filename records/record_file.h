@@ -91,6 +91,20 @@ class RecordFiles {
   // (for the books tool's dump).
   std::string raw_record(int n, int64_t r);
 
+  // Where the last read by record number of open file `n` ended, counted from the record's
+  // first byte: at the carriage return after its last field (a comma when the record holds
+  // more fields than were read), at the line feed among its fields ("RE"), or where a Ctrl-Z
+  // or the file's end cut it ("EF", `stop` 0). For the books tool's check, which finds the
+  // records whose line end stands out of its place.
+  struct ReadEnd {
+    int64_t at = 0;
+    char stop = 0;
+  };
+  ReadEnd last_read_end(int n) const;
+  // True when record `r` of open file `n` ends, at its record length, in CR LF: the next
+  // record starts at its own place.
+  bool line_end_at_record_end(int n, int64_t r);
+
  private:
   struct OpenFile;
   OpenFile& file_for_io(int n);

@@ -153,17 +153,45 @@ std::vector<Case> cases() {
        fixture([](Fixture& f) { f.master.record_count = num("2"); }),
        "GLMS86AB:1: error: the header counts 2 records and none of records 2 to 3 is the end "
        "record: the reports leave out records 4 to 5"},
-      {"TextInANumericField",
-       bytes([](Files& files) { files["GLMS86AB"].replace(576 + 7, 3, "1x0"); }),
-       "GLMS86AB:2: warning: field 2 holds text \"1x0\" where a number belongs: the reports read "
-       "1"},
-      {"NumberOfMoreThan14Digits",
+      // An amount the reports read as another figure than its text shows: an error, named by
+      // account, month and row.
+      {"TextInAnAmount", bytes([](Files& files) { files["GLMS86AB"].replace(576 + 7, 3, "1x0"); }),
+       "GLMS86AB:2: error: account \"01-0000100-5120\", January plan: \"1x0\" is not a figure: "
+       "spread12 and spread3 print 1"},
+      {"AmountOfMoreThan14Digits",
        bytes([](Files& files) { widen_first_plan(files["GLMS86AB"], "12345678901234567"); }),
-       "GLMS86AB:2: warning: field 2 holds \"12345678901234567\", more than the 14 digits a "
-       "number keeps: the reports read 1.2345678901235E+16"},
-      {"NumberBeyondWhatANumberHolds",
+       "GLMS86AB:2: error: account \"01-0000100-5120\", January plan: \"12345678901234567\" has "
+       "more digits than the 14 a number keeps: spread12 and spread3 print 1.2345678901235E+16"},
+      {"AmountBeyondWhatANumberHolds",
        bytes([](Files& files) { widen_first_plan(files["GLMS86AB"], "9E70"); }),
-       "GLMS86AB:2: warning: field 2 holds \"9E70\", more than a number can hold"},
+       "GLMS86AB:2: error: account \"01-0000100-5120\", January plan: \"9E70\" is more than a "
+       "number can hold"},
+      {"AmountWithAThousandsComma",
+       bytes([](Files& files) { widen_first_plan(files["GLMS86AB"], "1,234.56"); }),
+       "GLMS86AB:2: error: account \"5120\", January plan: \"1,234.56\" holds a comma; the record "
+       "holds more fields than the reports read"},
+      // The month of a fiscal year that starts in July: period 1's actual is July's.
+      {"TextInAnAmountOfAJulyYear",
+       [](Fixture& f, Files& files) {
+         f.control.first_month = num("7");
+         files = files_of(f);
+         std::string& master = files["GLMS86AB"];
+         master.replace(master.find(",0,", 576 + 13 * 4) + 1, 1, "O");
+       },
+       "GLMS86AB:2: error: account \"01-0000100-5120\", July actual: \"O\" is not a figure: "
+       "spread12 and spread3 print 0"},
+      // A number no report prints as an amount: a warning, by its field.
+      {"NotAnAmountStaysAWarning", bytes([](Files& files) {
+         std::string& master = files["GLMS86AB"];
+         master.replace(master.find(",0,"), 3, ",O,");
+       }),
+       "GLMS86AB:1: warning: field 2: \"O\" is not a figure: the reports read 0"},
+      {"TextInATransactionAmount", bytes([](Files& files) {
+         std::string& jan = files["JAN86AB1"];
+         jan.replace(jan.find(",12.5,"), 6, ",1O.5,");
+       }),
+       "JAN86AB1:2: error: the transaction of account \"51200100\" dated \"\", its amount: "
+       "\"1O.5\" is not a figure: transprt lists and totals 1"},
       {"CompanyCountShort", fixture([](Fixture& f) { f.control.company_count = num("1"); }),
        "GCTL86AB:1: warning: the company count 1 does not match the 2 companies"},
       {"PrinterCodeOutsideAByte", fixture([](Fixture& f) { f.control.normal_codes[0] = "300"; }),
@@ -173,12 +201,31 @@ std::vector<Case> cases() {
          f.control.condensed_codes = {"27", "15", "0", "0"};
        }),
        "GCTL86AB:1: warning: the condensed codes 27,15,0,0 leave the printer at 6 lines an inch"},
+      // A posting no account of the chart takes: the center, the account, or the pair (5130 is
+      // of company 01, 4100 of center 0000200).
       {"CenterNoMasterAccountHas",
        fixture([](Fixture& f) { f.months["JAN86AB1"].records[0].center = "0000900"; }),
-       "JAN86AB1:2: warning: no Master account has company \"01\", center \"0000900\""},
+       "JAN86AB1:2: warning: company \"01\", center \"0000900\", account \"51200100\" match no "
+       "account of the Master file's chart: transprt lists the posting, the spreadsheets can "
+       "never show it"},
       {"AccountNoMasterAccountHas",
        fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].account_no = "99990200"; }),
-       "JAN86AB1:3: warning: account \"99990200\" begins with no Master account number"},
+       "JAN86AB1:3: warning: company \"02\", center \"0000200\", account \"99990200\" match no "
+       "account"},
+      // A chart of many accounts a center is looked up through its table of centers.
+      {"AccountNotInALargeChart", fixture([](Fixture& f) {
+         for (int i = 0; i < 40; ++i) {
+           f.master.accounts.insert(f.master.accounts.begin(),
+                                    account(std::to_string(6000 + i), "0000100", "01"));
+         }
+         f.months["JAN86AB1"].records[0].account_no = "59990100";
+       }),
+       "JAN86AB1:2: warning: company \"01\", center \"0000100\", account \"59990100\" match no "
+       "account"},
+      {"AccountOfAnotherCenter",
+       fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].account_no = "51300200"; }),
+       "JAN86AB1:3: warning: company \"02\", center \"0000200\", account \"51300200\" match no "
+       "account"},
       {"EntryType", fixture([](Fixture& f) { f.months["JAN86AB1"].records[0].entry_type = "Q"; }),
        "JAN86AB1:2: warning: entry type \"Q\" is neither E nor A"},
       {"DrCrCode", fixture([](Fixture& f) { f.months["JAN86AB1"].records[1].drcr_code = "K"; }),
@@ -267,6 +314,41 @@ INSTANTIATE_TEST_SUITE_P(Damages, CheckFinds, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name);
                          });
+
+// The first plan amount (100) as each text: those that read as the figure they show give
+// nothing, the others an error naming the account and month.
+TEST(Check, AnAmountReadAsAnotherFigureIsAnError) {
+  struct Text {
+    std::string text;
+    bool sound;
+  };
+  const Text texts[] = {{"0100", true},
+                        {" 100", true},
+                        {"+100", true},
+                        {"100.00", true},
+                        {"1E2", true},
+                        {"100   ", true},
+                        {"6I5.99", false},
+                        {"100x", false},
+                        {"1E99", false},
+                        {"1.5E", false},
+                        {"abc", false},
+                        {"1E-99", false},
+                        {"123456789012345", false},
+                        {std::string(50, '1'), false}};
+  for (const Text& t : texts) {
+    Files files = files_of(Fixture());
+    widen_first_plan(files["GLMS86AB"], t.text);
+    const books::CheckReport report = check(files);
+    const std::string text = books::check_text(report);
+    EXPECT_EQ(report.errors() + report.warnings(), t.sound ? 0 : 1) << t.text << "\n" << text;
+    if (!t.sound) {
+      EXPECT_NE(text.find("GLMS86AB:2: error: account \"01-0000100-5120\", January plan: "),
+                std::string::npos)
+          << text;
+    }
+  }
+}
 
 TEST(Check, BlankRecordsAreNotedNotFound) {
   Fixture fixture;

@@ -261,6 +261,9 @@ struct DamageCase {
   // the reports (a table's size, a count, a code, a break's totals): either side changing the
   // rule alone fails the case.
   std::string check_says = {};
+  // The errors the check counts in the damaged file, where one cause must be told once (-1: not
+  // pinned).
+  int check_errors = -1;
 };
 
 // The trap's report line: the error code and the step the trap reports as its "line no.", in
@@ -290,8 +293,9 @@ DamageCase with_check(DamageCase c, std::function<void(const Outcome&)> check) {
   return c;
 }
 
-DamageCase check_says(DamageCase c, std::string finding) {
+DamageCase check_says(DamageCase c, std::string finding, int errors = -1) {
   c.check_says = std::move(finding);
+  c.check_errors = errors;
   return c;
 }
 
@@ -776,6 +780,62 @@ std::vector<DamageCase> damage_cases() {
                    keep_fields(transaction_name, kTransaction, 1, 2), 2, Shown::kPrinter,
                    trap_line("RE", 4410)});
 
+  // ---- Between "the header counts past the end" and "a record is short" ----
+  // The end record cut off whole, or part of it, the header still counting it: the build reads
+  // on past the file's end.
+  for (Program p : kSpreadsheets) {
+    cases.push_back(
+        check_says({"MasterEndRecordCutOffWholeIn" + name_of(p), p, cut(master_name, 3 * kMaster),
+                    2, Shown::kScreen, trap_line("EF", 1110)},
+                   "GLMS86AB:1: error: the header counts 3 records, the file holds 2 "
+                   "and no end record"));
+  }
+  cases.push_back({"MasterEndRecordCutMidRecord", Program::kSpread12,
+                   cut(master_name, 3 * kMaster + 40), 2, Shown::kScreen, trap_line("EF", 1110)});
+  cases.push_back({"MasterEndRecordCutToACtrlZ", Program::kSpread12,
+                   [master_name](Books& b) {
+                     b[master_name].resize(3 * kMaster);
+                     b[master_name] += '\x1a';
+                   },
+                   2, Shown::kScreen, trap_line("EF", 1110)});
+  // Without its CR LF the end record's last field runs into the file's end.
+  cases.push_back({"MasterEndRecordWithoutItsLineEnd", Program::kSpread12,
+                   [master_name](Books& b) { b[master_name].resize(4 * kMaster - 2); }, 2,
+                   Shown::kScreen, trap_line("EF", 1110)});
+  // A record that loses bytes, or gains a line end, moves every record after it: one error at
+  // the record where it starts, with the step where the run stops.
+  const auto lose_bytes = [](std::string name, size_t at, size_t count) {
+    return [name = std::move(name), at, count](Books& b) { b[name].erase(at, count); };
+  };
+  cases.push_back(check_says(
+      {"MasterAccountRecord10BytesShort", Program::kSpread12,
+       lose_bytes(master_name, description_at, 10), 2, Shown::kScreen, trap_line("RE", 1110)},
+      "GLMS86AB:2: error: the record ends 10 bytes short of its 576", 1));
+  cases.push_back(check_says({"TransactionRecord10BytesShort", Program::kTransprt,
+                              [transaction_name](Books& b) {
+                                std::string& bytes = b[transaction_name];
+                                bytes.erase(bytes.find("Paper and toner") + 2, 10);
+                              },
+                              2, Shown::kPrinter, trap_line("RE", 4420)},
+                             "JAN86AB1:2: error: the record ends 10 bytes short of its 87", 1));
+  cases.push_back(check_says(
+      {"TransactionsStrayLineEndBetweenRecords", Program::kTransprt,
+       [transaction_name](Books& b) { b[transaction_name].insert(kTransaction, "\r\n"); }, 2,
+       Shown::kPrinter, trap_line("RE", 4420)},
+      "JAN86AB1:2: error: a line feed among the fields (a short record), and no line end at its "
+      "87th byte: every record after it is read out of place; at this record transprt stops",
+      1));
+  cases.push_back(check_says({"TransactionsWithBareLineFeeds", Program::kTransprt,
+                              [transaction_name](Books& b) {
+                                std::string& bytes = b[transaction_name];
+                                for (size_t at = bytes.find("\r\n"); at != std::string::npos;
+                                     at = bytes.find("\r\n", at)) {
+                                  bytes.erase(at, 1);
+                                }
+                              },
+                              2, Shown::kPrinter, trap_line("RE", 4410)},
+                             "", 1));
+
   // ---- Rules the reports and the check share ----
   shared_rule_cases(cases);
   shared_code_and_totals_cases(cases);
@@ -1017,6 +1077,9 @@ TEST_P(DamagedBooks, CheckSaysWhatTheRunMeets) {
 
   if (!c.check_says.empty()) {
     EXPECT_NE(text.find(c.check_says), std::string::npos) << text;
+  }
+  if (c.check_errors >= 0) {
+    EXPECT_EQ(report.errors(), c.check_errors) << text;
   }
   if (c.status == kExitTrap) {
     const Outcome outcome =

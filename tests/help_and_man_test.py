@@ -102,10 +102,15 @@ def tvbooks_usage(bin_dir):
         shown = run(bin_dir / "tvbooks", *args)
         what = "tvbooks " + " ".join(args)
         check(shown.returncode == 2, f"{what}: status {shown.returncode}, not 2")
-        check(shown.stderr.startswith("tvbooks: "), f"{what}: no reason on stderr")
-        check("usage: tvbooks check [DIR]" in shown.stderr and "tvbooks dump FILE LENGTH" in shown.stderr,
-              f"{what}: no usage on stderr")
+        # Its one line, then where the full usage is: never the usage itself.
+        lines = shown.stderr.split("\n")
+        check(len(lines) == 3 and lines[0].startswith("tvbooks: ") and
+              lines[1] == 'Try "tvbooks --help".' and lines[2] == "",
+              f"{what}: stderr {shown.stderr!r}")
         check(shown.stdout == "", f"{what}: wrote to stdout")
+    shown = run(bin_dir / "tvbooks", "--help")
+    check(shown.returncode == 0 and "usage: tvbooks check [DIR]" in shown.stdout and
+          "tvbooks dump FILE LENGTH" in shown.stdout, f"tvbooks --help: {shown.stdout!r}")
     for flag in ["--version", "-V"]:
         shown = run(bin_dir / "tvbooks", flag)
         check(shown.returncode == 0 and shown.stdout.startswith("tvbooks (Tallyvane G/L reports, release "),
@@ -163,8 +168,25 @@ def tvbooks_check(bin_dir):
         check(run(tvbooks, "demo", str(books), "--force").returncode == 0, "demo --force failed")
         after = {f.name: f.read_bytes() for f in books.iterdir()}
         check(after == before, f"demo --force: the folder holds {sorted(after)}")
-        missing = run(tvbooks, "check", str(pathlib.Path(temp) / "none"))
-        check(missing.returncode == 2, f"check on a missing folder: status {missing.returncode}")
+        # The gate's exit status: warnings fail it only with --strict; nothing matched, or no
+        # folder, is no clean pass (one line, no usage).
+        nowhere = str(pathlib.Path(temp) / "none")
+        (books / "MAR86AB1").unlink()
+        for args, status, stderr in [
+                ([str(books), "--strict"], 1, ""),
+                ([str(books)], 0, ""),
+                ([str(books), "--system", "zz", "--year", "87"], 2,
+                 f"tvbooks: no books of system ZZ, year 87 in {books} (found: AB 86)\n"),
+                ([str(books), "--year", "87"], 2,
+                 f"tvbooks: no books of year 87 in {books} (found: AB 86)\n"),
+                ([nowhere], 2,
+                 f"tvbooks: cannot read the folder {nowhere}: No such file or directory\n")]:
+            shown = run(tvbooks, "check", *args)
+            check(shown.returncode == status and shown.stderr == stderr,
+                  f"check {args}: status {shown.returncode}, stderr {shown.stderr!r}")
+        check(run(tvbooks, "demo", str(books), "--force").returncode == 0, "demo --force failed")
+        strict = run(tvbooks, "check", str(books), "--strict")
+        check(strict.returncode == 0, f"check --strict on the demo: {strict.stdout}")
 
 
 def main(argv):

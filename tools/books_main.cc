@@ -30,7 +30,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: tvbooks check [DIR] [--system ID] [--year YY] [--json]\n"
+    "usage: tvbooks check [DIR] [--system ID] [--year YY] [--json] [--strict]\n"
     "       tvbooks dump FILE LENGTH [FIRST [LAST]]\n"
     "       tvbooks demo DIR [--force]\n"
     "       tvbooks master N DIR [--force]\n"
@@ -38,19 +38,23 @@ constexpr std::string_view kUsage =
     "       tvbooks pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "       tvbooks --help | --version\n";
 
+// After the one line of a usage error: the full usage comes with --help only.
+constexpr std::string_view kTryHelp = "Try \"tvbooks --help\".";
+
 constexpr std::string_view kHelp =
     "\n"
-    "  check [DIR] [--system ID] [--year YY] [--json]\n"
+    "  check [DIR] [--system ID] [--year YY] [--json] [--strict]\n"
     "      Examines the books in DIR (default: the current folder) before month-end:\n"
     "      SOFFSET, TLYPASS, and for every system and year found (or the ones named)\n"
     "      the Control, Master and transaction files, every record read as the reports\n"
     "      read it. Each fault is one line FILE:RECORD: error|warning: what, and what a\n"
-    "      report would do with it; then a summary line a file and a total. --json\n"
-    "      writes the same as one JSON document. Only reads: nothing is written or\n"
-    "      locked. DIR/tallyvane.cfg is read as the programs read it; one they refuse,\n"
-    "      and a books file that cannot be read, is an error of its own. Exit status 0\n"
-    "      no errors (warnings allowed), 1 errors found, 2 bad usage or a folder that\n"
-    "      cannot be listed.\n"
+    "      report would do with it (an amount by its account, month and row); then a\n"
+    "      summary line a file and a total. --json writes the same as one JSON\n"
+    "      document. Only reads: nothing is written or locked. DIR/tallyvane.cfg is\n"
+    "      read as the programs read it; one they refuse, and a books file that cannot\n"
+    "      be read, is an error of its own. Exit status 0 no errors (warnings\n"
+    "      allowed), 1 errors found (or, with --strict, warnings), 2 bad usage, a\n"
+    "      folder that cannot be listed, or no books of the system or year named.\n"
     "  dump FILE LENGTH [FIRST [LAST]]\n"
     "      Shows the records of FILE, taken as records of LENGTH bytes (SOFFSET 100,\n"
     "      TLYPASS 29, GCTL 95, GLMS 576, transaction files 87), field by field, and marks\n"
@@ -100,6 +104,11 @@ struct UsageError {
 };
 
 struct IoError {
+  std::string message;
+};
+
+// The check cannot start: a folder that cannot be listed, no books of the system or year named.
+struct CheckRefused {
   std::string message;
 };
 
@@ -244,6 +253,7 @@ struct CheckArgs {
   std::string dir = ".";
   tv::books::CheckOptions options;
   bool json = false;
+  bool strict = false;  // warnings fail the check too
 };
 
 CheckArgs check_args(const std::vector<std::string>& args) {
@@ -254,6 +264,8 @@ CheckArgs check_args(const std::vector<std::string>& args) {
     const bool has_value = i + 1 < args.size();
     if (arg == "--json") {
       parsed.json = true;
+    } else if (arg == "--strict") {
+      parsed.strict = true;
     } else if (arg == "--system" && has_value) {
       parsed.options.system_id = args[++i];
       if (parsed.options.system_id->size() != 2) throw UsageError{"ID must be 2 characters"};
@@ -268,7 +280,8 @@ CheckArgs check_args(const std::vector<std::string>& args) {
       parsed.dir = arg;
       dir_given = true;
     } else {
-      throw UsageError{"check takes [DIR] [--system ID] [--year YY] [--json], not \"" + arg + "\""};
+      throw UsageError{"check takes [DIR] [--system ID] [--year YY] [--json] [--strict], not \"" +
+                       arg + "\""};
     }
   }
   return parsed;
@@ -282,7 +295,7 @@ std::vector<std::string> folder_names(const std::string& dir) {
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     names.push_back(it->path().filename().string());
   }
-  if (ec) throw UsageError{"cannot read the folder " + dir + ": " + ec.message()};
+  if (ec) throw CheckRefused{"cannot read the folder " + dir + ": " + ec.message()};
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -300,11 +313,15 @@ void take_folder_settings(const std::string& dir, tv::books::CheckOptions& optio
 int run_check(const std::vector<std::string>& args) {
   CheckArgs parsed = check_args(args);
   const std::vector<std::string> names = folder_names(parsed.dir);
+  if (auto refused = tv::books::nothing_selected(names, parsed.options, parsed.dir)) {
+    throw CheckRefused{*refused};
+  }
   take_folder_settings(parsed.dir, parsed.options);
   tv::books::FolderFileSystem files(parsed.dir, names);
   const tv::books::CheckReport report = tv::books::check_books(files, names, parsed.options);
   write_out(parsed.json ? tv::books::check_json(report) : tv::books::check_text(report));
-  return report.errors() > 0 ? kExitBooksErrors : kExitDone;
+  const bool failed = report.errors() > 0 || (parsed.strict && report.warnings() > 0);
+  return failed ? kExitBooksErrors : kExitDone;
 }
 
 // The arguments without a trailing --force, and whether it was given.
@@ -373,8 +390,11 @@ int main(int argc, char** argv) {
     }
     return status;
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "tvbooks: %s\n%.*s", e.message.c_str(), static_cast<int>(kUsage.size()),
-                 kUsage.data());
+    std::fprintf(stderr, "tvbooks: %s\n%.*s\n", e.message.c_str(),
+                 static_cast<int>(kTryHelp.size()), kTryHelp.data());
+    return kExitUsage;
+  } catch (const CheckRefused& e) {
+    std::fprintf(stderr, "tvbooks: %s\n", e.message.c_str());
     return kExitUsage;
   } catch (const tv::books::BooksExist& e) {
     std::fprintf(stderr, "tvbooks: %s\n", e.what());
