@@ -13,6 +13,8 @@
 namespace tv::books {
 namespace {
 
+namespace stops = ledger::stops;
+
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
@@ -79,7 +81,7 @@ void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kin
   report.add(record, Severity::kError,
              "with this record's amount the listing's totals run past the largest number a "
              "number holds (1E63): transprt stops at the error trap, step " +
-                 std::to_string(transprt::kStepTotals) +
+                 std::to_string(stops::listing::kStepTotals) +
                  ", with error OF (on the printer, after the lines before it)");
 }
 
@@ -89,7 +91,7 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
   const ReadOutcome outcome = r.read(files, kTransactionFileNumber, record);
   if (outcome == ReadOutcome::kShortRecord) {
     report.add(record, Severity::kError,
-               trap_words(outcome, kTransprt, transprt::kStepReadRecord) +
+               trap_words(outcome, kTransprt, stops::listing::kStepReadRecord) +
                    " (on the printer, after the lines before it)");
     scan.stopped = true;
     return;
@@ -100,7 +102,7 @@ void check_record(RecordFiles& files, RecordReader& r, int64_t record, const Mas
     report.add(record, Severity::kWarning,
                "the file ends, or a Ctrl-Z stands, inside this record: transprt's listing ends "
                "here with \"" +
-                   std::string(transprt::kNoEndRecordNote) + "\"");
+                   std::string(stops::listing::kNoEndRecordNote) + "\"");
     return;
   }
   if (auto misread = r.misread_number()) report.add(record, Severity::kWarning, *misread);
@@ -122,13 +124,15 @@ bool check_header(RecordFiles& files, const ListingScan& scan, CheckReport& repo
                       ledger::kTransactionHeaderFields.size());
   const ReadOutcome outcome = header.read(files, kTransactionFileNumber, 1);
   if (outcome == ReadOutcome::kShortRecord) {
-    report.add(1, Severity::kError, trap_words(outcome, kTransprt, transprt::kStepReadHeader));
+    report.add(1, Severity::kError,
+               trap_words(outcome, kTransprt, stops::listing::kStepReadHeader));
     return false;
   }
   if (outcome == ReadOutcome::kEndOfFile) {
     report.add(scan.capacity == 0 ? 0 : 1, Severity::kWarning,
                std::string(scan.capacity == 0 ? "the file is empty" : "the header record is cut") +
-                   ": transprt prints \"" + std::string(transprt::kNoHeaderRecordNote) + "\"");
+                   ": transprt prints \"" + std::string(stops::listing::kNoHeaderRecordNote) +
+                   "\"");
     return false;
   }
   if (auto misread = header.misread_number()) report.add(1, Severity::kWarning, *misread);
@@ -161,7 +165,7 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
   if (!scan.ended) {
     report.add(0, Severity::kWarning,
                "no end record: transprt's listing ends with \"" +
-                   std::string(transprt::kNoEndRecordNote) + "\"");
+                   std::string(stops::listing::kNoEndRecordNote) + "\"");
   }
 }
 

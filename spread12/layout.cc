@@ -6,8 +6,11 @@
 
 #include "framework/edit_mask.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread12 {
+
+namespace stops = ledger::stops::twelve_month;
 
 namespace {
 
@@ -97,7 +100,7 @@ void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany com
 }
 
 void eject_page(Output& out, const TwelveMonthReport& report) {
-  const int last = (report.full_size ? kFullSizePageLines : kCondensedPageLines) - 1;
+  const int last = (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
   for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 

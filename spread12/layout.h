@@ -7,7 +7,6 @@
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
-#include "ledger/report_stops.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {

@@ -15,11 +15,14 @@
 #include "host/screen.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "spread12/pass.h"
 #include "spread12/questions.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {
+
+namespace stops = ledger::stops::twelve_month;
 
 namespace {
 
@@ -78,7 +81,7 @@ int run_function_menu(Run& run) {
   if (!ledger::open_master_file(run)) return ledger::end_spreadsheet_job(run, kExitAbnormal);
   run.out.end_line();
 
-  step.next(kStepPrepare);
+  step.next(stops::kStepPrepare);
   TwelveMonthReport report;
   report.account_scope = *scope;
   report.heading = ledger::page_heading(run);

@@ -6,9 +6,12 @@
 #include "base/error.h"
 #include "framework/error_trap.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 #include "spread12/layout.h"
 
 namespace tv::spread12 {
+
+namespace stops = ledger::stops::twelve_month;
 
 namespace {
 
@@ -81,7 +84,7 @@ void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& 
 // The grand totals, on a new page in condensed type, or in full size when the page holds 41
 // lines or more.
 void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepGrandTotals);
+  const StepMarker step(run, stops::kStepGrandTotals);
   Level& grand = report.grand;
   ledger::sum_grand_totals(grand);
   if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
@@ -120,7 +123,7 @@ int end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
 
 // The first page with the grand totals of zero, when no account went into the report.
 void print_empty_report(Run& run, TwelveMonthReport& report) {
-  const StepMarker step(run, kStepGrandTotals);
+  const StepMarker step(run, stops::kStepGrandTotals);
   print_page_header(run.out, report, HeaderCompany{});
   print_totals_block(run.out, report, kGrandTotals, report.grand);
   export_totals_block(run.export_rows, report, RowLevel::kGrandTotal, report.grand);
@@ -140,7 +143,7 @@ int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& cha
 }
 
 void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepAccount);
+  const StepMarker step(run, stops::kStepAccount);
   switch (chart.found_break()) {
     case ledger::Break::kFirst:
       print_page_header(run.out, report, chart.company());

@@ -15,12 +15,15 @@
 #include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "ledger/spreadsheet_page.h"
 #include "spread3/pass.h"
 #include "spread3/questions.h"
 #include "spread3/report.h"
 
 namespace tv::spread3 {
+
+namespace stops = ledger::stops::window;
 
 namespace {
 
@@ -93,7 +96,7 @@ int run_function_menu(Run& run) {
   const std::optional<AccountScope> scope = show_three_month_menu(run);
   if (!scope) return finish_three_month_job(run, kExitNormal);
 
-  StepMarker step(run, kStepOpenMaster);
+  StepMarker step(run, stops::kStepOpenMaster);
   run.out.end_line();
   if (!ledger::open_master_file(run)) return finish_three_month_job(run, kExitAbnormal);
 

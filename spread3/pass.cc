@@ -9,9 +9,12 @@
 #include "framework/input.h"
 #include "framework/output.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 #include "spread3/layout.h"
 
 namespace tv::spread3 {
+
+namespace stops = ledger::stops::window;
 
 namespace {
 
@@ -106,7 +109,7 @@ void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company las
 // printed. The totals are passed on under the totals' own step, before any new page.
 void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
                          ledger::Company last, bool closing_check = true) {
-  StepMarker step(run, kStepTotals);
+  StepMarker step(run, stops::kStepTotals);
   WindowAmounts& t = report.level(level);
   make_sums(t);
   print_totals_block(run.out, report, level, t);
@@ -123,7 +126,7 @@ void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledge
 // The account the chart pass holds: the totals its change of center or company calls for,
 // then its sums and its block.
 void account_into_report(Run& run, ThreeMonthReport& report, const ledger::ChartPass& chart) {
-  StepMarker step(run, kStepAccount);
+  StepMarker step(run, stops::kStepAccount);
   const ledger::Break found = chart.found_break();
   const ledger::Company last = chart.last_company();
   if (found == ledger::Break::kFirst) {

@@ -3,7 +3,6 @@
 
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
-#include "ledger/report_stops.h"
 #include "spread3/report.h"
 
 namespace tv::spread3 {

@@ -9,10 +9,13 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 #include "transprt/layout.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
+
+namespace stops = ledger::stops::listing;
 namespace {
 
 // Labels of the totals blocks.
@@ -107,7 +110,7 @@ class Listing {
     StepMarker step(run_, kStepStart);
     if (!reader_.read_header()) {
       print_page_header();
-      finish(kNoHeaderRecordNote);
+      finish(stops::kNoHeaderRecordNote);
       return;
     }
     print_page_header();
@@ -115,7 +118,7 @@ class Listing {
     while (!end_) {
       RecordKind kind = reader_.next_record();
       while (kind == RecordKind::kSkipped) kind = reader_.next_record();
-      if (kind == RecordKind::kEndOfFile) note = kNoEndRecordNote;
+      if (kind == RecordKind::kEndOfFile) note = stops::kNoEndRecordNote;
       take_record(kind, step);
       step.next(kStepStart);
       if (layout_.line_count() >= kPageFullLines) start_next_page();
@@ -144,7 +147,7 @@ class Listing {
   void take_record(RecordKind kind, StepMarker& step) {
     const TransactionRecord& record = reader_.record();
     if (kind != RecordKind::kTransaction) end_ = true;
-    step.next(kStepTotals);
+    step.next(stops::kStepTotals);
     // The totals (the ledger's rule of which totals an amount goes into at each break); the
     // blocks of the totals a break closes, then the record's line, are printed between.
     sums_.take(

@@ -6,8 +6,11 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "host/screen.h"
+#include "ledger/report_stops.h"
 
 namespace tv::transprt {
+
+namespace stops = ledger::stops::listing;
 namespace {
 
 // The reading note on row 22 while the listing goes to the printer.
@@ -45,7 +48,7 @@ TransactionReader::TransactionReader(Run& run, bool reading_note)
 }
 
 bool TransactionReader::read_header() {
-  const StepMarker step(run_, kStepReadHeader);
+  const StepMarker step(run_, stops::kStepReadHeader);
   record_number_ = 1;
   const std::array<Field, ledger::kTransactionHeaderFields.size()> header =
       ledger::skipped_fields(ledger::kTransactionHeaderFields);
@@ -55,7 +58,7 @@ bool TransactionReader::read_header() {
 RecordKind TransactionReader::next_record() {
   ++record_number_;
   if (reading_note_) show_reading_note();
-  const StepMarker step(run_, kStepReadRecord);
+  const StepMarker step(run_, stops::kStepReadRecord);
   // The end of the file is a state of the listing, not a run-time error.
   if (!run_.files.read_or_end(kTransactionFileNumber, record_number_, fields_.data(),
                               fields_.size())) {

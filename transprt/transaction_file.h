@@ -8,7 +8,6 @@
 #include "base/number.h"
 #include "framework/run_state.h"
 #include "ledger/listing_totals.h"
-#include "ledger/report_stops.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
 
