@@ -59,13 +59,13 @@ std::optional<AccountScope> show_function_menu(Run& run) {
 
 // The accounts in key order into the report; every record is read with its progress line on
 // the screen and handled on the printer.
-void print_accounts(Run& run, TwelveMonthReport& report, ledger::ChartPass& chart) {
+void print_accounts(Run& run, TwelveMonthPass& pass, ledger::ChartPass& chart) {
   const StepMarker step(run, kStepSortedPass);
   for (;;) {
     const bool more = chart.next(run, kShowProgress);
     run.out.select_printer();
     if (!more) return;
-    account_into_report(run, report, chart);
+    pass.account_into_report(chart);
   }
 }
 
@@ -94,10 +94,10 @@ int run_function_menu(Run& run) {
   step.next(kStepSortedPass);
   chart.read_first(run, kShowProgress);
   ask_report_questions(run, report);
-  begin_export(run, report);
+  TwelveMonthPass pass(run, report);
 
-  print_accounts(run, report, chart);
-  return end_report(run, report, chart);
+  print_accounts(run, pass, chart);
+  return pass.end_report(chart);
 }
 
 }  // namespace tv::spread12
