@@ -107,9 +107,10 @@ bool is_two_digits(std::string_view text) {
 
 void ask_highest_drive(Run& run) {
   const StepMarker step(run, kStepHighestDrive);
-  const NamedQuestion question(run, answer::kDrive, std::string(run.program.highest_drive_prompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kDrive, AnswerPart::kWhole),
+                         std::string(run.program.highest_drive_prompt));
   for (;;) {
-    const std::string answer = ask_text(run, run.program.highest_drive_prompt);
+    const std::string answer = ask_text(run, run.program.highest_drive_prompt, &question);
     const std::string upper = upper_case(answer);
     if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'H') {
       run.highest_drive = answer;
@@ -121,9 +122,10 @@ void ask_highest_drive(Run& run) {
 
 void ask_system_id(Run& run) {
   const StepMarker step(run, kStepSystemId);
-  const NamedQuestion question(run, answer::kSystem, std::string(kSystemIdPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kSystem, AnswerPart::kWhole),
+                         std::string(kSystemIdPrompt));
   for (;;) {
-    std::string answer = ask_text(run, kSystemIdPrompt);
+    std::string answer = ask_text(run, kSystemIdPrompt, &question);
     if (answer.size() != 2) {
       run.out.line(kErrorTryAgain);
     } else if (answer.find_first_of(kIllegalIdChars) != std::string::npos) {
@@ -137,10 +139,11 @@ void ask_system_id(Run& run) {
 
 void ask_system_year(Run& run) {
   const StepMarker step(run, kStepSystemYear);
-  const NamedQuestion question(run, answer::kYear, std::string(kYearPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kYear, AnswerPart::kWhole),
+                         std::string(kYearPrompt));
   for (;;) {
     run.out.end_line();
-    const std::string answer = ask_text(run, kYearPrompt);
+    const std::string answer = ask_text(run, kYearPrompt, &question);
     const Number year = Number::parse(answer);
     if (year < Number::from_int(1) || year >= Number::from_int(100)) {
       run.out.line(kErrorTryAgain);
@@ -344,10 +347,10 @@ void ask_session_date(Run& run) {
   // Each field takes its part of the one named date.
   const auto date_field = [&run](AnswerPart part, std::string_view label, int row, int highest,
                                  const Number& value) {
-    const NamedQuestion question(run, answer::kDate,
-                                 std::string(kSessionDateTitle) + std::string(label), part);
+    NamedQuestion question(run.console, run.answers.answer_for(answer::kDate, part),
+                           std::string(kSessionDateTitle) + std::string(label));
     return input_number_in_range(run, row, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
-                                 Number::from_int(highest), value);
+                                 Number::from_int(highest), value, &question);
   };
   step.next(kStepSessionMonth);
   run.run_month = date_field(AnswerPart::kDateMonth, kMonthLabel, kMonthRow, 12, run.run_month);

@@ -50,9 +50,10 @@ std::optional<AccountScope> show_function_menu(Run& run) {
                       {.row = 6, .col = 13, .text = kChoiceAll},
                       {.row = 8, .col = 13, .text = kChoiceDebit}},
                      kExitRow);
-  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kReport, AnswerPart::kWhole),
+                         std::string(kMenuPrompt));
   const std::string choice =
-      upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
+      upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, "", &question));
   if (choice == "E") return std::nullopt;
   return choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
 }

@@ -70,9 +70,10 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   StepMarker step(run, kStepMenu);
   print_menu(run);
   step.next(kStepMenuReply);
-  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kReport, AnswerPart::kWhole),
+                         std::string(kMenuPrompt));
   for (;;) {
-    const std::string reply = upper_case(ask_text(run, kMenuPrompt));
+    const std::string reply = upper_case(ask_text(run, kMenuPrompt, &question));
     if (reply == kExitReply) return std::nullopt;
     const Number choice = Number::parse(reply);
     if (choice == Number::from_int(1)) return AccountScope::kAll;

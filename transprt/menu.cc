@@ -48,10 +48,11 @@ int run_function_menu(Run& run) {
     step.next(stops::kStepMenuEntry);
     {
       // Each listing answer is one more listing; after the last, the job ends.
-      const NamedQuestion question(run, answer::kListing, std::string(kMenuPrompt),
-                                   AnswerPart::kListingMenu);
-      menu_entry = upper_case(
-          input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries, menu_entry));
+      NamedQuestion question(run.console,
+                             run.answers.answer_for(answer::kListing, AnswerPart::kListingMenu),
+                             std::string(kMenuPrompt));
+      menu_entry = upper_case(input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries,
+                                          menu_entry, &question));
     }
     if (menu_entry == kExitEntry) {
       step.next(kStepEndOfJob);
