@@ -108,13 +108,13 @@ std::string read_line_after(Run& run, std::string_view prompt, NamedQuestion* qu
 
 void warn_out_of_range(Run& run, std::string_view message, const Number& limit,
                        NamedQuestion* question) {
-  position_cursor(run, kWarningRow, 1);
+  position_cursor(run.console, kWarningRow, 1);
   run.out.text(run.bell);
   run.out.text(message);
   run.out.number(limit);
   run.out.text(kPressRetToTryAgain);
   read_line_after(run, "", question);
-  position_cursor(run, kWarningRow, 1);
+  position_cursor(run.console, kWarningRow, 1);
   run.out.text(std::string(kRangeWarningWidth, ' '));
   run.out.end_line();
 }
@@ -147,18 +147,18 @@ std::string ask_line(Run& run, std::string_view prompt) {
 
 // The output facility writes straight through to the console, so the screen is up to date
 // whenever the cursor is moved or written directly.
-void position_cursor(Run& run, int row, int col) {
-  run.console.locate(row - 1, col - 1);
+void position_cursor(Console& console, int row, int col) {
+  console.locate(row - 1, col - 1);
 }
 
 void draw_labelled_field(Run& run, int row, int col, int width, std::string_view label) {
-  position_cursor(run, row, col - static_cast<int>(label.size()));
+  position_cursor(run.console, row, col - static_cast<int>(label.size()));
   run.out.text(label);
   print_fill(run, static_cast<size_t>(width));
 }
 
 void draw_field(Run& run, int row, int col, int width, std::string_view text) {
-  position_cursor(run, row, col);
+  position_cursor(run.console, row, col);
   run.out.text(text);
   // A text wider than its field is drawn whole, with no fill after it.
   if (text.size() < static_cast<size_t>(width)) print_fill(run, width - text.size());
@@ -171,38 +171,38 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
   draw_field(run, row, col, width, shown);
   run.out.end_line();
   for (;;) {
-    position_cursor(run, row, col);
+    position_cursor(run.console, row, col);
     std::string answer = read_line_after(run, "", question);
     if (answer.empty() && list.empty()) return shown;
     if (answer.empty()) answer = shown;
 
     if (answer.size() > field_width) {
       run.out.text(run.bell);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.text(kTooMuchTyped);
       read_line_after(run, "", question);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.line(run.blank_line);
       // What fitted becomes the field's text, so Enter alone now accepts it.
       shown = answer.substr(0, field_width);
-      position_cursor(run, row, col);
+      position_cursor(run.console, row, col);
       run.out.text(shown);
       run.out.line(std::string(answer.size() - field_width, ' '));
-      position_cursor(run, row, col);
+      position_cursor(run.console, row, col);
       run.out.line(shown);
       continue;
     }
 
     if (!list.empty() && !list_accepts(list, upper_case(answer))) {
       run.out.text(run.bell);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.line(kNotOnList);
       run.out.text(list_for_display(list));
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       read_line_after(run, "", question);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.text(run.blank_line);
-      position_cursor(run, kListRow, 1);
+      position_cursor(run.console, kListRow, 1);
       run.out.text(run.blank_line);
       // The refused answer stays in view; Enter alone still means the default.
       draw_field(run, row, col, width, answer);
@@ -210,7 +210,7 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
       continue;
     }
 
-    position_cursor(run, row, col);
+    position_cursor(run.console, row, col);
     run.out.text(answer);
     run.out.text(std::string_view(run.fill_line).substr(0, field_width - answer.size()));
     return answer;
@@ -240,7 +240,7 @@ Number input_number_in_range(Run& run, int row, int col, int width, const Number
 char ask_one_of(Run& run, std::string_view prompt, std::string_view letters, OneLetterLook look,
                 NamedQuestion* question) {
   for (;;) {
-    if (look.clear_screen) clear_screen(run);
+    if (look.clear_screen) clear_screen(run.console);
     if (!look.first_line.empty()) {
       run.out.end_line();
       run.out.line(look.first_line);
@@ -251,13 +251,13 @@ char ask_one_of(Run& run, std::string_view prompt, std::string_view letters, One
   }
 }
 
-void clear_screen(Run& run) {
-  run.console.clear_screen();
+void clear_screen(Console& console) {
+  console.clear_screen();
 }
 
-void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr) {
-  position_cursor(run, row, col);
-  run.console.print_attr(text, attr);
+void print_at(Console& console, int row, int col, std::string_view text, uint8_t attr) {
+  position_cursor(console, row, col);
+  console.print_attr(text, attr);
 }
 
 bool list_accepts(std::string_view list, std::string_view upper_answer) {

@@ -38,7 +38,7 @@ Number ask_number(Run& run, std::string_view prompt, NamedQuestion* question = n
 std::string ask_line(Run& run, std::string_view prompt);
 
 // Screen positions here are 1-based.
-void position_cursor(Run& run, int row, int col);
+void position_cursor(Console& console, int row, int col);
 void draw_labelled_field(Run& run, int row, int col, int width, std::string_view label);
 void draw_field(Run& run, int row, int col, int width, std::string_view text);
 std::string input_field(Run& run, int row, int col, int width, std::string_view list,
@@ -59,10 +59,10 @@ char ask_one_of(Run& run, std::string_view prompt, std::string_view letters,
                 OneLetterLook look = {}, NamedQuestion* question = nullptr);
 
 // Clears the whole screen (blank, normal attribute, cursor at the top left) and shows it.
-void clear_screen(Run& run);
+void clear_screen(Console& console);
 
 // Writes `text` in `attr` at 1-based (row, col) through the screen, not the output facility.
-void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr);
+void print_at(Console& console, int row, int col, std::string_view text, uint8_t attr);
 
 // The list test of input_field: does "*" + answer + "*" fit somewhere in `list` under the
 // pattern rules ("?" any character, "#" a digit, "!" a letter, "\" literal next)?

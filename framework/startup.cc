@@ -233,7 +233,7 @@ bool printer_code_in_range(std::string_view text) {
 
 JobEnd read_parameter_record(Run& run) {
   StepMarker step(run, kStepClearScreen);
-  clear_screen(run);
+  clear_screen(run.console);
   step.next(kStepOpenParameters);
   if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
                       ledger::kParameterFileName)) {
@@ -282,7 +282,7 @@ JobEnd pass_gate_or_pause(Run& run) {
 
 void show_description(Run& run) {
   StepMarker step(run, kStepDescription);
-  clear_screen(run);
+  clear_screen(run.console);
   run.out.end_line();
   run.out.end_line();
   const auto print_line = [&run](std::string_view text) {
@@ -299,7 +299,7 @@ void show_description(Run& run) {
   if (run.program.pause_after_description) {
     step.next(kStepDescriptionPause);
     ask_line(run, kPressReturn);
-    clear_screen(run);
+    clear_screen(run.console);
     run.out.end_line();
   }
 }
@@ -334,8 +334,8 @@ JobEnd ask_setup(Run& run) {
 
 void ask_session_date(Run& run) {
   StepMarker step(run, kStepSessionDateScreen);
-  clear_screen(run);
-  position_cursor(run, kDateTitleRow, kDateTitleCol);
+  clear_screen(run.console);
+  position_cursor(run.console, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
   draw_labelled_field(run, kMonthRow, kDateFieldCol, kDateFieldWidth, kMonthLabel);
   run.out.end_line();

@@ -27,7 +27,7 @@ constexpr int kStepPrinterReady = 2220;
 
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
   StepMarker step(run, kStepBalancesQuestion);
-  clear_screen(run);
+  clear_screen(run.console);
   {
     NamedQuestion question(run.console,
                            run.answers.answer_for(answer::kBalances, AnswerPart::kWhole),
@@ -44,7 +44,7 @@ void ask_report_questions(Run& run, TwelveMonthReport& report) {
     report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo, {}, &question) == 'Y';
   }
 
-  clear_screen(run);
+  clear_screen(run.console);
   report.masks.emplace();
 
   step.next(kStepPrinterReady);

@@ -47,7 +47,7 @@ constexpr int kStepPrepare = 3040;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
-  clear_screen(run);
+  clear_screen(run.console);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
     out.tab(kMenuCol);

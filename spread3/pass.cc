@@ -54,7 +54,7 @@ void WindowPass::end_page() {
   const StepMarker step(run_, kStepEndPage);
   if (!report_.hard_copy) {
     ask_line(run_, kContinuePrompt);
-    clear_screen(run_);
+    clear_screen(run_.console);
     return;
   }
   eject_window_page(run_.out, report_);

@@ -34,7 +34,7 @@ constexpr int kStepHardCopy = 3120;
 constexpr int kStepPrinterReady = 3130;
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
-  clear_screen(run);
+  clear_screen(run.console);
   Output& out = run.out;
   out.tab(kWindowHeadingCol);
   out.line(kWindowHeading);
@@ -83,7 +83,7 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
     report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo, {}, &question) == 'Y';
   }
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
-  clear_screen(run);
+  clear_screen(run.console);
 
   if (report.hard_copy) {
     step.next(kStepPrinterReady);

@@ -37,11 +37,11 @@ constexpr int kStepClose = 4610;
 constexpr int kStepEndOfReport = 4620;
 
 // The run values and the operator's choices that the page header and detail lines show.
-ListingHeading listing_heading(const Run& run, const ListingChoices& choices) {
+ListingHeading listing_heading(const StartupValues& values, const ListingChoices& choices) {
   ListingHeading heading;
-  heading.run_date = run.run_date;
-  heading.year_text = run.year_text;
-  heading.system_id = run.system_id;
+  heading.run_date = values.run_date;
+  heading.year_text = values.year_text;
+  heading.system_id = values.system_id;
   heading.month = choices.month;
   heading.file_number_text = choices.file_number_text;
   heading.entry_dates = choices.entry_dates;

@@ -52,7 +52,7 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
   // The menu's columns count from a fresh line: finish the line the function menu's field
   // left before the screen is cleared.
   if (out.column() != 1) out.end_line();
-  clear_screen(run);
+  clear_screen(run.console);
   out.tab(kTitleColumn);
   out.line(kSelectionTitle);
   out.end_line();

@@ -92,12 +92,12 @@ void TransactionReader::show_reading_note() {
     run_.console.clear_screen();
   }
   run_.out.select_console();
-  print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
+  print_at(run_.console, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
   // The note's field holds four digits; a longer record number is shown whole, without fill,
   // and the words after it move right so that they never cover its last digits.
   draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
   const int words_column = std::max(kNoteWordsColumn, kNoteNumberColumn + length + 1);
-  print_at(run_, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
+  print_at(run_.console, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
   run_.out.select_printer();
   note_screen_version_ = screen.version();
 }
