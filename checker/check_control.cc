@@ -16,6 +16,8 @@
 namespace tv::books {
 namespace {
 
+namespace stops = ledger::stops;
+
 using ledger::kControlFileNumber;
 
 // A printer's line spacing in 1/216 inch, as the codes the reports send set it.
@@ -59,12 +61,12 @@ void check_printer_codes(const RecordReader& record, CheckReport& report) {
     if (i < condensed.size()) condensed[i] = printer_code(text);
   }
   const int spacing = condensed_spacing(condensed);
-  const int page = spread12::kCondensedPageLines * spacing;
+  const int page = stops::twelve_month::kCondensedPageLines * spacing;
   if (page > kFormLength) {
     report.add(1, Severity::kWarning,
                "the condensed codes " + code_list(condensed) + " leave the printer at " +
                    std::to_string(216 / spacing) + " lines an inch: spread12's condensed page of " +
-                   std::to_string(spread12::kCondensedPageLines) +
+                   std::to_string(stops::twelve_month::kCondensedPageLines) +
                    " lines runs over the 11-inch form (27,15,27,48 also sets 1/8-inch lines)");
   }
 }
@@ -84,9 +86,9 @@ std::string first_month_stops(const Number& month) {
   const auto at = [](int step) { return "step " + std::to_string(step) + ", with error OF"; };
   return "first fiscal month " + month.field_text() +
          " cannot be made a month number: spread12 stops at the error trap, " +
-         at(spread12::kStepPrepare) + ", as it prepares a report; spread3 at " +
-         at(spread3::kStepOpenMaster) + ", as it opens the Master file; transprt at " +
-         at(transprt::kStepMenuEntry) + ", once its function menu's entry is taken";
+         at(stops::twelve_month::kStepPrepare) + ", as it prepares a report; spread3 at " +
+         at(stops::window::kStepOpenMaster) + ", as it opens the Master file; transprt at " +
+         at(stops::listing::kStepMenuEntry) + ", once its function menu's entry is taken";
 }
 
 void check_control_values(const RecordReader& record, CheckReport& report) {

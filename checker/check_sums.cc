@@ -20,6 +20,8 @@
 namespace tv::books {
 namespace {
 
+namespace stops = ledger::stops;
+
 using ledger::AccountRecord;
 using ledger::BalanceMode;
 using ledger::Break;
@@ -73,11 +75,11 @@ class TwelveMonthRun {
     if (found == Break::kCompany || found == Break::kCenter) {
       sums_.center = ledger::TwelveMonthLevel{};
     }
-    add_or_stop(stop_, {record, spread12::kStepAccount},
+    add_or_stop(stop_, {record, stops::twelve_month::kStepAccount},
                 [&] { ledger::accumulate_account(sums_, account, all_balances_); });
   }
   void end(int64_t last_record) {
-    add_or_stop(stop_, {last_record, spread12::kStepGrandTotals, true},
+    add_or_stop(stop_, {last_record, stops::twelve_month::kStepGrandTotals, true},
                 [&] { ledger::sum_grand_totals(sums_.grand); });
   }
   const std::optional<Stop>& stop() const { return stop_; }
@@ -97,17 +99,18 @@ class WindowRun {
 
   void add(const AccountRecord& account, int64_t record, Break found) {
     if (found == Break::kCompany || found == Break::kCenter) {
-      close(TotalsLevel::kCenter, {record, spread3::kStepTotals});
+      close(TotalsLevel::kCenter, {record, stops::window::kStepTotals});
     }
-    if (found == Break::kCompany) close(TotalsLevel::kCompany, {record, spread3::kStepTotals});
-    add_or_stop(stop_, {record, spread3::kStepAccount}, [&] {
+    if (found == Break::kCompany)
+      close(TotalsLevel::kCompany, {record, stops::window::kStepTotals});
+    add_or_stop(stop_, {record, stops::window::kStepAccount}, [&] {
       const ledger::WindowAmounts amounts =
           ledger::window_amounts(account, window_start_, all_balances_);
       ledger::add_months(totals_[static_cast<size_t>(TotalsLevel::kCenter)], amounts);
     });
   }
   void end(int64_t last_record) {
-    const Stop at{last_record, spread3::kStepTotals, true};
+    const Stop at{last_record, stops::window::kStepTotals, true};
     close(TotalsLevel::kCenter, at);
     close(TotalsLevel::kCompany, at);
     close(TotalsLevel::kGrand, at);
@@ -165,10 +168,10 @@ std::string window_runs_words(const WindowsByBalances& by_balances) {
 // What passes the largest number, and where, for a stop at `step`.
 std::string overflow_words(const Stop& stop) {
   const std::string largest = " past the largest number a number holds (1E63)";
-  if (stop.step == spread12::kStepGrandTotals) {
+  if (stop.step == stops::twelve_month::kStepGrandTotals) {
     return "the year's grand totals, made after this last account, run" + largest;
   }
-  if (stop.step == spread3::kStepTotals) {
+  if (stop.step == stops::window::kStepTotals) {
     return std::string(stop.at_end ? "the totals printed after this last account"
                                    : "the center or company totals printed before this "
                                      "account") +

@@ -16,6 +16,8 @@
 namespace tv::books {
 namespace {
 
+namespace stops = ledger::stops;
+
 using ledger::kTransactionFileNumber;
 
 constexpr std::string_view kTransprt = "transprt";
@@ -33,10 +35,10 @@ struct ListingScan {
 // ends the listing (the file's end or a Ctrl-Z).
 std::string stop_words(ReadOutcome outcome) {
   if (outcome == ReadOutcome::kShortRecord) {
-    return trap_stop(outcome, kTransprt, transprt::kStepReadRecord) +
+    return trap_stop(outcome, kTransprt, stops::listing::kStepReadRecord) +
            " (on the printer, after the lines before it)";
   }
-  return "transprt's listing ends with \"" + std::string(transprt::kNoEndRecordNote) + "\"";
+  return "transprt's listing ends with \"" + std::string(stops::listing::kNoEndRecordNote) + "\"";
 }
 
 void check_codes(const RecordReader& r, int64_t record, CheckReport& report) {
@@ -126,7 +128,7 @@ void add_amount(const RecordReader& r, int64_t record, ledger::ListingRecord kin
   report.add(record, Severity::kError,
              "with this record's amount the listing's totals run past the largest number a "
              "number holds (1E63): transprt stops at the error trap, step " +
-                 std::to_string(transprt::kStepTotals) +
+                 std::to_string(stops::listing::kStepTotals) +
                  ", with error OF (on the printer, after the lines before it)");
 }
 
@@ -171,13 +173,15 @@ bool check_header(RecordFiles& files, const ListingScan& scan, ShiftedRecords& s
                       ledger::kTransactionHeaderFields.size());
   const ReadOutcome outcome = header.read(files, kTransactionFileNumber, 1);
   if (outcome == ReadOutcome::kShortRecord) {
-    report.add(1, Severity::kError, trap_words(outcome, kTransprt, transprt::kStepReadHeader));
+    report.add(1, Severity::kError,
+               trap_words(outcome, kTransprt, stops::listing::kStepReadHeader));
     return false;
   }
   if (outcome == ReadOutcome::kEndOfFile) {
     report.add(scan.capacity == 0 ? 0 : 1, Severity::kWarning,
                std::string(scan.capacity == 0 ? "the file is empty" : "the header record is cut") +
-                   ": transprt prints \"" + std::string(transprt::kNoHeaderRecordNote) + "\"");
+                   ": transprt prints \"" + std::string(stops::listing::kNoHeaderRecordNote) +
+                   "\"");
     return false;
   }
   // A header read whole may still move the records after it.
@@ -216,7 +220,7 @@ void check_transaction_file(RecordFiles& files, const MasterIndex& master, Check
   if (!scan.ended && !shifted.any()) {
     report.add(0, Severity::kWarning,
                "no end record: transprt's listing ends with \"" +
-                   std::string(transprt::kNoEndRecordNote) + "\"");
+                   std::string(stops::listing::kNoEndRecordNote) + "\"");
   }
 }
 

@@ -7,7 +7,6 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "framework/program_profile.h"
-#include "host/console.h"
 
 namespace tv {
 namespace {
@@ -39,10 +38,8 @@ constexpr std::array<std::string_view, 12> kAllNames = {
     answer::kWindow, answer::kOutput, answer::kEntryDates, answer::kListing,
 };
 
-constexpr std::string_view kNoAnswerFor = "no answer for '";
 constexpr std::string_view kAnswerWord = "answer '";
 constexpr std::string_view kRefused = "' refused: ";
-constexpr std::string_view kEnterKey = "\r";
 // The listing's menu entries: one more listing, or the end of the job.
 constexpr std::string_view kListingEntry = "1";
 constexpr std::string_view kExitEntry = "E";
@@ -121,32 +118,6 @@ std::string whole_keys(std::string_view name, std::string_view value) {
   return std::string(value);
 }
 
-// The first line the program wrote after the answer `typed`, without its bell and spaces: what
-// it said to the answer. An input field shows the answer again before it says why it refuses it.
-std::string first_said_line(std::string_view written, std::string_view typed) {
-  if (!typed.empty() && written.starts_with(typed)) written.remove_prefix(typed.size());
-  std::string line;
-  for (const char c : written) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r' || c == '\n') {
-      if (line.find_first_not_of(' ') != std::string::npos) break;
-      line.clear();
-      continue;
-    }
-    if (byte < 0x20 || byte == 0x7f) continue;
-    if (c == ' ' && (line.empty() || line.back() == ' ')) continue;
-    line.push_back(c);
-  }
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
-std::string question_text(std::string_view text) {
-  std::string shown(text);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  return shown;
-}
-
 std::string names_of(const ProgramProfile& profile) {
   std::string names;
   for (std::string_view name : profile.answer_names) {
@@ -154,10 +125,6 @@ std::string names_of(const ProgramProfile& profile) {
     names += name;
   }
   return names;
-}
-
-std::string refused(std::string_view shown, std::string_view why) {
-  return std::string(kAnswerWord) + std::string(shown) + std::string(kRefused) + std::string(why);
 }
 
 // "name = value" as a message quotes it: a value of any length or bytes stays a short line of
@@ -170,22 +137,23 @@ std::string shown_answer(std::string_view name, std::string_view value) {
 
 std::string password_refused(const GivenAnswer& given, const NamedAnswers& answers) {
   if (given.source == AnswerSource::kCommandLine) {
-    return refused(
+    return refused_answer(
         answer::kPassword,
         "a password is never taken from the command line, where anyone may read it in the list "
         "of processes; put it in an answers file only you may read (chmod 600 FILE) and give "
         "--answers FILE");
   }
   if (!answers.file_not_private.empty()) {
-    return refused(answer::kPassword, answers.file_not_private);
+    return refused_answer(answer::kPassword, answers.file_not_private);
   }
   if (upper_case(given.value) == kRenew) {
-    return refused(answer::kPassword,
-                   "RENEW, the password change, is a dialogue with the operator and never an "
-                   "answer; change the password at the screen");
+    return refused_answer(
+        answer::kPassword,
+        "RENEW, the password change, is a dialogue with the operator and never an "
+        "answer; change the password at the screen");
   }
   if (given.value.size() != kPasswordKeystrokes) {
-    return refused(answer::kPassword, "a password is five keystrokes");
+    return refused_answer(answer::kPassword, "a password is five keystrokes");
   }
   return {};
 }
@@ -193,92 +161,95 @@ std::string password_refused(const GivenAnswer& given, const NamedAnswers& answe
 std::string value_refused(const GivenAnswer& given, const NamedAnswers& answers) {
   if (given.name == answer::kPassword) return password_refused(given, answers);
   if (given.name == answer::kDate && !date_keys(given.value, answers.today)) {
-    return refused(shown_answer(given.name, given.value), kDateForms);
+    return refused_answer(shown_answer(given.name, given.value), kDateForms);
   }
   if (given.name == answer::kListing && !listing_keys(given.value)) {
-    return refused(shown_answer(given.name, given.value), kListingForms);
+    return refused_answer(shown_answer(given.name, given.value), kListingForms);
   }
   return {};
 }
 
 }  // namespace
 
-const GivenAnswer* AnswerSheet::last_given(std::string_view name) const {
-  const GivenAnswer* found = nullptr;
-  for (const GivenAnswer& a : given_.given) {
-    if (a.name == name) found = &a;
+std::string refused_answer(std::string_view shown, std::string_view why) {
+  return std::string(kAnswerWord) + std::string(shown) + std::string(kRefused) + std::string(why);
+}
+
+AnswerSheet::AnswerSheet(const NamedAnswers& given) : given_(given) {
+  read_.resize(given.given.size());
+  for (size_t i = 0; i < given.given.size(); ++i) {
+    const GivenAnswer& a = given.given[i];
+    if (a.name == answer::kDate) {
+      if (const auto date = date_keys(a.value, given.today)) {
+        read_[i] = {true, {date->month, date->day, date->year}};
+      }
+    } else if (a.name == answer::kListing) {
+      if (const auto listing = listing_keys(a.value)) {
+        read_[i] = {true, {listing->month, listing->file, {}}};
+      }
+    }
+  }
+}
+
+std::optional<size_t> AnswerSheet::last_given(std::string_view name) const {
+  std::optional<size_t> found;
+  for (size_t i = 0; i < given_.given.size(); ++i) {
+    if (given_.given[i].name == name) found = i;
   }
   return found;
 }
 
-std::string AnswerSheet::keys_for(Asking& asking) {
-  const auto missing = [&asking]() -> std::string {
-    throw HostError(std::string(kNoAnswerFor) + std::string(asking.name) + "' (" +
-                    question_text(asking.text) + ")");
-  };
-  if (asking.part == AnswerPart::kListingMenu) {
-    size_t seen = 0;
-    for (const GivenAnswer& a : given_.given) {
-      if (a.name != answer::kListing) continue;
-      if (seen++ == listings_taken_) {
-        listing_ = &a;
-        ++listings_taken_;
-        asking.shown = shown_answer(a.name, a.value);
-        return std::string(kListingEntry);
-      }
+HandedAnswer AnswerSheet::listing_entry() {
+  size_t seen = 0;
+  for (size_t i = 0; i < given_.given.size(); ++i) {
+    const GivenAnswer& a = given_.given[i];
+    if (a.name != answer::kListing) continue;
+    if (seen++ == listings_taken_) {
+      listing_ = i;
+      ++listings_taken_;
+      return {answer::kListing, std::string(kListingEntry), shown_answer(a.name, a.value), {}};
     }
-    if (seen == 0) return missing();
-    asking.shown = std::string(asking.name) + " = (after the last)";
-    return std::string(kExitEntry);
   }
-  if (asking.part == AnswerPart::kListingMonth || asking.part == AnswerPart::kListingFile) {
-    if (listing_ == nullptr) return missing();
-    asking.shown = shown_answer(listing_->name, listing_->value);
-    const auto keys = listing_keys(listing_->value);
-    if (!keys) return missing();
-    return asking.part == AnswerPart::kListingMonth ? keys->month : keys->file;
-  }
-  const GivenAnswer* given = last_given(asking.name);
-  if (given == nullptr) return missing();
-  asking.shown = shown_answer(given->name, given->value);
-  switch (asking.part) {
+  if (seen == 0) return {answer::kListing, std::nullopt, {}, {}};
+  return {answer::kListing,
+          std::string(kExitEntry),
+          std::string(answer::kListing) + " = (after the last)",
+          {}};
+}
+
+std::optional<HandedAnswer> AnswerSheet::answer_for(std::string_view name, AnswerPart part) {
+  if (!unattended()) return std::nullopt;
+  if (part == AnswerPart::kListingMenu) return listing_entry();
+  HandedAnswer handed{name, std::nullopt, {}, {}};
+  const bool of_listing = part == AnswerPart::kListingMonth || part == AnswerPart::kListingFile;
+  const std::optional<size_t> at = of_listing ? listing_ : last_given(name);
+  if (!at) return handed;
+  const GivenAnswer& given = given_.given[*at];
+  const ReadAnswer& read = read_[*at];
+  handed.shown = shown_answer(given.name, given.value);
+  switch (part) {
+    case AnswerPart::kWhole:
+      handed.keys = whole_keys(given.name, given.value);
+      break;
+    case AnswerPart::kListingMenu:
+      break;
+    case AnswerPart::kListingMonth:
+    case AnswerPart::kListingFile:
+      if (read.read) handed.keys = read.keys[part == AnswerPart::kListingMonth ? 0 : 1];
+      break;
     case AnswerPart::kDateMonth:
     case AnswerPart::kDateDay:
-    case AnswerPart::kDateYear: {
-      const auto date = date_keys(given->value, given_.today);
-      if (!date) throw HostError(refused(asking.shown, kDateForms));
-      if (asking.part == AnswerPart::kDateMonth) return date->month;
-      return asking.part == AnswerPart::kDateDay ? date->day : date->year;
-    }
-    default:
-      return whole_keys(given->name, given->value);
+    case AnswerPart::kDateYear:
+      if (read.read) {
+        handed.keys = read.keys[part == AnswerPart::kDateMonth ? 0
+                                : part == AnswerPart::kDateDay ? 1
+                                                               : 2];
+      } else {
+        handed.forms = kDateForms;
+      }
+      break;
   }
-}
-
-void AnswerSheet::supply_entry(Console& console) {
-  if (!unattended() || console.has_typed_ahead()) return;
-  if (asking_ == nullptr) {
-    // A pause: "Press return", the printer-ready wait, a screen page of the report.
-    console.type_ahead(kEnterKey);
-    return;
-  }
-  if (asking_->answered) {
-    const std::string said = first_said_line(console.take_written(), asking_->typed);
-    throw HostError(refused(asking_->shown, asking_->refusal.empty() ? said : asking_->refusal));
-  }
-  std::string keys = keys_for(*asking_);
-  asking_->answered = true;
-  if (asking_->name != answer::kPassword) asking_->typed = keys;
-  console.keep_written(true);
-  // A password is five keystrokes without Enter; every other answer ends with Enter.
-  if (asking_->name != answer::kPassword) keys += kEnterKey;
-  console.type_ahead(keys);
-  std::fill(keys.begin(), keys.end(), '\0');
-}
-
-void AnswerSheet::refuse_answer_if_unattended(std::string_view said) const {
-  if (!unattended() || asking_ == nullptr || !asking_->answered) return;
-  throw HostError(refused(asking_->shown, first_said_line(said, asking_->typed)));
+  return handed;
 }
 
 std::string refused_answers(const ProgramProfile& profile, const NamedAnswers& answers) {

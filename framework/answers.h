@@ -6,6 +6,8 @@
 // typed for it as its keystrokes, so that it passes the very checks a typed answer passes, and
 // the keyboard is never read.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,9 +17,6 @@
 
 namespace tv {
 
-class Console;
-class NamedQuestion;
-struct Run;
 struct ProgramProfile;
 
 // The names of the answers, as --answer, the answers file and the man pages give them.
@@ -49,47 +48,53 @@ enum class AnswerPart {
   kListingFile,
 };
 
-// What an unattended run was told to answer, and the question being asked. Part of the Run.
+// What a question of an unattended run is handed by its caller: the keystrokes of its named
+// answer, typed for it at its first reading, or why there are none.
+struct HandedAnswer {
+  std::string_view name;
+  std::optional<std::string> keys;  // none: the run has no answer this question reads
+  std::string shown;                // "name = value" as a refusal names it
+  // With no keys: the answer given is of no form the question reads, and the forms it reads;
+  // empty when no answer was given at all.
+  std::string_view forms;
+};
+
+// What an unattended run was told to answer, each answer read once when the sheet is made.
+// Part of the Run.
 class AnswerSheet {
  public:
-  explicit AnswerSheet(const NamedAnswers& given) : given_(given) {}
+  explicit AnswerSheet(const NamedAnswers& given);
   AnswerSheet(const AnswerSheet&) = delete;
   AnswerSheet& operator=(const AnswerSheet&) = delete;
 
   // True when the run was given answers: the keyboard is never read, every pause passes.
   bool unattended() const { return given_.any(); }
 
+  // The answer for a question that takes `part` of the named answer `name`; none in a run an
+  // operator attends. A listing's menu entry takes the next listing answer (the exit entry
+  // after the last), and the month and number file questions after it read that listing.
+  std::optional<HandedAnswer> answer_for(std::string_view name, AnswerPart part);
+
  private:
-  friend class NamedQuestion;
-  friend void supply_entry(Run& run);
-  friend void refuse_answer_if_unattended(Run& run, std::string_view said);
-
-  // supply_entry() on the run's answers and console.
-  void supply_entry(Console& console);
-  // A question that ends the job on an answer it does not take, instead of asking again (the
-  // password gate's system ID): in an unattended run its answer is refused, HostError with `said`.
-  void refuse_answer_if_unattended(std::string_view said) const;
-
-  // The question being asked, while its scope lives.
-  struct Asking {
-    std::string_view name;
-    std::string text;
-    AnswerPart part;
-    std::string_view refusal;  // the question's own word for a refused answer, when it has one
-    std::string shown;         // "name = value" as the refusal names it
-    std::string typed;         // the keystrokes typed for it (never a password's)
-    bool answered = false;
+  // A date's month, day and year as typed, or a listing's month and number file; `read` false
+  // for a value of no form read here (and for answers of other names).
+  struct ReadAnswer {
+    bool read = false;
+    std::array<std::string, 3> keys;
   };
 
-  // The keystrokes of `asking`'s entry; throws HostError when the run was given no answer.
-  std::string keys_for(Asking& asking);
-  const GivenAnswer* last_given(std::string_view name) const;
+  // The index of the last answer given of `name`, or none.
+  std::optional<size_t> last_given(std::string_view name) const;
+  HandedAnswer listing_entry();
 
   const NamedAnswers& given_;
-  Asking* asking_ = nullptr;
+  std::vector<ReadAnswer> read_;  // for each answer given, in its order
   size_t listings_taken_ = 0;
-  const GivenAnswer* listing_ = nullptr;  // the listing being made
+  std::optional<size_t> listing_;  // the listing being made
 };
+
+// "answer 'SHOWN' refused: WHY": an answer refused, as shown ("name = value") with the reason.
+std::string refused_answer(std::string_view shown, std::string_view why);
 
 // Why the answers given cannot serve `profile`'s program, checked before anything is opened:
 // a name it does not know or never asks (with the names it asks), a password given on the

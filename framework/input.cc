@@ -1,7 +1,6 @@
 #include "framework/input.h"
 
 #include "base/text.h"
-#include "framework/answers.h"
 #include "framework/named_question.h"
 
 #include <optional>
@@ -25,8 +24,8 @@ constexpr size_t kListRowLimit = 80;
 constexpr size_t kRangeWarningWidth = 76;
 
 // Reads one line from the keyboard; its Enter has echoed a line end, so the output column is 1.
-std::string read_console_line(Run& run) {
-  supply_entry(run);
+std::string read_console_line(Run& run, NamedQuestion* question) {
+  supply_entry(run.console, run.answers.unattended(), question);
   std::string line = run.console.read_line();
   run.out.input_line_done();
   return line;
@@ -100,103 +99,110 @@ std::string list_for_display(std::string_view list) {
   return shown;
 }
 
-void warn_out_of_range(Run& run, std::string_view message, const Number& limit) {
-  position_cursor(run, kWarningRow, 1);
+// A line read after `prompt` and one space, for `question` (null: a pause).
+std::string read_line_after(Run& run, std::string_view prompt, NamedQuestion* question) {
+  run.out.text(prompt);
+  run.out.text(" ");
+  return read_console_line(run, question);
+}
+
+void warn_out_of_range(Run& run, std::string_view message, const Number& limit,
+                       NamedQuestion* question) {
+  position_cursor(run.console, kWarningRow, 1);
   run.out.text(run.bell);
   run.out.text(message);
   run.out.number(limit);
   run.out.text(kPressRetToTryAgain);
-  ask_line(run, "");
-  position_cursor(run, kWarningRow, 1);
+  read_line_after(run, "", question);
+  position_cursor(run.console, kWarningRow, 1);
   run.out.text(std::string(kRangeWarningWidth, ' '));
   run.out.end_line();
 }
 
 }  // namespace
 
-std::vector<AskField> ask(Run& run, std::string_view prompt, int field_count) {
+std::vector<AskField> ask(Run& run, std::string_view prompt, int field_count,
+                          NamedQuestion* question) {
   run.out.text(prompt);
   run.out.text(" ");
   for (;;) {
-    const std::string line = read_console_line(run);
+    const std::string line = read_console_line(run, question);
     auto fields = split_fields(line);
     if (fields && static_cast<int>(fields->size()) == field_count) return std::move(*fields);
     run.out.line(kImproperInput);
   }
 }
 
-std::string ask_text(Run& run, std::string_view prompt) {
-  return std::move(ask(run, prompt, 1)[0].text);
+std::string ask_text(Run& run, std::string_view prompt, NamedQuestion* question) {
+  return std::move(ask(run, prompt, 1, question)[0].text);
 }
 
-Number ask_number(Run& run, std::string_view prompt) {
-  return ask(run, prompt, 1)[0].number();
+Number ask_number(Run& run, std::string_view prompt, NamedQuestion* question) {
+  return ask(run, prompt, 1, question)[0].number();
 }
 
 std::string ask_line(Run& run, std::string_view prompt) {
-  run.out.text(prompt);
-  run.out.text(" ");
-  return read_console_line(run);
+  return read_line_after(run, prompt, nullptr);
 }
 
 // The output facility writes straight through to the console, so the screen is up to date
 // whenever the cursor is moved or written directly.
-void position_cursor(Run& run, int row, int col) {
-  run.console.locate(row - 1, col - 1);
+void position_cursor(Console& console, int row, int col) {
+  console.locate(row - 1, col - 1);
 }
 
 void draw_labelled_field(Run& run, int row, int col, int width, std::string_view label) {
-  position_cursor(run, row, col - static_cast<int>(label.size()));
+  position_cursor(run.console, row, col - static_cast<int>(label.size()));
   run.out.text(label);
   print_fill(run, static_cast<size_t>(width));
 }
 
 void draw_field(Run& run, int row, int col, int width, std::string_view text) {
-  position_cursor(run, row, col);
+  position_cursor(run.console, row, col);
   run.out.text(text);
   // A text wider than its field is drawn whole, with no fill after it.
   if (text.size() < static_cast<size_t>(width)) print_fill(run, width - text.size());
 }
 
 std::string input_field(Run& run, int row, int col, int width, std::string_view list,
-                        std::string_view default_text) {
+                        std::string_view default_text, NamedQuestion* question) {
   const auto field_width = static_cast<size_t>(width);
   std::string shown(default_text);
   draw_field(run, row, col, width, shown);
   run.out.end_line();
   for (;;) {
-    position_cursor(run, row, col);
-    std::string answer = ask_line(run, "");
+    position_cursor(run.console, row, col);
+    std::string answer = read_line_after(run, "", question);
     if (answer.empty() && list.empty()) return shown;
     if (answer.empty()) answer = shown;
 
     if (answer.size() > field_width) {
       run.out.text(run.bell);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.text(kTooMuchTyped);
-      ask_line(run, "");
-      position_cursor(run, kWarningRow, 1);
+      read_line_after(run, "", question);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.line(run.blank_line);
       // What fitted becomes the field's text, so Enter alone now accepts it.
       shown = answer.substr(0, field_width);
-      position_cursor(run, row, col);
+      position_cursor(run.console, row, col);
       run.out.text(shown);
       run.out.line(std::string(answer.size() - field_width, ' '));
-      position_cursor(run, row, col);
+      position_cursor(run.console, row, col);
       run.out.line(shown);
       continue;
     }
 
     if (!list.empty() && !list_accepts(list, upper_case(answer))) {
       run.out.text(run.bell);
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.line(kNotOnList);
       run.out.text(list_for_display(list));
-      position_cursor(run, kWarningRow, 1);
-      ask_line(run, "");
-      position_cursor(run, kWarningRow, 1);
+      position_cursor(run.console, kWarningRow, 1);
+      read_line_after(run, "", question);
+      position_cursor(run.console, kWarningRow, 1);
       run.out.text(run.blank_line);
-      position_cursor(run, kListRow, 1);
+      position_cursor(run.console, kListRow, 1);
       run.out.text(run.blank_line);
       // The refused answer stays in view; Enter alone still means the default.
       draw_field(run, row, col, width, answer);
@@ -204,7 +210,7 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
       continue;
     }
 
-    position_cursor(run, row, col);
+    position_cursor(run.console, row, col);
     run.out.text(answer);
     run.out.text(std::string_view(run.fill_line).substr(0, field_width - answer.size()));
     return answer;
@@ -212,17 +218,17 @@ std::string input_field(Run& run, int row, int col, int width, std::string_view 
 }
 
 Number input_number_in_range(Run& run, int row, int col, int width, const Number& minimum,
-                             const Number& maximum, const Number& value) {
+                             const Number& maximum, const Number& value, NamedQuestion* question) {
   const std::string shown = value.bare_text();
   const bool any_number = minimum.is_zero() && maximum.is_zero();
   for (;;) {
-    const Number number = Number::parse(input_field(run, row, col, width, "", shown));
+    const Number number = Number::parse(input_field(run, row, col, width, "", shown, question));
     if (!any_number && number > maximum) {
-      warn_out_of_range(run, kTooHigh, maximum);
+      warn_out_of_range(run, kTooHigh, maximum, question);
       continue;
     }
     if (!any_number && number < minimum) {
-      warn_out_of_range(run, kTooLow, minimum);
+      warn_out_of_range(run, kTooLow, minimum, question);
       continue;
     }
     draw_field(run, row, col, width, number.bare_text());
@@ -231,26 +237,27 @@ Number input_number_in_range(Run& run, int row, int col, int width, const Number
   }
 }
 
-char ask_one_of(Run& run, std::string_view prompt, std::string_view letters, OneLetterLook look) {
+char ask_one_of(Run& run, std::string_view prompt, std::string_view letters, OneLetterLook look,
+                NamedQuestion* question) {
   for (;;) {
-    if (look.clear_screen) clear_screen(run);
+    if (look.clear_screen) clear_screen(run.console);
     if (!look.first_line.empty()) {
       run.out.end_line();
       run.out.line(look.first_line);
     }
-    const std::string answer = upper_case(ask_text(run, prompt));
+    const std::string answer = upper_case(ask_text(run, prompt, question));
     if (answer.size() == 1 && letters.find(answer[0]) != std::string_view::npos) return answer[0];
     run.out.line(kErrorTryAgain);
   }
 }
 
-void clear_screen(Run& run) {
-  run.console.clear_screen();
+void clear_screen(Console& console) {
+  console.clear_screen();
 }
 
-void print_at(Run& run, int row, int col, std::string_view text, uint8_t attr) {
-  position_cursor(run, row, col);
-  run.console.print_attr(text, attr);
+void print_at(Console& console, int row, int col, std::string_view text, uint8_t attr) {
+  position_cursor(console, row, col);
+  console.print_attr(text, attr);
 }
 
 bool list_accepts(std::string_view list, std::string_view upper_answer) {

@@ -24,17 +24,17 @@ constexpr int kChoiceCol = 13;
 }  // namespace
 
 void draw_function_menu(Run& run, std::initializer_list<MenuLine> lines, int exit_row) {
-  clear_screen(run);
+  clear_screen(run.console);
   run.out.select_console();
-  print_at(run, kTitleRow, kTitleCol, kMenuTitle, kAttrReverse);
-  print_at(run, kReleaseRow, kTitleCol, kMenuRelease, kAttrRed);
-  print_at(run, kOptionRow, kRuleCol,
+  print_at(run.console, kTitleRow, kTitleCol, kMenuTitle, kAttrReverse);
+  print_at(run.console, kReleaseRow, kTitleCol, kMenuRelease, kAttrRed);
+  print_at(run.console, kOptionRow, kRuleCol,
            run.control.accounting_option == kDoubleEntryOption ? kDoubleEntry : kSingleEntry,
            kAttrRed);
-  for (const MenuLine& line : lines) print_at(run, line.row, line.col, line.text, kAttrRed);
-  print_at(run, exit_row, kChoiceCol, kExitToEndOfJob, kAttrRed);
-  print_at(run, exit_row + 2, kRuleCol, kMenuRule, kAttrRed);
-  print_at(run, exit_row + 4, kChoiceCol, kMenuPrompt, kAttrRed);
+  for (const MenuLine& line : lines) print_at(run.console, line.row, line.col, line.text, kAttrRed);
+  print_at(run.console, exit_row, kChoiceCol, kExitToEndOfJob, kAttrRed);
+  print_at(run.console, exit_row + 2, kRuleCol, kMenuRule, kAttrRed);
+  print_at(run.console, exit_row + 4, kChoiceCol, kMenuPrompt, kAttrRed);
 }
 
 void wait_for_printer(Run& run, std::string_view prompt) {

@@ -119,7 +119,7 @@ bool matches(const PasswordRecord& record, std::string_view entry, int addend) {
 
 // Up to five attempts with the current entry and the ones read after it. Returns at once,
 // leaving the status as it was, when an entry is RENEW.
-void check_password(Run& run, Gate& gate) {
+void check_password(Run& run, Gate& gate, NamedQuestion* question) {
   const StepMarker step(run, kStepCheckPassword);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (gate.entry == kRenewEntry) return;
@@ -130,7 +130,7 @@ void check_password(Run& run, Gate& gate) {
         return;
       }
     }
-    replace_entry(gate, read_password_entry(run));
+    replace_entry(gate, read_password_entry(run, question));
   }
   // The entry read after the last attempt is never compared; it only matters as RENEW.
   run.out.line(kNoMoreTries);
@@ -205,7 +205,7 @@ JobEnd change_password(Run& run, Gate& gate) {
   run.out.line(kMayChange);
   replace_entry(gate, read_password_entry(run));
   gate.status = Status::kNone;
-  check_password(run, gate);
+  check_password(run, gate, nullptr);
   step.next(kStepExistingConfirmed);
   if (gate.status != Status::kPass) return abnormal_end(run);
   gate.existing = gate.entry;
@@ -238,14 +238,15 @@ JobEnd change_password(Run& run, Gate& gate) {
 
 JobEnd check_system_id(Run& run, const Gate& gate) {
   StepMarker step(run, kStepSystemId);
-  const NamedQuestion question(run, answer::kSystem, std::string(kSystemIdPrompt));
-  std::string id = ask_text(run, kSystemIdPrompt);
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kSystem, AnswerPart::kWhole),
+                         std::string(kSystemIdPrompt));
+  std::string id = ask_text(run, kSystemIdPrompt, &question);
   for (char& c : id) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (id != matched_record(gate).password_system_id) {
     run.out.line(kIllegalSystemId);
-    refuse_answer_if_unattended(run, kIllegalSystemId);
+    question.refuse_typed_answer(kIllegalSystemId);
     note_ending(run, kIllegalSystemId);
     return abnormal_end(run);
   }
@@ -269,11 +270,12 @@ JobEnd password_gate(Run& run) {
   {
     // A password no user has is asked for again without a word; given as an answer, it is
     // refused with the gate's last word.
-    const NamedQuestion question(run, answer::kPassword, std::string(kEnterPassword),
-                                 AnswerPart::kWhole, kNoMoreTries);
-    replace_entry(gate, read_password_entry(run));
+    NamedQuestion question(run.console,
+                           run.answers.answer_for(answer::kPassword, AnswerPart::kWhole),
+                           std::string(kEnterPassword), kNoMoreTries);
+    replace_entry(gate, read_password_entry(run, &question));
     if (gate.entry != kRenewEntry) {
-      check_password(run, gate);
+      check_password(run, gate, &question);
     }
   }
   step.next(kStepGateOutcome);
@@ -287,12 +289,12 @@ JobEnd password_gate(Run& run) {
   return check_system_id(run, gate);
 }
 
-std::string read_password_entry(Run& run) {
+std::string read_password_entry(Run& run, NamedQuestion* question) {
   run.out.line(kEnterPassword);
   std::string entry;
   while (entry.size() < kPasswordEntryLength) {
     // Every keystroke is one character of the entry, Enter and Backspace included.
-    supply_entry(run);
+    supply_entry(run.console, run.answers.unattended(), question);
     char c = static_cast<char>(run.console.read_key());
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     entry.push_back(c);

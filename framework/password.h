@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/error_trap.h"
+#include "framework/named_question.h"
 #include "framework/run_state.h"
 
 namespace tv {
@@ -25,8 +26,9 @@ inline constexpr std::string_view kRenewEntry = "RENEW";
 // The password gate: goes on with run.system_id confirmed, or ends the job abnormally.
 [[nodiscard]] JobEnd password_gate(Run& run);
 
-// Five raw keystrokes, upper-cased ("Enter password" printed first).
-std::string read_password_entry(Run& run);
+// Five raw keystrokes, upper-cased ("Enter password" printed first), for `question` when the
+// entry answers the named password question (null: the password change's entries).
+std::string read_password_entry(Run& run, NamedQuestion* question = nullptr);
 
 std::string scramble_password(std::string_view clear, int addend);
 std::string unscramble_password(std::string_view stored, int addend);

@@ -107,9 +107,10 @@ bool is_two_digits(std::string_view text) {
 
 void ask_highest_drive(Run& run) {
   const StepMarker step(run, kStepHighestDrive);
-  const NamedQuestion question(run, answer::kDrive, std::string(run.program.highest_drive_prompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kDrive, AnswerPart::kWhole),
+                         std::string(run.program.highest_drive_prompt));
   for (;;) {
-    const std::string answer = ask_text(run, run.program.highest_drive_prompt);
+    const std::string answer = ask_text(run, run.program.highest_drive_prompt, &question);
     const std::string upper = upper_case(answer);
     if (upper.size() == 1 && upper[0] >= 'A' && upper[0] <= 'H') {
       run.highest_drive = answer;
@@ -121,9 +122,10 @@ void ask_highest_drive(Run& run) {
 
 void ask_system_id(Run& run) {
   const StepMarker step(run, kStepSystemId);
-  const NamedQuestion question(run, answer::kSystem, std::string(kSystemIdPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kSystem, AnswerPart::kWhole),
+                         std::string(kSystemIdPrompt));
   for (;;) {
-    std::string answer = ask_text(run, kSystemIdPrompt);
+    std::string answer = ask_text(run, kSystemIdPrompt, &question);
     if (answer.size() != 2) {
       run.out.line(kErrorTryAgain);
     } else if (answer.find_first_of(kIllegalIdChars) != std::string::npos) {
@@ -137,10 +139,11 @@ void ask_system_id(Run& run) {
 
 void ask_system_year(Run& run) {
   const StepMarker step(run, kStepSystemYear);
-  const NamedQuestion question(run, answer::kYear, std::string(kYearPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kYear, AnswerPart::kWhole),
+                         std::string(kYearPrompt));
   for (;;) {
     run.out.end_line();
-    const std::string answer = ask_text(run, kYearPrompt);
+    const std::string answer = ask_text(run, kYearPrompt, &question);
     const Number year = Number::parse(answer);
     if (year < Number::from_int(1) || year >= Number::from_int(100)) {
       run.out.line(kErrorTryAgain);
@@ -230,7 +233,7 @@ bool printer_code_in_range(std::string_view text) {
 
 JobEnd read_parameter_record(Run& run) {
   StepMarker step(run, kStepClearScreen);
-  clear_screen(run);
+  clear_screen(run.console);
   step.next(kStepOpenParameters);
   if (!open_on_drives(run, ledger::kParameterFileNumber, ledger::kParameterRecordLength,
                       ledger::kParameterFileName)) {
@@ -279,7 +282,7 @@ JobEnd pass_gate_or_pause(Run& run) {
 
 void show_description(Run& run) {
   StepMarker step(run, kStepDescription);
-  clear_screen(run);
+  clear_screen(run.console);
   run.out.end_line();
   run.out.end_line();
   const auto print_line = [&run](std::string_view text) {
@@ -296,7 +299,7 @@ void show_description(Run& run) {
   if (run.program.pause_after_description) {
     step.next(kStepDescriptionPause);
     ask_line(run, kPressReturn);
-    clear_screen(run);
+    clear_screen(run.console);
     run.out.end_line();
   }
 }
@@ -331,8 +334,8 @@ JobEnd ask_setup(Run& run) {
 
 void ask_session_date(Run& run) {
   StepMarker step(run, kStepSessionDateScreen);
-  clear_screen(run);
-  position_cursor(run, kDateTitleRow, kDateTitleCol);
+  clear_screen(run.console);
+  position_cursor(run.console, kDateTitleRow, kDateTitleCol);
   run.out.line(kSessionDateTitle);
   draw_labelled_field(run, kMonthRow, kDateFieldCol, kDateFieldWidth, kMonthLabel);
   run.out.end_line();
@@ -344,10 +347,10 @@ void ask_session_date(Run& run) {
   // Each field takes its part of the one named date.
   const auto date_field = [&run](AnswerPart part, std::string_view label, int row, int highest,
                                  const Number& value) {
-    const NamedQuestion question(run, answer::kDate,
-                                 std::string(kSessionDateTitle) + std::string(label), part);
+    NamedQuestion question(run.console, run.answers.answer_for(answer::kDate, part),
+                           std::string(kSessionDateTitle) + std::string(label));
     return input_number_in_range(run, row, kDateFieldCol, kDateFieldWidth, Number::from_int(1),
-                                 Number::from_int(highest), value);
+                                 Number::from_int(highest), value, &question);
   };
   step.next(kStepSessionMonth);
   run.run_month = date_field(AnswerPart::kDateMonth, kMonthLabel, kMonthRow, 12, run.run_month);

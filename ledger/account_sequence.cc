@@ -36,9 +36,9 @@ constexpr int kStepSortedRead = 1130;
 void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number& record_count) {
   reader_.reset();  // it reads the table about to be rebuilt
   const StepMarker step(run, kStepBuildRead);
-  clear_screen(run);
+  clear_screen(run.console);
   if (screen.build_banner_row > 0) {
-    position_cursor(run, screen.build_banner_row, screen.build_banner_col);
+    position_cursor(run.console, screen.build_banner_row, screen.build_banner_col);
     run.out.line(screen.build_banner);
   }
   MasterFile master(run.files);
@@ -54,13 +54,13 @@ void AccountSequence::build(Run& run, const SequenceScreen& screen, const Number
     const int64_t record_number = i + 1;
     master.read_account_keys(record_number, account);
     table_.append(account_key(account), static_cast<uint32_t>(record_number));
-    position_cursor(run, screen.read_row, screen.read_col);
+    position_cursor(run.console, screen.read_row, screen.read_col);
     run.out.text(kReadRecord);
     run.out.number(Number::from_int(record_number));
     run.out.line(kSequentially);
     if (account.is_end()) break;
   }
-  position_cursor(run, screen.sorting_row, screen.sorting_col);
+  position_cursor(run.console, screen.sorting_row, screen.sorting_col);
   run.out.line(kSortingKey);
 }
 
@@ -80,7 +80,7 @@ void AccountSequence::sort(Run& run, const SequenceScreen& screen) {
 
   run.out.line(kEndOfSort);
   if (screen.clear_after_sort) {
-    clear_screen(run);
+    clear_screen(run.console);
   } else {
     run.out.end_line();
     run.out.end_line();
@@ -105,7 +105,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     if (!fetch_next(run, account)) return false;
     if (account.is_blank()) continue;
     if (show_progress) {
-      position_cursor(run, screen.progress_row, screen.progress_col);
+      position_cursor(run.console, screen.progress_row, screen.progress_col);
       run.out.text(kReadSorted);
       run.out.number(Number::from_int(position_));
       run.out.line(screen.progress_suffix);

@@ -5,11 +5,12 @@
 // them, and for the books checker, which names them in its findings: the steps the error trap
 // reports when a record or a sum stops a report, spread12's page lengths (the condensed codes
 // of the Control file must fit its condensed page on the form), and the notes transprt prints
-// for a transaction file that ends early. Each program's names stand in its own namespace.
+// for a transaction file that ends early. Each report's names stand in a namespace of its own
+// under the ledger's: twelve_month (spread12), window (spread3) and listing (transprt).
 
 #include <string_view>
 
-namespace tv::spread12 {
+namespace tv::ledger::stops::twelve_month {
 
 // The step that prepares the report: the Master file read and sorted and the page heading made
 // from the fiscal year's first month.
@@ -22,9 +23,9 @@ inline constexpr int kStepGrandTotals = 2430;
 inline constexpr int kFullSizePageLines = 66;
 inline constexpr int kCondensedPageLines = 85;
 
-}  // namespace tv::spread12
+}  // namespace tv::ledger::stops::twelve_month
 
-namespace tv::spread3 {
+namespace tv::ledger::stops::window {
 
 // The step that opens the Master file and makes the page heading from the fiscal year's first
 // month.
@@ -34,9 +35,9 @@ inline constexpr int kStepOpenMaster = 3030;
 inline constexpr int kStepAccount = 3500;
 inline constexpr int kStepTotals = 3510;
 
-}  // namespace tv::spread3
+}  // namespace tv::ledger::stops::window
 
-namespace tv::transprt {
+namespace tv::ledger::stops::listing {
 
 // The step of the function menu's entry, after which the year's files are listed by the
 // fiscal year's months.
@@ -53,6 +54,6 @@ inline constexpr std::string_view kNoEndRecordNote = "End of file reached withou
 inline constexpr std::string_view kNoHeaderRecordNote =
     "End of file reached without a header record";
 
-}  // namespace tv::transprt
+}  // namespace tv::ledger::stops::listing
 
 #endif  // TALLYVANE_LEDGER_REPORT_STOPS_H_

@@ -8,6 +8,7 @@
 #include "framework/output.h"
 #include "framework/run_state.h"
 #include "ledger/chart_pass.h"
+#include "ledger/totals_level.h"
 
 namespace tv::ledger {
 
@@ -17,6 +18,10 @@ namespace tv::ledger {
 inline constexpr std::string_view kBalancesQuestion =
     "Do you want All balances or Plan only on spread sheet? A/P ";
 inline constexpr std::string_view kPrinterReadyPrompt = "Press 'return' when printer is ready ";
+
+// The label a totals block of each level begins with (TotalsLevel as index).
+inline constexpr std::array<std::string_view, 3> kTotalsBlockLabels = {" Center", "Company",
+                                                                       "  Grand"};
 
 // The page's title line for the accounts a report takes.
 std::string_view spreadsheet_title(AccountScope scope);

@@ -10,11 +10,9 @@
 
 #include "framework/tally.h"
 #include "ledger/master_file.h"
+#include "ledger/totals_level.h"
 
 namespace tv::ledger {
-
-// The three levels of totals, in the order they close at the end of the report.
-enum class TotalsLevel { kCenter = 0, kCompany = 1, kGrand = 2 };
 
 // One row of window values: window months 1, 2 and 3, then their three-month sum.
 using WindowRow = std::array<Tally, 4>;

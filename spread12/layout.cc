@@ -6,8 +6,11 @@
 
 #include "framework/edit_mask.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread12 {
+
+namespace stops = ledger::stops::twelve_month;
 
 namespace {
 
@@ -97,7 +100,7 @@ void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany com
 }
 
 void eject_page(Output& out, const TwelveMonthReport& report) {
-  const int last = (report.full_size ? kFullSizePageLines : kCondensedPageLines) - 1;
+  const int last = (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
   for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 
@@ -107,11 +110,12 @@ void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany compan
   print_page_header(out, report, company);
 }
 
-void print_account_block(Output& out, TwelveMonthReport& report,
-                         const ledger::AccountRecord& account) {
+void TwelveMonthPages::print_account_block(const ledger::AccountRecord& account,
+                                           const Level& rows) {
+  Output& out = out_;
+  TwelveMonthReport& report = report_;
   const ledger::AccountRecord& a = account;
   const PrintMasks& masks = *report.masks;
-  const Level& rows = report.account_rows;
 
   out.text(a.description);
   if (report.all_balances()) {
@@ -143,23 +147,25 @@ void print_account_block(Output& out, TwelveMonthReport& report,
   report.line_count += 6;
 }
 
-void print_totals_block(Output& out, TwelveMonthReport& report, std::string_view label,
-                        const Level& level) {
+void TwelveMonthPages::print_totals_block(ledger::TotalsLevel level, const Level& totals) {
+  Output& out = out_;
+  TwelveMonthReport& report = report_;
   const PrintMasks& masks = *report.masks;
+  const std::string_view label = ledger::kTotalsBlockLabels[static_cast<size_t>(level)];
   out.end_line();
-  print_totals_row(out, masks.totals_plan, masks.totals_second, label, level.plan.period,
-                   &level.plan.total);
+  print_totals_row(out, masks.totals_plan, masks.totals_second, label, totals.plan.period,
+                   &totals.plan.total);
   if (!report.all_balances()) {
     report.line_count += 4;
     return;
   }
-  print_totals_row(out, masks.totals_encumbrance, masks.totals_second, {}, level.encumbrance.period,
-                   &level.encumbrance.total);
-  print_totals_row(out, masks.totals_actual, masks.totals_second, {}, level.actual.period,
-                   &level.actual.total);
-  print_totals_row(out, masks.totals_variance, masks.totals_second, {}, level.variance.period,
-                   &level.variance.total);
-  print_totals_row(out, masks.totals_ytd_variance, masks.totals_second, {}, level.ytd_variance,
+  print_totals_row(out, masks.totals_encumbrance, masks.totals_second, {},
+                   totals.encumbrance.period, &totals.encumbrance.total);
+  print_totals_row(out, masks.totals_actual, masks.totals_second, {}, totals.actual.period,
+                   &totals.actual.total);
+  print_totals_row(out, masks.totals_variance, masks.totals_second, {}, totals.variance.period,
+                   &totals.variance.total);
+  print_totals_row(out, masks.totals_ytd_variance, masks.totals_second, {}, totals.ytd_variance,
                    nullptr);
   report.line_count += 16;
 }

@@ -7,7 +7,7 @@
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
-#include "ledger/report_stops.h"
+#include "ledger/spreadsheet_writer.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {
@@ -29,17 +29,26 @@ void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany compan
 // Sends a set of four printer control codes and a line end.
 void send_printer_codes(Output& out, const std::array<int, 4>& codes);
 
-// An account's block: the description line and the plan line, and with all balances the
-// encumbrance, actual, variance and YTD variance lines, from report.account_rows. Adds 6 (or
-// 2) to line_count. The caller has made the page check.
-void print_account_block(Output& out, TwelveMonthReport& report,
-                         const ledger::AccountRecord& account);
+// The report's blocks on its pages, as its writer hands them over, written to `out` with the
+// masks, options and line count of `report`; both must outlive the pages.
+class TwelveMonthPages final : public ledger::SpreadsheetPages<Level> {
+ public:
+  TwelveMonthPages(Output& out, TwelveMonthReport& report) : out_(out), report_(report) {}
 
-// A totals block: an empty line, then per row its first line (odd periods and the row total)
-// and second line (even periods) and the separator; plan only, the plan row alone. Adds 16 (or
-// 4) to line_count.
-void print_totals_block(Output& out, TwelveMonthReport& report, std::string_view label,
-                        const Level& level);
+  // An account's block: the description line and the plan line, and with all balances the
+  // encumbrance, actual, variance and YTD variance lines, from `rows`. Adds 6 (or 2) to
+  // line_count. The caller has made the page check.
+  void print_account_block(const ledger::AccountRecord& account, const Level& rows) override;
+
+  // A totals block of `level` (" Center", "Company" or "  Grand" first): an empty line, then
+  // per row its first line (odd periods and the row total) and second line (even periods) and
+  // the separator; plan only, the plan row alone. Adds 16 (or 4) to line_count.
+  void print_totals_block(ledger::TotalsLevel level, const Level& totals) override;
+
+ private:
+  Output& out_;
+  TwelveMonthReport& report_;
+};
 
 }  // namespace tv::spread12
 

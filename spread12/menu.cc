@@ -15,11 +15,14 @@
 #include "host/screen.h"
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "spread12/pass.h"
 #include "spread12/questions.h"
 #include "spread12/report.h"
 
 namespace tv::spread12 {
+
+namespace stops = ledger::stops::twelve_month;
 
 namespace {
 
@@ -47,22 +50,23 @@ std::optional<AccountScope> show_function_menu(Run& run) {
                       {.row = 6, .col = 13, .text = kChoiceAll},
                       {.row = 8, .col = 13, .text = kChoiceDebit}},
                      kExitRow);
-  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kReport, AnswerPart::kWhole),
+                         std::string(kMenuPrompt));
   const std::string choice =
-      upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, ""));
+      upper_case(input_field(run, kChoiceRow, kChoiceCol, 1, kMenuChoices, "", &question));
   if (choice == "E") return std::nullopt;
   return choice == "2" ? AccountScope::kDebitOnly : AccountScope::kAll;
 }
 
 // The accounts in key order into the report; every record is read with its progress line on
 // the screen and handled on the printer.
-void print_accounts(Run& run, TwelveMonthReport& report, ledger::ChartPass& chart) {
+void print_accounts(Run& run, TwelveMonthPass& pass, ledger::ChartPass& chart) {
   const StepMarker step(run, kStepSortedPass);
   for (;;) {
     const bool more = chart.next(run, kShowProgress);
     run.out.select_printer();
     if (!more) return;
-    account_into_report(run, report, chart);
+    pass.account_into_report(chart);
   }
 }
 
@@ -78,7 +82,7 @@ int run_function_menu(Run& run) {
   if (!ledger::open_master_file(run)) return ledger::end_spreadsheet_job(run, kExitAbnormal);
   run.out.end_line();
 
-  step.next(kStepPrepare);
+  step.next(stops::kStepPrepare);
   TwelveMonthReport report;
   report.account_scope = *scope;
   report.heading = ledger::page_heading(run);
@@ -91,10 +95,10 @@ int run_function_menu(Run& run) {
   step.next(kStepSortedPass);
   chart.read_first(run, kShowProgress);
   ask_report_questions(run, report);
-  begin_export(run, report);
+  TwelveMonthPass pass(run, report);
 
-  print_accounts(run, report, chart);
-  return end_report(run, report, chart);
+  print_accounts(run, pass, chart);
+  return pass.end_report(chart);
 }
 
 }  // namespace tv::spread12

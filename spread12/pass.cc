@@ -5,16 +5,13 @@
 
 #include "base/error.h"
 #include "framework/error_trap.h"
-#include "framework/report_texts.h"
-#include "spread12/layout.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread12 {
 
-namespace {
+namespace stops = ledger::stops::twelve_month;
 
-constexpr std::string_view kCenterTotals = " Center";
-constexpr std::string_view kCompanyTotals = "Company";
-constexpr std::string_view kGrandTotals = "  Grand";
+namespace {
 
 // The grand totals start a new page in full size when the page holds at least this many lines.
 constexpr int kGrandTotalsNewPageAt = 41;
@@ -22,150 +19,117 @@ constexpr int kGrandTotalsNewPageAt = 41;
 constexpr int kFullSizeBreakAfter = 40;
 constexpr int kCondensedBreakAfter = 64;
 
-// The export shows the amounts as the report prints them: in whole units.
+// The report prints its amounts in whole units.
 constexpr int kWholeUnits = 0;
 
 constexpr int kStepCenterBreak = 2410;
 constexpr int kStepCompanyBreak = 2420;
 constexpr int kStepEndOfReport = 2440;
 
-// A new page when the page is past its break line (40 full size, 64 condensed).
-void page_check(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const int break_after = report.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
-  if (report.line_count > break_after) start_new_page(out, report, company);
-}
-
-// The account's block as export rows, from the amounts its printed block shows.
-void export_account_block(ExportRows& rows, TwelveMonthReport& report,
-                          const ledger::ChartPass& chart) {
-  if (!rows.on()) return;
-  ledger::SpreadsheetRows& exported = report.exported;
-  const Level& r = report.account_rows;
-  exported.begin_account(rows, chart.account(), chart.company());
-  exported.account_row(rows, ledger::kPlanRow, r.plan.period, &r.plan.total);
-  if (!report.all_balances()) return;
-  exported.account_row(rows, ledger::kEncumbranceRow, r.encumbrance.period, &r.encumbrance.total);
-  exported.account_row(rows, ledger::kActualRow, r.actual.period, &r.actual.total);
-  exported.account_row(rows, ledger::kVarianceRow, r.variance.period, &r.variance.total);
-  exported.account_row(rows, ledger::kYtdVarianceRow, r.ytd_variance, nullptr);
-}
-
-// A totals block as export rows at `level`, from the amounts the printed block shows.
-void export_totals_block(ExportRows& rows, TwelveMonthReport& report, RowLevel level,
-                         const Level& totals) {
-  if (!rows.on()) return;
-  ledger::SpreadsheetRows& exported = report.exported;
-  exported.totals_row(rows, level, ledger::kPlanRow, totals.plan.period, &totals.plan.total);
-  if (!report.all_balances()) return;
-  exported.totals_row(rows, level, ledger::kEncumbranceRow, totals.encumbrance.period,
-                      &totals.encumbrance.total);
-  exported.totals_row(rows, level, ledger::kActualRow, totals.actual.period, &totals.actual.total);
-  exported.totals_row(rows, level, ledger::kVarianceRow, totals.variance.period,
-                      &totals.variance.total);
-  exported.totals_row(rows, level, ledger::kYtdVarianceRow, totals.ytd_variance, nullptr);
-}
-
 void clear_level(Level& level) {
   level = Level{};
 }
 
+}  // namespace
+
+TwelveMonthPass::TwelveMonthPass(Run& run, TwelveMonthReport& report)
+    : run_(run),
+      report_(report),
+      pages_(run.out, report),
+      writer_(run, pages_,
+              {.months = report.heading.month_heading,
+               .places = kWholeUnits,
+               .all_balances = report.all_balances()}) {}
+
+// A new page when the page is past its break line (40 full size, 64 condensed).
+void TwelveMonthPass::page_check(HeaderCompany company) {
+  const int break_after = report_.full_size ? kFullSizeBreakAfter : kCondensedBreakAfter;
+  if (report_.line_count > break_after) start_new_page(run_.out, report_, company);
+}
+
 // Center totals, then the center totals cleared.
-void center_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepCenterBreak);
-  page_check(run.out, report, chart.last_company());
-  print_totals_block(run.out, report, kCenterTotals, report.center);
-  export_totals_block(run.export_rows, report, RowLevel::kCenterTotal, report.center);
-  clear_level(report.center);
+void TwelveMonthPass::center_break(const ledger::ChartPass& chart) {
+  const StepMarker step(run_, kStepCenterBreak);
+  page_check(chart.last_company());
+  writer_.totals_block(ledger::TotalsLevel::kCenter, report_.center);
+  clear_level(report_.center);
 }
 
 // The grand totals, on a new page in condensed type, or in full size when the page holds 41
 // lines or more.
-void print_grand_totals(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepGrandTotals);
-  Level& grand = report.grand;
+void TwelveMonthPass::print_grand_totals(const ledger::ChartPass& chart) {
+  const StepMarker step(run_, stops::kStepGrandTotals);
+  Level& grand = report_.grand;
   ledger::sum_grand_totals(grand);
-  if (!report.full_size || report.line_count >= kGrandTotalsNewPageAt) {
-    start_new_page(run.out, report, chart.last_company());
+  if (!report_.full_size || report_.line_count >= kGrandTotalsNewPageAt) {
+    start_new_page(run_.out, report_, chart.last_company());
   }
-  print_totals_block(run.out, report, kGrandTotals, grand);
-  export_totals_block(run.export_rows, report, RowLevel::kGrandTotal, grand);
+  writer_.totals_block(ledger::TotalsLevel::kGrand, grand);
 }
 
 // Company totals; at the end of the report the grand totals follow, otherwise a new page for
 // the next company and the company totals cleared.
-void company_break(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepCompanyBreak);
-  page_check(run.out, report, chart.last_company());
-  print_totals_block(run.out, report, kCompanyTotals, report.company);
-  export_totals_block(run.export_rows, report, RowLevel::kCompanyTotal, report.company);
-  if (report.end_reached) {
-    print_grand_totals(run, report, chart);
+void TwelveMonthPass::company_break(const ledger::ChartPass& chart) {
+  const StepMarker step(run_, kStepCompanyBreak);
+  page_check(chart.last_company());
+  writer_.totals_block(ledger::TotalsLevel::kCompany, report_.company);
+  if (report_.end_reached) {
+    print_grand_totals(chart);
     return;
   }
-  start_new_page(run.out, report, chart.company());
-  clear_level(report.company);
+  start_new_page(run_.out, report_, chart.company());
+  clear_level(report_.company);
 }
 
 // "End of Report", the Master file closed, the printer back to normal type and the end of job,
 // all in the report's last step.
-int end_of_report(Run& run, TwelveMonthReport& report, ledger::ChartEnd end) {
-  const StepMarker step(run, kStepEndOfReport);
-  if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
-  run.out.line(kEndOfReport);
-  run.export_rows.end_table();
-  run.files.close(ledger::kMasterFileNumber);
-  if (!report.full_size) send_printer_codes(run.out, report.normal_codes);
-  return ledger::end_spreadsheet_job(run, kExitNormal);
+int TwelveMonthPass::end_of_report(ledger::ChartEnd end) {
+  const StepMarker step(run_, kStepEndOfReport);
+  if (end == ledger::ChartEnd::kRanOut) run_.out.line(ledger::kChartCutOffNote);
+  writer_.end_of_report();
+  run_.files.close(ledger::kMasterFileNumber);
+  if (!report_.full_size) send_printer_codes(run_.out, report_.normal_codes);
+  return ledger::end_spreadsheet_job(run_, kExitNormal);
 }
 
 // The first page with the grand totals of zero, when no account went into the report.
-void print_empty_report(Run& run, TwelveMonthReport& report) {
-  const StepMarker step(run, kStepGrandTotals);
-  print_page_header(run.out, report, HeaderCompany{});
-  print_totals_block(run.out, report, kGrandTotals, report.grand);
-  export_totals_block(run.export_rows, report, RowLevel::kGrandTotal, report.grand);
+void TwelveMonthPass::print_empty_report() {
+  const StepMarker step(run_, stops::kStepGrandTotals);
+  print_page_header(run_.out, report_, HeaderCompany{});
+  writer_.totals_block(ledger::TotalsLevel::kGrand, report_.grand);
 }
 
-}  // namespace
-
-int end_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  report.end_reached = true;
-  if (report.any_account) {
-    center_break(run, report, chart);
-    company_break(run, report, chart);
+int TwelveMonthPass::end_report(const ledger::ChartPass& chart) {
+  report_.end_reached = true;
+  if (report_.any_account) {
+    center_break(chart);
+    company_break(chart);
   } else {
-    print_empty_report(run, report);
+    print_empty_report();
   }
-  return end_of_report(run, report, chart.end());
+  return end_of_report(chart.end());
 }
 
-void account_into_report(Run& run, TwelveMonthReport& report, const ledger::ChartPass& chart) {
-  const StepMarker step(run, kStepAccount);
+void TwelveMonthPass::account_into_report(const ledger::ChartPass& chart) {
+  const StepMarker step(run_, stops::kStepAccount);
   switch (chart.found_break()) {
     case ledger::Break::kFirst:
-      print_page_header(run.out, report, chart.company());
+      print_page_header(run_.out, report_, chart.company());
       break;
     case ledger::Break::kCompany:
-      center_break(run, report, chart);
-      company_break(run, report, chart);
+      center_break(chart);
+      company_break(chart);
       break;
     case ledger::Break::kCenter:
-      center_break(run, report, chart);
+      center_break(chart);
       break;
     case ledger::Break::kNone:
       break;
   }
-  ledger::accumulate_account(report, chart.account(), report.all_balances());
-  report.any_account = true;
-  page_check(run.out, report, chart.company());
-  print_account_block(run.out, report, chart.account());
-  export_account_block(run.export_rows, report, chart);
-}
-
-void begin_export(Run& run, const TwelveMonthReport& report) {
-  if (!run.export_rows.on()) return;
-  run.export_rows.begin_table(
-      ledger::spreadsheet_table(run.program.name, report.heading.month_heading, kWholeUnits));
+  ledger::accumulate_account(report_, chart.account(), report_.all_balances());
+  report_.any_account = true;
+  page_check(chart.company());
+  writer_.account_block(chart.account(), chart.company(), report_.account_rows);
 }
 
 }  // namespace tv::spread12

@@ -27,20 +27,24 @@ constexpr int kStepPrinterReady = 2220;
 
 void ask_report_questions(Run& run, TwelveMonthReport& report) {
   StepMarker step(run, kStepBalancesQuestion);
-  clear_screen(run);
+  clear_screen(run.console);
   {
-    const NamedQuestion question(run, answer::kBalances, std::string(ledger::kBalancesQuestion));
-    report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly) == 'A'
-                              ? BalanceMode::kAllBalances
-                              : BalanceMode::kPlanOnly;
+    NamedQuestion question(run.console,
+                           run.answers.answer_for(answer::kBalances, AnswerPart::kWhole),
+                           std::string(ledger::kBalancesQuestion));
+    report.balance_mode =
+        ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {}, &question) == 'A'
+            ? BalanceMode::kAllBalances
+            : BalanceMode::kPlanOnly;
   }
   step.next(kStepTypeQuestion);
   {
-    const NamedQuestion question(run, answer::kType, std::string(kTypeQuestion));
-    report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo) == 'Y';
+    NamedQuestion question(run.console, run.answers.answer_for(answer::kType, AnswerPart::kWhole),
+                           std::string(kTypeQuestion));
+    report.full_size = ask_one_of(run, kTypeQuestion, kYesOrNo, {}, &question) == 'Y';
   }
 
-  clear_screen(run);
+  clear_screen(run.console);
   report.masks.emplace();
 
   step.next(kStepPrinterReady);

@@ -10,7 +10,6 @@
 #include "ledger/account_sequence.h"
 #include "ledger/chart_pass.h"
 #include "ledger/spreadsheet_page.h"
-#include "ledger/spreadsheet_rows.h"
 #include "ledger/twelve_month_sums.h"
 #include "spread12/print_masks.h"
 
@@ -46,8 +45,6 @@ struct TwelveMonthReport : ledger::TwelveMonthSums {
   int line_count = 0;
 
   bool any_account = false;  // an account went into the report
-  // The rows of the export, made beside the printed blocks.
-  ledger::SpreadsheetRows exported;
   bool end_reached = false;  // the chart is done: the company totals lead to the grand totals
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }

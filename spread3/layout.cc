@@ -62,7 +62,6 @@ constexpr int kTotalsHeadCol = 63;
 constexpr int kBlockAccountCol = 25;
 constexpr int kBlockCenterCol = 33;
 
-constexpr std::array<std::string_view, 3> kLevelLabels{" Center", "Company", "  Grand"};
 // 74 "-": the line under each row of a totals block.
 constexpr std::string_view kTotalsSeparator =
     "-------------------------------------"
@@ -119,8 +118,10 @@ void eject_window_page(Output& out, const ThreeMonthReport& report) {
   for (int i = report.line_count; i <= kLastPrinterLine; ++i) out.end_line();
 }
 
-void print_window_block(Output& out, ThreeMonthReport& report, const ledger::AccountRecord& account,
-                        const WindowAmounts& amounts) {
+void ThreeMonthPages::print_account_block(const ledger::AccountRecord& account,
+                                          const WindowAmounts& amounts) {
+  Output& out = out_;
+  const ThreeMonthReport& report = report_;
   const ledger::AccountRecord& a = account;
   const WindowMasks& masks = window_masks();
 
@@ -142,17 +143,18 @@ void print_window_block(Output& out, ThreeMonthReport& report, const ledger::Acc
     print_row(out, masks.variance, {}, amounts.variance);
   }
   out.line(kBlockSeparator);
-  report.line_count += report.all_balances() ? 6 : 3;
+  report_.line_count += report.all_balances() ? 6 : 3;
 }
 
-void print_totals_block(Output& out, ThreeMonthReport& report, TotalsLevel level,
-                        const WindowAmounts& totals) {
+void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts& totals) {
+  Output& out = out_;
+  ThreeMonthReport& report = report_;
   const WindowMasks& masks = window_masks();
   const WindowRow& plan = totals.plan;
   out.end_line();
   out.masked(masks.totals_plan,
-             {kLevelLabels[static_cast<int>(level)], plan[0].mask_item(), plan[1].mask_item(),
-              plan[2].mask_item(), plan[kSumColumn].mask_item()});
+             {ledger::kTotalsBlockLabels[static_cast<int>(level)], plan[0].mask_item(),
+              plan[1].mask_item(), plan[2].mask_item(), plan[kSumColumn].mask_item()});
   out.line(kTotalsSeparator);
   if (!report.all_balances()) {
     report.line_count += 3;

@@ -6,6 +6,7 @@
 #include "framework/edit_mask.h"
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
+#include "ledger/spreadsheet_writer.h"
 #include "spread3/report.h"
 
 namespace tv::spread3 {
@@ -35,17 +36,27 @@ void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company co
 // Ends a printed page: one empty line for each count from line_count up to 63.
 void eject_window_page(Output& out, const ThreeMonthReport& report);
 
-// An account's block (description line, plan line, and with all balances the encumbrance,
-// actual and variance lines, then the block separator). Adds 6 (all balances) or 3 (plan only)
-// to line_count.
-void print_window_block(Output& out, ThreeMonthReport& report, const ledger::AccountRecord& account,
-                        const WindowAmounts& amounts);
+// The report's blocks on its pages, as its writer hands them over, written to `out` with the
+// options and line count of `report`; both must outlive the pages.
+class ThreeMonthPages final : public ledger::SpreadsheetPages<WindowAmounts> {
+ public:
+  ThreeMonthPages(Output& out, ThreeMonthReport& report) : out_(out), report_(report) {}
 
-// A totals block for `level` from `totals`, its three-month sums made: an empty line, the plan
-// line and separator, and with all balances the encumbrance, actual and variance lines each
-// with a separator. Adds 3 or 9 to line_count.
-void print_totals_block(Output& out, ThreeMonthReport& report, TotalsLevel level,
-                        const WindowAmounts& totals);
+  // An account's block (description line, plan line, and with all balances the encumbrance,
+  // actual and variance lines, then the block separator). Adds 6 (all balances) or 3 (plan
+  // only) to line_count.
+  void print_account_block(const ledger::AccountRecord& account,
+                           const WindowAmounts& amounts) override;
+
+  // A totals block for `level` from `totals`, its three-month sums made: an empty line, the
+  // plan line and separator, and with all balances the encumbrance, actual and variance lines
+  // each with a separator. Adds 3 or 9 to line_count.
+  void print_totals_block(TotalsLevel level, const WindowAmounts& totals) override;
+
+ private:
+  Output& out_;
+  ThreeMonthReport& report_;
+};
 
 }  // namespace tv::spread3
 

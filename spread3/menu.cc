@@ -15,12 +15,15 @@
 #include "framework/report_texts.h"
 #include "framework/startup.h"
 #include "ledger/master_file.h"
+#include "ledger/report_stops.h"
 #include "ledger/spreadsheet_page.h"
 #include "spread3/pass.h"
 #include "spread3/questions.h"
 #include "spread3/report.h"
 
 namespace tv::spread3 {
+
+namespace stops = ledger::stops::window;
 
 namespace {
 
@@ -44,7 +47,7 @@ constexpr int kStepPrepare = 3040;
 constexpr int kStepFinish = 3900;
 
 void print_menu(Run& run) {
-  clear_screen(run);
+  clear_screen(run.console);
   Output& out = run.out;
   const auto menu_line = [&out](std::string_view text) {
     out.tab(kMenuCol);
@@ -67,9 +70,10 @@ std::optional<AccountScope> show_three_month_menu(Run& run) {
   StepMarker step(run, kStepMenu);
   print_menu(run);
   step.next(kStepMenuReply);
-  const NamedQuestion question(run, answer::kReport, std::string(kMenuPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kReport, AnswerPart::kWhole),
+                         std::string(kMenuPrompt));
   for (;;) {
-    const std::string reply = upper_case(ask_text(run, kMenuPrompt));
+    const std::string reply = upper_case(ask_text(run, kMenuPrompt, &question));
     if (reply == kExitReply) return std::nullopt;
     const Number choice = Number::parse(reply);
     if (choice == Number::from_int(1)) return AccountScope::kAll;
@@ -93,7 +97,7 @@ int run_function_menu(Run& run) {
   const std::optional<AccountScope> scope = show_three_month_menu(run);
   if (!scope) return finish_three_month_job(run, kExitNormal);
 
-  StepMarker step(run, kStepOpenMaster);
+  StepMarker step(run, stops::kStepOpenMaster);
   run.out.end_line();
   if (!ledger::open_master_file(run)) return finish_three_month_job(run, kExitAbnormal);
 

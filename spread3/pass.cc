@@ -1,17 +1,16 @@
 #include "spread3/pass.h"
 
-#include <array>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/output.h"
-#include "framework/report_texts.h"
-#include "spread3/layout.h"
+#include "ledger/report_stops.h"
 
 namespace tv::spread3 {
+
+namespace stops = ledger::stops::window;
 
 namespace {
 
@@ -25,78 +24,46 @@ constexpr int kStepEndPage = 3410;
 constexpr int kStepBlock = 3420;
 constexpr int kStepEndOfReport = 3520;
 
-// The export shows the amounts as the report prints them: in dollars and cents.
+// The report prints its amounts in dollars and cents.
 constexpr int kCents = 2;
 
-constexpr std::array<RowLevel, 3> kExportLevels = {RowLevel::kCenterTotal, RowLevel::kCompanyTotal,
-                                                   RowLevel::kGrandTotal};
-
-// The window months of a row, and its three-month sum as the row's total.
-std::span<const Tally> window_months(const WindowRow& row) {
-  return std::span<const Tally>(row).first(kWindowMonths);
+// The columns of the report's blocks: the window's three month headings.
+ledger::SpreadsheetColumns window_columns(const ThreeMonthReport& report) {
+  return {.months = std::span<const std::string_view>(report.heading.month_heading)
+                        .subspan(static_cast<size_t>(report.window_start - 1), kWindowMonths),
+          .places = kCents,
+          .all_balances = report.all_balances()};
 }
 
-// The export's table: its header row with the window's three month headings.
-void begin_export(Run& run, const ThreeMonthReport& report) {
-  if (!run.export_rows.on()) return;
-  const auto months = std::span<const std::string_view>(report.heading.month_heading)
-                          .subspan(static_cast<size_t>(report.window_start - 1), kWindowMonths);
-  run.export_rows.begin_table(ledger::spreadsheet_table(run.program.name, months, kCents));
-}
+}  // namespace
 
-// An account's block as export rows, from the amounts its printed block shows.
-void export_window_block(ExportRows& rows, ThreeMonthReport& report, const ledger::ChartPass& chart,
-                         const WindowAmounts& amounts) {
-  if (!rows.on()) return;
-  ledger::SpreadsheetRows& exported = report.exported;
-  exported.begin_account(rows, chart.account(), chart.company());
-  exported.account_row(rows, ledger::kPlanRow, window_months(amounts.plan),
-                       &amounts.plan[kSumColumn]);
-  if (!report.all_balances()) return;
-  for (const auto& [kind, row] : {std::pair{ledger::kEncumbranceRow, &amounts.encumbrance},
-                                  std::pair{ledger::kActualRow, &amounts.actual},
-                                  std::pair{ledger::kVarianceRow, &amounts.variance}}) {
-    exported.account_row(rows, kind, window_months(*row), &(*row)[kSumColumn]);
-  }
-}
+WindowPass::WindowPass(Run& run, ThreeMonthReport& report)
+    : run_(run),
+      report_(report),
+      pages_(run.out, report),
+      writer_(run, pages_, window_columns(report)) {}
 
-// A totals block as export rows, from the amounts the printed block shows.
-void export_totals_block(ExportRows& rows, ThreeMonthReport& report, TotalsLevel level,
-                         const WindowAmounts& totals) {
-  if (!rows.on()) return;
-  ledger::SpreadsheetRows& exported = report.exported;
-  const RowLevel row_level = kExportLevels[static_cast<size_t>(level)];
-  exported.totals_row(rows, row_level, ledger::kPlanRow, window_months(totals.plan),
-                      &totals.plan[kSumColumn]);
-  if (!report.all_balances()) return;
-  for (const auto& [kind, row] : {std::pair{ledger::kEncumbranceRow, &totals.encumbrance},
-                                  std::pair{ledger::kActualRow, &totals.actual},
-                                  std::pair{ledger::kVarianceRow, &totals.variance}}) {
-    exported.totals_row(rows, row_level, kind, window_months(*row), &(*row)[kSumColumn]);
-  }
-}
-
-void start_page(Run& run, ThreeMonthReport& report, ledger::Company company) {
-  const StepMarker step(run, kStepStartPage);
-  start_window_page(run.out, report, company);
+void WindowPass::start_page(ledger::Company company) {
+  const StepMarker step(run_, kStepStartPage);
+  start_window_page(run_.out, report_, company);
 }
 
 // Ends the current page: on the screen the "Press 'return' to continue " pause and a cleared
 // screen; on the printer empty lines to the end of the form.
-void end_page(Run& run, ThreeMonthReport& report) {
-  const StepMarker step(run, kStepEndPage);
-  if (!report.hard_copy) {
-    ask_line(run, kContinuePrompt);
-    clear_screen(run);
+void WindowPass::end_page() {
+  const StepMarker step(run_, kStepEndPage);
+  if (!report_.hard_copy) {
+    ask_line(run_, kContinuePrompt);
+    clear_screen(run_.console);
     return;
   }
-  eject_window_page(run.out, report);
+  eject_window_page(run_.out, report_);
 }
 
 // A new page for a totals block shows the company of the last account printed.
-void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company last) {
-  end_page(run, report);
-  start_page(run, report, last);
+void WindowPass::new_page_for_totals(ledger::Company last) {
+  end_page();
+  start_page(last);
 }
 
 // One totals block for `level`, its totals passed on to the next level up and cleared, then,
@@ -104,74 +71,66 @@ void new_page_for_totals(Run& run, ThreeMonthReport& report, ledger::Company las
 // center totals pass into the company totals and printed company totals into the grand
 // totals, so each level always holds the exact sum of the accounts added since it was last
 // printed. The totals are passed on under the totals' own step, before any new page.
-void print_window_totals(Run& run, ThreeMonthReport& report, TotalsLevel level,
-                         ledger::Company last, bool closing_check = true) {
-  StepMarker step(run, kStepTotals);
-  WindowAmounts& t = report.level(level);
+void WindowPass::print_window_totals(TotalsLevel level, ledger::Company last, bool closing_check) {
+  StepMarker step(run_, stops::kStepTotals);
+  WindowAmounts& t = report_.level(level);
   make_sums(t);
-  print_totals_block(run.out, report, level, t);
-  export_totals_block(run.export_rows, report, level, t);
-  ledger::pass_on(report.totals, level);
-  if (closing_check && report.page_full()) new_page_for_totals(run, report, last);
+  writer_.totals_block(level, t);
+  ledger::pass_on(report_.totals, level);
+  if (closing_check && report_.page_full()) new_page_for_totals(last);
 }
 
-void totals_on_room(Run& run, ThreeMonthReport& report, TotalsLevel level, ledger::Company last) {
-  if (report.page_full()) new_page_for_totals(run, report, last);
-  print_window_totals(run, report, level, last);
+void WindowPass::totals_on_room(TotalsLevel level, ledger::Company last) {
+  if (report_.page_full()) new_page_for_totals(last);
+  print_window_totals(level, last);
 }
 
-// The account the chart pass holds: the totals its change of center or company calls for,
-// then its sums and its block.
-void account_into_report(Run& run, ThreeMonthReport& report, const ledger::ChartPass& chart) {
-  StepMarker step(run, kStepAccount);
+void WindowPass::account_into_report(const ledger::ChartPass& chart) {
+  StepMarker step(run_, stops::kStepAccount);
   const ledger::Break found = chart.found_break();
   const ledger::Company last = chart.last_company();
   if (found == ledger::Break::kFirst) {
-    start_page(run, report, chart.company());
+    start_page(chart.company());
   } else if (found != ledger::Break::kNone) {
-    totals_on_room(run, report, TotalsLevel::kCenter, last);
+    totals_on_room(TotalsLevel::kCenter, last);
     if (found == ledger::Break::kCompany) {
-      if (report.page_full()) new_page_for_totals(run, report, last);
+      if (report_.page_full()) new_page_for_totals(last);
       // Every company after the first begins on exactly one new page, so the company totals
       // leave out their own closing page check.
-      print_window_totals(run, report, TotalsLevel::kCompany, last, false);
-      end_page(run, report);
-      start_page(run, report, chart.company());
+      print_window_totals(TotalsLevel::kCompany, last, false);
+      end_page();
+      start_page(chart.company());
     }
   }
   const WindowAmounts amounts =
-      window_amounts(chart.account(), report.window_start, report.all_balances());
+      window_amounts(chart.account(), report_.window_start, report_.all_balances());
   // With plan only the other rows are zero and add nothing.
-  add_months(report.level(TotalsLevel::kCenter), amounts);
+  add_months(report_.level(TotalsLevel::kCenter), amounts);
 
-  if (report.page_full()) {
-    end_page(run, report);
-    start_page(run, report, chart.company());
+  if (report_.page_full()) {
+    end_page();
+    start_page(chart.company());
   }
   step.next(kStepBlock);
-  print_window_block(run.out, report, chart.account(), amounts);
-  export_window_block(run.export_rows, report, chart, amounts);
+  writer_.account_block(chart.account(), chart.company(), amounts);
 }
 
-}  // namespace
-
-void end_of_pass(Run& run, ThreeMonthReport& report, ledger::Company last, ledger::ChartEnd end) {
-  const StepMarker step(run, kStepEndOfReport);
+void WindowPass::end_of_pass(ledger::Company last, ledger::ChartEnd end) {
+  const StepMarker step(run_, kStepEndOfReport);
   // With no account in the report no page has begun: the totals of zero still get one page
   // header, with no company.
-  if (report.page_number == 0) start_page(run, report, ledger::Company{});
-  totals_on_room(run, report, TotalsLevel::kCenter, last);
-  totals_on_room(run, report, TotalsLevel::kCompany, last);
+  if (report_.page_number == 0) start_page(ledger::Company{});
+  totals_on_room(TotalsLevel::kCenter, last);
+  totals_on_room(TotalsLevel::kCompany, last);
   // The grand totals begin a new page already when the page holds exactly page_size lines.
-  if (report.line_count >= report.page_size) new_page_for_totals(run, report, last);
-  print_window_totals(run, report, TotalsLevel::kGrand, last);
+  if (report_.line_count >= report_.page_size) new_page_for_totals(last);
+  print_window_totals(TotalsLevel::kGrand, last);
 
-  if (end == ledger::ChartEnd::kRanOut) run.out.line(ledger::kChartCutOffNote);
-  run.out.line(kEndOfReport);
-  run.export_rows.end_table();
-  if (report.hard_copy) {
-    run.out.raw(kReportEndBytes);
-    run.out.end_line();
+  if (end == ledger::ChartEnd::kRanOut) run_.out.line(ledger::kChartCutOffNote);
+  writer_.end_of_report();
+  if (report_.hard_copy) {
+    run_.out.raw(kReportEndBytes);
+    run_.out.end_line();
   }
 }
 
@@ -179,15 +138,15 @@ void run_window_pass(Run& run, ThreeMonthReport& report, ledger::ChartPass& char
   const StepMarker step(run, kStepNextSorted);
   // The accounts from here on convert only the amounts the window shows.
   chart.read_amounts(window_amounts_read(report.window_start, report.all_balances()));
-  begin_export(run, report);
+  WindowPass pass(run, report);
   for (;;) {
     // The progress line stays on the screen while the report goes to the printer.
     const bool more = chart.next(run, report.hard_copy);
     if (report.hard_copy) run.out.select_printer();
     if (!more) break;
-    account_into_report(run, report, chart);
+    pass.account_into_report(chart);
   }
-  end_of_pass(run, report, chart.last_company(), chart.end());
+  pass.end_of_pass(chart.last_company(), chart.end());
 }
 
 }  // namespace tv::spread3

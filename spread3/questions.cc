@@ -34,7 +34,7 @@ constexpr int kStepHardCopy = 3120;
 constexpr int kStepPrinterReady = 3130;
 
 int ask_window(Run& run, const ThreeMonthReport& report) {
-  clear_screen(run);
+  clear_screen(run.console);
   Output& out = run.out;
   out.tab(kWindowHeadingCol);
   out.line(kWindowHeading);
@@ -47,9 +47,10 @@ int ask_window(Run& run, const ThreeMonthReport& report) {
     out.line(report.heading.month_heading[i - 1]);
   }
   out.end_line();
-  const NamedQuestion question(run, answer::kWindow, std::string(kWindowPrompt));
+  NamedQuestion question(run.console, run.answers.answer_for(answer::kWindow, AnswerPart::kWhole),
+                         std::string(kWindowPrompt));
   for (;;) {
-    const Number m = ask_number(run, kWindowPrompt);
+    const Number m = ask_number(run, kWindowPrompt, &question);
     if (m < Number::from_int(1)) {
       out.line(kErrorTryAgain);
       continue;
@@ -67,19 +68,22 @@ void ask_run_questions(Run& run, ThreeMonthReport& report) {
   report.window_start = ask_window(run, report);
   step.next(kStepBalances);
   {
-    const NamedQuestion question(run, answer::kBalances, std::string(ledger::kBalancesQuestion));
-    report.balance_mode =
-        ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly, {.clear_screen = true}) == 'A'
-            ? BalanceMode::kAllBalances
-            : BalanceMode::kPlanOnly;
+    NamedQuestion question(run.console,
+                           run.answers.answer_for(answer::kBalances, AnswerPart::kWhole),
+                           std::string(ledger::kBalancesQuestion));
+    report.balance_mode = ask_one_of(run, ledger::kBalancesQuestion, kAllOrPlanOnly,
+                                     {.clear_screen = true}, &question) == 'A'
+                              ? BalanceMode::kAllBalances
+                              : BalanceMode::kPlanOnly;
   }
   step.next(kStepHardCopy);
   {
-    const NamedQuestion question(run, answer::kOutput, std::string(kHardCopyPrompt));
-    report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+    NamedQuestion question(run.console, run.answers.answer_for(answer::kOutput, AnswerPart::kWhole),
+                           std::string(kHardCopyPrompt));
+    report.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo, {}, &question) == 'Y';
   }
   report.page_size = report.hard_copy ? kPrinterPageSize : kScreenPageSize;
-  clear_screen(run);
+  clear_screen(run.console);
 
   if (report.hard_copy) {
     step.next(kStepPrinterReady);

@@ -12,7 +12,6 @@
 #include "ledger/chart_pass.h"
 #include "ledger/master_file.h"
 #include "ledger/spreadsheet_page.h"
-#include "ledger/spreadsheet_rows.h"
 #include "ledger/window_sums.h"
 
 namespace tv::spread3 {
@@ -56,9 +55,6 @@ struct ThreeMonthReport {
 
   // Totals by level (TotalsLevel as index).
   ledger::WindowTotals totals{};
-
-  // The rows of the export, made beside the printed blocks.
-  ledger::SpreadsheetRows exported;
 
   bool all_balances() const { return balance_mode == BalanceMode::kAllBalances; }
   bool page_full() const { return line_count > page_size; }

@@ -549,8 +549,8 @@ struct PrimedReport {
 
   void end_report() {
     run.out.select_printer();
-    end_of_pass(run, report, {.number = "01", .name = "Northwind Supply"},
-                ledger::ChartEnd::kEndRecord);
+    WindowPass pass(run, report);
+    pass.end_of_pass({.number = "01", .name = "Northwind Supply"}, ledger::ChartEnd::kEndRecord);
   }
 
   // What the printer shows, as a sequence of events: "page" for a page header, and the

@@ -11,6 +11,7 @@
 #include "framework/output.h"
 #include "host/byte_sink.h"
 #include "ledger/listing_totals.h"
+#include "ledger/listing_writer.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
@@ -42,8 +43,9 @@ inline constexpr int kLastPageLine = 66;
 // totals blocks, dash lines and the empty lines that end a page, written to one Output (the
 // printer or the screen, whichever is current). It counts the lines of the page it is on, so
 // that its caller can decide when the page is full; it knows nothing of the file, the keyboard,
-// the page breaks or the run's steps. `out` must outlive the layout.
-class ListingLayout {
+// the page breaks or the run's steps. The listing's writer hands it the detail lines and the
+// totals blocks. `out` must outlive the layout.
+class ListingLayout final : public ledger::ListingPages {
  public:
   ListingLayout(Output& out, ListingHeading heading);
   ListingLayout(const ListingLayout&) = delete;
@@ -55,7 +57,7 @@ class ListingLayout {
 
   // One transaction record as listed under its record number, with its entry date in the last
   // places of the description when the heading asks for entry dates and the record holds one.
-  void print_detail_line(int64_t record_number, const TransactionRecord& record);
+  void print_detail_line(int64_t record_number, const TransactionRecord& record) override;
 
   // Counts the line of a detail line that is not printed: the end record and the end of the
   // file keep the place their line would take on the page.
@@ -64,7 +66,7 @@ class ListingLayout {
   // Two lines: the label and the two encumbrance totals, then the two actual totals. A first
   // value too long for its place pushes the credit text to a line of its own (the tab rule),
   // which the line count does not see.
-  void print_totals_block(std::string_view label, const Totals& totals);
+  void print_totals_block(std::string_view label, const Totals& totals) override;
 
   // The dash line that closes a company.
   void print_dash_line();

@@ -13,10 +13,13 @@
 #include "framework/named_question.h"
 #include "framework/report_texts.h"
 #include "host/screen.h"
+#include "ledger/report_stops.h"
 #include "transprt/pass.h"
 #include "transprt/questions.h"
 
 namespace tv::transprt {
+
+namespace stops = ledger::stops::listing;
 namespace {
 
 constexpr std::string_view kPrintSelected = "1=Print selected Transaction file.";
@@ -42,13 +45,14 @@ int run_function_menu(Run& run) {
   for (;;) {
     StepMarker step(run, kStepShowMenu);
     draw_function_menu(run, {{.row = 6, .col = 13, .text = kPrintSelected}}, kExitRow);
-    step.next(kStepMenuEntry);
+    step.next(stops::kStepMenuEntry);
     {
       // Each listing answer is one more listing; after the last, the job ends.
-      const NamedQuestion question(run, answer::kListing, std::string(kMenuPrompt),
-                                   AnswerPart::kListingMenu);
-      menu_entry = upper_case(
-          input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries, menu_entry));
+      NamedQuestion question(run.console,
+                             run.answers.answer_for(answer::kListing, AnswerPart::kListingMenu),
+                             std::string(kMenuPrompt));
+      menu_entry = upper_case(input_field(run, kEntryRow, kEntryColumn, kEntryWidth, kMenuEntries,
+                                          menu_entry, &question));
     }
     if (menu_entry == kExitEntry) {
       step.next(kStepEndOfJob);

@@ -3,7 +3,6 @@
 
 #include "framework/main_line.h"
 #include "framework/run_state.h"
-#include "ledger/report_stops.h"
 
 namespace tv::transprt {
 

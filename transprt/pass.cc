@@ -1,24 +1,19 @@
 #include "transprt/pass.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "base/number.h"
-#include "base/text.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/report_texts.h"
+#include "ledger/report_stops.h"
 #include "transprt/layout.h"
 #include "transprt/transaction_file.h"
 
 namespace tv::transprt {
-namespace {
 
-// Labels of the totals blocks.
-constexpr std::string_view kCenterTotalsLabel = "Center Totals";
-constexpr std::string_view kCompanyTotalsLabel = "Company Totals";
-constexpr std::string_view kGrandTotalsLabel = "Grand Totals";
+namespace stops = ledger::stops::listing;
+namespace {
 
 // A screen listing waits for the operator after this many counted lines.
 constexpr int kPauseLines = 13;
@@ -41,48 +36,12 @@ constexpr int kStepFinish = 4600;
 constexpr int kStepClose = 4610;
 constexpr int kStepEndOfReport = 4620;
 
-// The export's columns: every field a detail line prints, the entry date always, the four
-// totals of a totals block, and the row's level.
-constexpr std::array<std::string_view, 16> kExportHeadings = {
-    "Record", "Type",  "Date", "Account", "Description", "Entry date", "Company",  "Center",
-    "Amount", "Dr/Cr", "Post", "E-Debit", "E-Credit",    "A-Debit",    "A-Credit", "Level"};
-constexpr size_t kFirstExportAmount = 8;  // "Amount"; the four totals follow after two texts
-constexpr size_t kExportTotalsColumns = 4;
-
-// The export's "Level" column.
-constexpr std::string_view kTransactionLevel = "Transaction";
-constexpr std::string_view kCenterLevel = "Center";
-constexpr std::string_view kCompanyLevel = "Company";
-constexpr std::string_view kGrandLevel = "Grand";
-
-// The export shows the amounts in dollars and cents, as the listing prints them.
-constexpr int kCents = 2;
-
-// The listing's table in the export, named by its month, year and file number ("JAN86-1"), in
-// letters and digits alone whatever the books' month names hold.
-TableShape listing_table(const ListingChoices& choices, std::string_view year_text) {
-  TableShape shape;
-  for (const char c : upper_case(choices.month) + std::string(year_text)) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) shape.name.push_back(c);
-  }
-  shape.name.append("-").append(choices.file_number_text);
-  shape.decimals = kCents;
-  for (size_t c = 0; c < kExportHeadings.size(); ++c) {
-    const bool amount =
-        c == kFirstExportAmount ||
-        (c >= kFirstExportAmount + 3 && c < kFirstExportAmount + 3 + kExportTotalsColumns);
-    shape.columns.push_back(
-        {std::string(kExportHeadings[c]), amount ? ColumnKind::kAmount : ColumnKind::kText});
-  }
-  return shape;
-}
-
 // The run values and the operator's choices that the page header and detail lines show.
-ListingHeading listing_heading(const Run& run, const ListingChoices& choices) {
+ListingHeading listing_heading(const StartupValues& values, const ListingChoices& choices) {
   ListingHeading heading;
-  heading.run_date = run.run_date;
-  heading.year_text = run.year_text;
-  heading.system_id = run.system_id;
+  heading.run_date = values.run_date;
+  heading.year_text = values.year_text;
+  heading.system_id = values.system_id;
   heading.month = choices.month;
   heading.file_number_text = choices.file_number_text;
   heading.entry_dates = choices.entry_dates;
@@ -99,15 +58,14 @@ class Listing {
       : run_(run),
         hard_copy_(choices.hard_copy),
         reader_(run, choices.hard_copy),
-        layout_(run.out, listing_heading(run, choices)) {
-    if (run.export_rows.on()) run.export_rows.begin_table(listing_table(choices, run.year_text));
-  }
+        layout_(run.out, listing_heading(run, choices)),
+        writer_(run, layout_, {choices.month, run.year_text, choices.file_number_text}) {}
 
   void print() {
     StepMarker step(run_, kStepStart);
     if (!reader_.read_header()) {
       print_page_header();
-      finish(kNoHeaderRecordNote);
+      finish(stops::kNoHeaderRecordNote);
       return;
     }
     print_page_header();
@@ -115,7 +73,7 @@ class Listing {
     while (!end_) {
       RecordKind kind = reader_.next_record();
       while (kind == RecordKind::kSkipped) kind = reader_.next_record();
-      if (kind == RecordKind::kEndOfFile) note = kNoEndRecordNote;
+      if (kind == RecordKind::kEndOfFile) note = stops::kNoEndRecordNote;
       take_record(kind, step);
       step.next(kStepStart);
       if (layout_.line_count() >= kPageFullLines) start_next_page();
@@ -144,7 +102,7 @@ class Listing {
   void take_record(RecordKind kind, StepMarker& step) {
     const TransactionRecord& record = reader_.record();
     if (kind != RecordKind::kTransaction) end_ = true;
-    step.next(kStepTotals);
+    step.next(stops::kStepTotals);
     // The totals (the ledger's rule of which totals an amount goes into at each break); the
     // blocks of the totals a break closes, then the record's line, are printed between.
     sums_.take(
@@ -152,9 +110,9 @@ class Listing {
          record.company_number, record.center},
         [&](ledger::ListingLevel level, const Totals& totals) {
           if (level == ledger::ListingLevel::kCenter) {
-            print_totals_block(step, kCenterTotalsLabel, totals);
+            print_totals_block(step, ledger::TotalsLevel::kCenter, totals);
           } else {
-            print_totals_block(step, kCompanyTotalsLabel, totals, kCloseCompany);
+            print_totals_block(step, ledger::TotalsLevel::kCompany, totals, kCloseCompany);
           }
         },
         [&] {
@@ -171,60 +129,21 @@ class Listing {
   void print_detail_line(const TransactionRecord& record, StepMarker& step) {
     const int caller_step = run_.step();
     step.next(kStepDetailLine);
-    layout_.print_detail_line(reader_.record_number(), record);
-    export_detail_line(record);
+    writer_.detail_line(reader_.record_number(), record);
     count_for_pause(step, kDetailLineLines);
     step.next(caller_step);
   }
 
   // A totals block, a part of the caller's step `step`, which is its own again afterwards. The
   // company's block closes with its dash line, in the same step as the block and its pause.
-  void print_totals_block(StepMarker& step, std::string_view label, const Totals& totals,
+  void print_totals_block(StepMarker& step, ledger::TotalsLevel level, const Totals& totals,
                           bool close_company = false) {
     const int caller_step = run_.step();
     step.next(kStepTotalsBlock);
-    layout_.print_totals_block(label, totals);
-    export_totals_block(label, totals);
+    writer_.totals_block(level, totals, sums_.last_company(), sums_.last_center());
     count_for_pause(step, kTotalsBlockLines);
     if (close_company) layout_.print_dash_line();
     step.next(caller_step);
-  }
-
-  // The transaction as an export row: the fields its detail line prints and its entry date.
-  void export_detail_line(const TransactionRecord& r) {
-    ExportRows& rows = run_.export_rows;
-    if (!rows.on()) return;
-    rows.amount(Number::from_int(reader_.record_number()));
-    for (const std::string* field : {&r.entry_type, &r.date, &r.account_number, &r.description,
-                                     &r.entry_date, &r.company_number, &r.center}) {
-      rows.text(*field);
-    }
-    rows.amount(r.amount);
-    rows.text(r.dr_cr);
-    rows.text(r.posting_code);
-    for (size_t c = 0; c < kExportTotalsColumns; ++c) rows.blank();
-    rows.text(kTransactionLevel);
-    rows.end_row(RowLevel::kDetail);
-  }
-
-  // A totals block as an export row: the company and center it closes (the grand totals none),
-  // its label and its four totals.
-  void export_totals_block(std::string_view label, const Totals& totals) {
-    ExportRows& rows = run_.export_rows;
-    if (!rows.on()) return;
-    const bool grand = label == kGrandTotalsLabel;
-    const bool center = label == kCenterTotalsLabel;
-    for (int c = 0; c < 4; ++c) rows.blank();  // record, type, date, account
-    rows.text(label);
-    rows.blank();  // entry date
-    rows.text(grand ? std::string_view() : std::string_view(sums_.last_company()));
-    rows.text(center ? std::string_view(sums_.last_center()) : std::string_view());
-    for (int c = 0; c < 3; ++c) rows.blank();  // amount, Dr/Cr, posting code
-    for (const Number& total : totals) rows.amount(total);
-    rows.text(center ? kCenterLevel : grand ? kGrandLevel : kCompanyLevel);
-    rows.end_row(center  ? RowLevel::kCenterTotal
-                 : grand ? RowLevel::kGrandTotal
-                         : RowLevel::kCompanyTotal);
   }
 
   // The screen listing stops every thirteen or so counted lines; the printer never waits. The
@@ -246,12 +165,11 @@ class Listing {
   void finish(std::string_view note) {
     StepMarker step(run_, kStepFinish);
     if (!note.empty()) layout_.print_line(note);
-    print_totals_block(step, kGrandTotalsLabel, sums_.grand());
+    print_totals_block(step, ledger::TotalsLevel::kGrand, sums_.grand());
     step.next(kStepClose);
     run_.files.close(kTransactionFileNumber);
     step.next(kStepEndOfReport);
-    layout_.print_line(kEndOfReport);
-    run_.export_rows.end_table();
+    writer_.end_of_report();
     run_.out.select_console();
     if (!hard_copy_) pause(step);
     run_.out.select_console();
@@ -261,6 +179,7 @@ class Listing {
   const bool hard_copy_;
   TransactionReader reader_;
   ListingLayout layout_;
+  ledger::ListingWriter writer_;
 
   ledger::ListingSums<> sums_;
   bool end_ = false;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "framework/run_state.h"
-#include "ledger/report_stops.h"
 #include "transprt/layout.h"
 
 namespace tv::transprt {

@@ -52,7 +52,7 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
   // The menu's columns count from a fresh line: finish the line the function menu's field
   // left before the screen is cleared.
   if (out.column() != 1) out.end_line();
-  clear_screen(run);
+  clear_screen(run.console);
   out.tab(kTitleColumn);
   out.line(kSelectionTitle);
   out.end_line();
@@ -72,10 +72,11 @@ void show_selection_menu(Run& run, const std::array<std::string, 13>& months) {
 // position 0, which holds no month.
 std::optional<int> ask_month_position(Run& run) {
   const Number highest = Number::from_int(kMonthsInYear);
-  const NamedQuestion question(run, answer::kListing, std::string(kFileSelectionPrompt),
-                               AnswerPart::kListingMonth);
+  NamedQuestion question(run.console,
+                         run.answers.answer_for(answer::kListing, AnswerPart::kListingMonth),
+                         std::string(kFileSelectionPrompt));
   for (;;) {
-    const std::string reply = ask_text(run, kFileSelectionPrompt);
+    const std::string reply = ask_text(run, kFileSelectionPrompt, &question);
     if (upper_case(reply) == kExitAnswer) return std::nullopt;
     const Number value = Number::parse(reply);
     if (value > highest || value <= Number()) {
@@ -89,10 +90,11 @@ std::optional<int> ask_month_position(Run& run) {
 std::string ask_file_number_text(Run& run) {
   const Number lowest = Number::from_int(1);
   const Number limit = Number::from_int(kFileNumberLimit);
-  const NamedQuestion question(run, answer::kListing, std::string(kFileNumberPrompt),
-                               AnswerPart::kListingFile);
+  NamedQuestion question(run.console,
+                         run.answers.answer_for(answer::kListing, AnswerPart::kListingFile),
+                         std::string(kFileNumberPrompt));
   for (;;) {
-    const Number number = ask_number(run, kFileNumberPrompt);
+    const Number number = ask_number(run, kFileNumberPrompt, &question);
     if (number < lowest || number >= limit) {
       run.out.line(kErrorTryAgain);
       continue;
@@ -135,17 +137,19 @@ Selection select_transaction_file(Run& run) {
 
   step.next(kStepHardCopy);
   {
-    const NamedQuestion question(run, answer::kOutput, std::string(kHardCopyPrompt));
-    choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo) == 'Y';
+    NamedQuestion question(run.console, run.answers.answer_for(answer::kOutput, AnswerPart::kWhole),
+                           std::string(kHardCopyPrompt));
+    choices.hard_copy = ask_one_of(run, kHardCopyPrompt, kYesOrNo, {}, &question) == 'Y';
   }
 
   step.next(kStepEntryDate);
   {
-    const NamedQuestion question(run, answer::kEntryDates,
-                                 std::string(kEntryDateQuestion) + std::string(kEntryDatePrompt));
+    NamedQuestion question(run.console,
+                           run.answers.answer_for(answer::kEntryDates, AnswerPart::kWhole),
+                           std::string(kEntryDateQuestion) + std::string(kEntryDatePrompt));
     // The question's first line is printed again, after an empty line, with every asking.
-    choices.entry_dates =
-        ask_one_of(run, kEntryDatePrompt, kYesOrNo, {.first_line = kEntryDateQuestion}) == 'Y';
+    choices.entry_dates = ask_one_of(run, kEntryDatePrompt, kYesOrNo,
+                                     {.first_line = kEntryDateQuestion}, &question) == 'Y';
   }
 
   if (choices.hard_copy) {

@@ -6,8 +6,11 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "host/screen.h"
+#include "ledger/report_stops.h"
 
 namespace tv::transprt {
+
+namespace stops = ledger::stops::listing;
 namespace {
 
 // The reading note on row 22 while the listing goes to the printer.
@@ -45,7 +48,7 @@ TransactionReader::TransactionReader(Run& run, bool reading_note)
 }
 
 bool TransactionReader::read_header() {
-  const StepMarker step(run_, kStepReadHeader);
+  const StepMarker step(run_, stops::kStepReadHeader);
   record_number_ = 1;
   const std::array<Field, ledger::kTransactionHeaderFields.size()> header =
       ledger::skipped_fields(ledger::kTransactionHeaderFields);
@@ -55,7 +58,7 @@ bool TransactionReader::read_header() {
 RecordKind TransactionReader::next_record() {
   ++record_number_;
   if (reading_note_) show_reading_note();
-  const StepMarker step(run_, kStepReadRecord);
+  const StepMarker step(run_, stops::kStepReadRecord);
   // The end of the file is a state of the listing, not a run-time error.
   if (!run_.files.read_or_end(kTransactionFileNumber, record_number_, fields_.data(),
                               fields_.size())) {
@@ -89,12 +92,12 @@ void TransactionReader::show_reading_note() {
     run_.console.clear_screen();
   }
   run_.out.select_console();
-  print_at(run_, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
+  print_at(run_.console, kNoteRow, kNoteTextColumn, kReadRecordNote, kAttrRed);
   // The note's field holds four digits; a longer record number is shown whole, without fill,
   // and the words after it move right so that they never cover its last digits.
   draw_field(run_, kNoteRow, kNoteNumberColumn, std::max(kNoteNumberWidth, length), number);
   const int words_column = std::max(kNoteWordsColumn, kNoteNumberColumn + length + 1);
-  print_at(run_, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
+  print_at(run_.console, kNoteRow, words_column, kIntoMemoryNote, kAttrRed);
   run_.out.select_printer();
   note_screen_version_ = screen.version();
 }

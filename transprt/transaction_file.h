@@ -8,7 +8,7 @@
 #include "base/number.h"
 #include "framework/run_state.h"
 #include "ledger/listing_totals.h"
-#include "ledger/report_stops.h"
+#include "ledger/transaction_record.h"
 #include "records/books_format.h"
 #include "records/record_file.h"
 
@@ -17,20 +17,9 @@ namespace tv::transprt {
 using ledger::kTransactionFileNumber;
 using ledger::kTransactionRecordLength;
 
-// The fields of one transaction record that the listing uses (the second field is read and
-// dropped).
-struct TransactionRecord {
-  std::string entry_type;  // "E" encumbrance or "A" actual
-  std::string account_number;
-  Number amount;
-  std::string description;
-  std::string center;
-  std::string company_number;
-  std::string dr_cr;  // "D" debit or "C" credit
-  std::string posting_code;
-  std::string date;
-  std::string entry_date;
-};
+// The fields of one transaction record that the listing uses (ledger/transaction_record.h,
+// where the listing's writer takes them).
+using ledger::TransactionRecord;
 
 // What a record is to the listing (ledger/listing_totals.h, where the books checker reads its
 // records by the same rule).
