@@ -16,8 +16,7 @@ constexpr uint8_t kLegalPaper = 5;
 constexpr uint8_t kA4Paper = 9;
 
 constexpr int kDecimalsMax = 14;
-constexpr int kHeaderKey = -1;
-constexpr int kAmountHeaderKey = -2;
+constexpr int kHeaderKey = -1;  // less the look
 
 // What a page's header and footer say, in the codes of a sheet's header: "&L" the left part,
 // "&R" the right, "&P" the page's number, "&N" the pages.
@@ -53,12 +52,14 @@ lxw_format* XlsxStyles::made(int key) {
   return format;
 }
 
-lxw_format* XlsxStyles::header(bool amount) {
-  const bool fresh = !formats_.contains(amount ? kAmountHeaderKey : kHeaderKey);
-  lxw_format* format = made(amount ? kAmountHeaderKey : kHeaderKey);
+lxw_format* XlsxStyles::header(CellLook look) {
+  const int key = kHeaderKey - static_cast<int>(look);
+  const bool fresh = !formats_.contains(key);
+  lxw_format* format = made(key);
   if (fresh) {
     format_set_bold(format);
-    if (amount) format_set_align(format, LXW_ALIGN_RIGHT);
+    if (look == CellLook::kAmount) format_set_align(format, LXW_ALIGN_RIGHT);
+    if (look == CellLook::kTextAfterAmount) format_set_indent(format, 1);
   }
   return format;
 }

@@ -31,8 +31,8 @@ enum class CellLook {
 class XlsxStyles {
  public:
   explicit XlsxStyles(lxw_workbook* workbook) : workbook_(workbook) {}
-  // Throws HostError through `fail` when the library has no memory for a style.
-  lxw_format* header(bool amount);
+  // Throws HostError when the library has no memory for a style.
+  lxw_format* header(CellLook look);
   // nullptr for the library's default style.
   lxw_format* cell(RowLevel level, bool first_of_block, CellLook look, int decimals);
 

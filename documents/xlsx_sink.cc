@@ -202,9 +202,11 @@ void XlsxSink::start_sheet() {
     append_cp437_as_utf8(text_, shape_.columns[col].heading);
     widths_[col] = shown_length(text_);
     if (!text_.empty()) {
-      const bool amount = shape_.columns[col].kind == ColumnKind::kAmount;
+      const CellLook look = shape_.columns[col].kind == ColumnKind::kAmount ? CellLook::kAmount
+                            : after_amount_[col] != 0 ? CellLook::kTextAfterAmount
+                                                      : CellLook::kText;
       check(worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(col), text_.c_str(),
-                                   styles_->header(amount)),
+                                   styles_->header(look)),
             "the header row");
     }
   }

@@ -1,5 +1,6 @@
 // The export's table sinks, read back with readers of their own: Python's csv module for the
-// CSV files, openpyxl for the workbooks (tests/read_table.py), LibreOffice where it is installed.
+// CSV files, openpyxl for the workbooks (tests/read_table.py); LibreOffice reads them in
+// libreoffice_test.
 
 #include <sys/stat.h>
 
@@ -167,6 +168,7 @@ TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
   add_spread_rows(*sink);
   add(*sink, {"02", "two\r\nlines", "-5", "0"}, RowLevel::kDetail);
   EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+  EXPECT_EQ(sink->notes(), std::vector<std::string>{}) << "the CSV file holds them exact";
 
   EXPECT_EQ(read_file(file),
             "Company,Description,JAN86,Total\r\n"
@@ -202,6 +204,10 @@ TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
       {"a,b", "\"a,b\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\nfeed", "\"line\nfeed\""},
+      {"carriage\rreturn", "\"carriage\rreturn\""},
+      {"\"quoted\" first", "\"\"\"quoted\"\" first\""},
+      {"=a,b", "\"'=a,b\""},
       {"=1+2", "'=1+2"},
       {"+1", "'+1"},
       {"-1", "'-1"},
@@ -275,6 +281,11 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
   add(*sink, {"", "Grand total", "-1234567", "7"}, RowLevel::kGrandTotal);
   EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.xlsx"});
+  // The three totals of 16 significant digits: what spreadsheet programs round is said.
+  EXPECT_EQ(sink->notes(),
+            std::vector<std::string>{"3 amounts in " + file.string() +
+                                     " have more than 15 significant digits: spreadsheet programs "
+                                     "keep 15 and round them (the CSV export holds them exact)"});
 
   const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
   ASSERT_EQ(lines.size(), 18u) << read_back(python, "xlsx", file);
@@ -472,29 +483,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, TableSinkTargetTest,
                          [](const auto& info) {
                            return info.param == TableFormat::kXlsx ? "Xlsx" : "Csv";
                          });
-
-// LibreOffice, where it is installed, reads the workbook as the CSV sink writes the same rows.
-TEST_F(TableSinkTest, LibreOfficeReadsTheWorkbookAsTheCsvSays) {
-  if (run("command -v soffice").status != 0) GTEST_SKIP() << "soffice is not installed";
-  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV files";
-  for (const auto format : {TableFormat::kXlsx, TableFormat::kCsv}) {
-    auto sink = make_table_sink(
-        {format, (dir_ / (format == TableFormat::kXlsx ? "r.xlsx" : "expected.csv")).string()});
-    sink->begin_table(spread_shape(2));
-    add_spread_rows(*sink);
-    sink->finish();
-  }
-  const fs::path converted = dir_ / "converted";
-  // Comma, double quote, UTF-8, the cells' values rather than as the number format shows them.
-  const Ran ran =
-      run("HOME='" + dir_.string() +
-          "' soffice --headless --convert-to "
-          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false' --outdir '" +
-          converted.string() + "' '" + (dir_ / "r.xlsx").string() + "'");
-  ASSERT_EQ(ran.status, 0) << ran.out;
-  EXPECT_EQ(read_back(python(), "csv-values", converted / "r.csv"),
-            read_back(python(), "csv-values", dir_ / "expected.csv"));
-}
 
 }  // namespace
 }  // namespace tv
