@@ -27,7 +27,7 @@ constexpr int kAmountColumns = 13;
 constexpr int kColumns = kTextColumns + kAmountColumns;
 
 tv::TableShape spread_shape() {
-  tv::TableShape shape{"Budget", {}, 0};
+  tv::TableShape shape{"Budget", {}, 0, {}};
   for (const char* heading : {"Company", "Name", "Center", "Account", "Description", "Kind"}) {
     shape.columns.push_back({heading, tv::ColumnKind::kText});
   }

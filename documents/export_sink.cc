@@ -11,7 +11,7 @@ bool is_derived_export_name(const ExportTarget& target, std::string_view name) {
 
 std::unique_ptr<TableSink> make_table_sink(const ExportTarget& target, FileSharing sharing) {
   if (target.format == TableFormat::kXlsx) {
-    return std::make_unique<XlsxSink>(target.path, XlsxSink::kSheetRows, sharing);
+    return std::make_unique<XlsxSink>(target.path, XlsxSink::kSheetRows, sharing, target.paper);
   }
   return std::make_unique<CsvSink>(target.path, sharing);
 }

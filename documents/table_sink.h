@@ -26,10 +26,36 @@ struct TableColumn {
 // One table of the export: the one table of a spreadsheet report, or one listing of the
 // transaction report. A workbook gives each its own sheet (and further sheets, each with the
 // header row, where one sheet's rows run out); comma separated values give each its own file.
+// A detail row whose amounts are the sum of other rows of its account, each added or taken
+// away: the variance is the encumbrance and the actual less the plan.
+struct DerivedRow {
+  struct Term {
+    std::string kind;  // the row of the same account, by the kind its kind column names
+    int sign = 1;      // +1 added, -1 taken away
+  };
+  std::string kind;
+  std::vector<Term> terms;
+};
+
+// What the columns of a table mean beyond text and amounts, for a format that keeps the
+// report's sums live (a workbook's formulas). Left unset, every amount is written as a value.
+struct TableSums {
+  // The column naming each row's kind ("Plan", "Actual"): a totals row adds up the detail rows
+  // of its own kind, one account's rows share everything before it, and the columns up to it
+  // say which row a row is. -1: no kinds, a totals row adds up every row of its group.
+  int kind_column = -1;
+  // The column naming each row's level in words ("Account", "Center").
+  int level_column = -1;
+  // The column of each row's total across the amount columns before it. -1: none.
+  int total_column = -1;
+  std::vector<DerivedRow> derived;
+};
+
 struct TableShape {
   std::string name;  // the sheet's name, or what tells the listing's file apart; in ASCII
   std::vector<TableColumn> columns;
   int decimals = 2;  // the amounts are shown with this many decimals: 0 for whole units
+  TableSums sums;
 };
 
 // Where a row stands in the report's outline: the rows of a level are grouped under the totals
@@ -48,6 +74,9 @@ class TableSink {
   virtual void add_row(std::span<const std::string_view> cells, RowLevel level) = 0;
   // The report is whole: every table's file takes its place. Returns the files written.
   virtual std::vector<std::string> finish() = 0;
+  // What the export's reader must be told once finish() has written it (an amount a
+  // spreadsheet program cannot hold to the cent), said on standard error; none by default.
+  virtual std::vector<std::string> notes() const { return {}; }
   // The report was cut short: everything written is dropped and an earlier FILE stays as it
   // was. A sink destroyed without finish() discards.
   virtual void discard() noexcept = 0;

@@ -25,8 +25,16 @@ constexpr std::string_view kNotInSheetName = "[]:*?/\\";
 constexpr size_t kSheetNameMax = LXW_SHEETNAME_MAX;
 // A table without a name of its own.
 constexpr std::string_view kDefaultSheet = "Report";
-// Room beside a column's widest cell, in characters, for the autofilter's button.
+// Room beside a column's widest cell, in characters, for the autofilter's button; an amount's
+// digits take one more in the bold of a totals row, a text set in beside one takes one more.
 constexpr size_t kWidthPadding = 3;
+constexpr size_t kBoldDigitsPadding = 1;
+constexpr size_t kIndentPadding = 1;
+// The significant digits a spreadsheet program keeps of a number.
+constexpr int kSpreadsheetDigits = 15;
+constexpr std::string_view kRoundedNote =
+    " have more than 15 significant digits: spreadsheet programs keep 15 and round them (the "
+    "CSV export holds them exact)";
 constexpr size_t kWidthMax = 255;
 // The workbook file is written by the library through its own stream; ours only names it.
 constexpr size_t kWorkbookBuffer = 4096;
@@ -84,10 +92,11 @@ class QuietStandardError {
 
 }  // namespace
 
-XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows, FileSharing sharing)
+XlsxSink::XlsxSink(std::string path, uint32_t sheet_rows, FileSharing sharing, PdfPaper paper)
     : path_(std::move(path)),
       sheet_rows_(std::clamp<uint32_t>(sheet_rows, 2, kSheetRows)),
-      sharing_(sharing) {}
+      sharing_(sharing),
+      paper_(paper) {}
 
 template <typename Call>
 auto XlsxSink::in_library(Call call) {
@@ -149,21 +158,7 @@ void XlsxSink::open() {
     check_temp_files();
     fail("the workbook cannot be started");
   }
-  header_format_ = workbook_add_format(workbook_);
-  if (header_format_ == nullptr) fail("out of memory");
-  format_set_bold(header_format_);
-}
-
-lxw_format* XlsxSink::amount_format(int decimals) {
-  decimals = std::clamp(decimals, 0, 14);
-  auto& format = amount_formats_[decimals];
-  if (format == nullptr) {
-    format = workbook_add_format(workbook_);
-    if (format == nullptr) fail("out of memory");
-    const std::string code = decimals == 0 ? "#,##0" : "#,##0." + std::string(decimals, '0');
-    format_set_num_format(format, code.c_str());
-  }
-  return format;
+  styles_ = std::make_unique<XlsxStyles>(workbook_);
 }
 
 void XlsxSink::begin_table(const TableShape& shape) {
@@ -173,7 +168,12 @@ void XlsxSink::begin_table(const TableShape& shape) {
     fail("a table of " + std::to_string(shape.columns.size()) + " columns");
   }
   shape_ = shape;
-  current_amount_format_ = amount_format(shape.decimals);
+  live_ = std::make_unique<LiveSums>(shape_);
+  after_amount_.assign(shape.columns.size(), 0);
+  for (size_t col = 1; col < shape.columns.size(); ++col) {
+    after_amount_[col] = shape.columns[col - 1].kind == ColumnKind::kAmount &&
+                         shape.columns[col].kind == ColumnKind::kText;
+  }
   part_ = 0;
   start_sheet();
 }
@@ -202,20 +202,42 @@ void XlsxSink::start_sheet() {
     append_cp437_as_utf8(text_, shape_.columns[col].heading);
     widths_[col] = shown_length(text_);
     if (!text_.empty()) {
+      const CellLook look = shape_.columns[col].kind == ColumnKind::kAmount ? CellLook::kAmount
+                            : after_amount_[col] != 0 ? CellLook::kTextAfterAmount
+                                                      : CellLook::kText;
       check(worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(col), text_.c_str(),
-                                   header_format_),
+                                   styles_->header(look)),
             "the header row");
     }
   }
-  worksheet_freeze_panes(sheet_, 1, 0);
+  worksheet_freeze_panes(sheet_, 1, frozen_columns());
+  check(set_up_printing(sheet_, paper_), "the print setup");
   row_ = 1;
+  live_->start_sheet(row_);
+  last_level_.reset();
+}
+
+uint16_t XlsxSink::frozen_columns() const {
+  const int kind = shape_.sums.kind_column;
+  if (kind >= 0 && static_cast<size_t>(kind) < shape_.columns.size()) {
+    return static_cast<uint16_t>(kind + 1);
+  }
+  const auto first_amount =
+      std::find_if(shape_.columns.begin(), shape_.columns.end(),
+                   [](const TableColumn& c) { return c.kind == ColumnKind::kAmount; });
+  return first_amount == shape_.columns.end()
+             ? 0
+             : static_cast<uint16_t>(first_amount - shape_.columns.begin());
 }
 
 void XlsxSink::end_sheet() {
   const auto last_col = static_cast<lxw_col_t>(shape_.columns.size() - 1);
   check(worksheet_autofilter(sheet_, 0, 0, row_ - 1, last_col), "the autofilter");
   for (lxw_col_t col = 0; col <= last_col; ++col) {
-    const double width = static_cast<double>(std::min(widths_[col] + kWidthPadding, kWidthMax));
+    const size_t padding =
+        kWidthPadding + (shape_.columns[col].kind == ColumnKind::kAmount ? kBoldDigitsPadding : 0) +
+        (after_amount_[col] != 0 ? kIndentPadding : 0);
+    const double width = static_cast<double>(std::min(widths_[col] + padding, kWidthMax));
     check(worksheet_set_column(sheet_, col, col, width, nullptr), "the column widths");
   }
   sheet_ = nullptr;
@@ -237,30 +259,62 @@ void XlsxSink::add_row(std::span<const std::string_view> cells, RowLevel level) 
     check(worksheet_set_row_opt(sheet_, row_, LXW_DEF_ROW_HEIGHT, nullptr, &outline),
           "a row's outline level");
   }
+  live_->take_row(row_, cells, level);
+  write_cells(cells, level);
+  ++row_;
+  // The row before this one has gone to the sheet's file by now.
+  check_temp_files();
+}
+
+void XlsxSink::write_cells(std::span<const std::string_view> cells, RowLevel level) {
+  const bool first = last_level_ != level;
+  last_level_ = level;
+  const bool totals = level != RowLevel::kDetail;
+  const int decimals = shape_.decimals;
+  lxw_format* const text_format = styles_->cell(level, first, CellLook::kText, decimals);
+  lxw_format* const set_in_format =
+      styles_->cell(level, first, CellLook::kTextAfterAmount, decimals);
+  lxw_format* const amount_format = styles_->cell(level, first, CellLook::kAmount, decimals);
   for (size_t col = 0; col < cells.size(); ++col) {
     const std::string_view cell = cells[col];
-    if (cell.empty()) continue;
     const auto c = static_cast<lxw_col_t>(col);
-    if (shape_.columns[col].kind == ColumnKind::kAmount) {
+    const bool amount = shape_.columns[col].kind == ColumnKind::kAmount;
+    lxw_format* const format = amount                    ? amount_format
+                               : after_amount_[col] != 0 ? set_in_format
+                                                         : text_format;
+    if (cell.empty()) {
+      // A totals row's rule runs the width of the table.
+      if (totals) check(worksheet_write_blank(sheet_, row_, c, format), "a blank cell");
+      continue;
+    }
+    if (amount) {
       double value = 0;
       const auto [end, error] =
           std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
       if (error != std::errc() || end != cell.data() + cell.size()) {
         fail("the amount \"" + std::string(cell) + "\" is not a number");
       }
-      check(worksheet_write_number(sheet_, row_, c, value, current_amount_format_), "an amount");
-      widths_[col] = std::max(widths_[col], amount_length(cell, shape_.decimals));
+      if (significant_digits(cell) > kSpreadsheetDigits) ++rounded_;
+      const std::string& formula = live_->formula(col);
+      check(formula.empty()
+                ? worksheet_write_number(sheet_, row_, c, value, format)
+                : worksheet_write_formula_num(sheet_, row_, c, formula.c_str(), format, value),
+            "an amount");
+      widths_[col] = std::max(widths_[col], amount_length(cell, decimals));
     } else {
       text_.clear();
       append_cp437_as_utf8(text_, cell);
       // Always a string cell: a text that starts with '=' is never taken for a formula.
-      check(worksheet_write_string(sheet_, row_, c, text_.c_str(), nullptr), "a text cell");
+      check(worksheet_write_string(sheet_, row_, c, text_.c_str(), format), "a text cell");
       widths_[col] = std::max(widths_[col], shown_length(text_));
     }
   }
-  ++row_;
-  // The row before this one has gone to the sheet's file by now.
-  check_temp_files();
+}
+
+std::vector<std::string> XlsxSink::notes() const {
+  if (rounded_ == 0) return {};
+  return {std::to_string(rounded_) + (rounded_ == 1 ? " amount in " : " amounts in ") + path_ +
+          std::string(kRoundedNote)};
 }
 
 std::vector<std::string> XlsxSink::finish() {
@@ -278,6 +332,9 @@ std::vector<std::string> XlsxSink::finish() {
     properties.subject = subject.empty() ? nullptr : subject.data();
     properties.author = creator.empty() ? nullptr : creator.data();
     check(workbook_set_properties(workbook_, &properties), "the document properties");
+    for (lxw_worksheet* sheet : sheets_) {
+      check(set_page_header_and_footer(sheet, info_), "the page header");
+    }
     pack();
     file_->finish();
     check_whole();
@@ -338,9 +395,8 @@ void XlsxSink::discard() noexcept {
   }
   sheets_.clear();
   sheet_ = nullptr;
-  header_format_ = nullptr;
-  current_amount_format_ = nullptr;
-  amount_formats_.clear();
+  styles_.reset();
+  live_.reset();
   sheet_names_.clear();
   // Any temporary file the library left open goes with them.
   temp_files_.reset();

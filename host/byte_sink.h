@@ -10,9 +10,11 @@ namespace tv {
 // properties of a PDF), in the PC character set like every byte the printer gets. Empty fields
 // are left out.
 struct DocumentInfo {
-  std::string title;    // the report's title
-  std::string subject;  // its run date and books
-  std::string creator;  // the program and its release
+  std::string title;     // the report's title
+  std::string subject;   // its run date and books
+  std::string creator;   // the program and its release
+  std::string run_date;  // "Run Date: 12/31/86", for a page's footer
+  std::string books;     // "system ID AB, year 86", for a page's header
 };
 
 // Where a device's bytes go: the screen's teletype or the printer.

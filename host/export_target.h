@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/printer_target.h"
+
 namespace tv {
 
 // The export target that writes a workbook: "xlsx:" followed by the file's path.
@@ -28,6 +30,8 @@ enum class TableFormat { kXlsx, kCsv };
 struct ExportTarget {
   TableFormat format = TableFormat::kXlsx;
   std::string path;
+  // The paper the settings name (pdf_paper, --pdf-paper), on which a workbook's sheets print.
+  PdfPaper paper = PdfPaper::kFanfold;
   bool operator==(const ExportTarget&) const = default;
 };
 

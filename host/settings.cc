@@ -69,6 +69,7 @@ Reading reading_of(const HostSettings& settings) {
   Reading reading;
   reading.settings = settings;
   reading.printer = printer_target_text(settings.printer);
+  if (settings.export_target) reading.pdf_paper = settings.export_target->paper;
   if (const auto* pdf = std::get_if<PdfFile>(&settings.printer)) {
     reading.pdf_paper = pdf->paper;
     reading.pdf_greenbar = pdf->greenbar;
@@ -80,6 +81,8 @@ Reading reading_of(const HostSettings& settings) {
 HostSettings finished(Reading reading) {
   reading.settings.printer =
       parse_printer_target(reading.printer, reading.pdf_paper, reading.pdf_greenbar);
+  // The workbook's sheets print on the paper named, whatever the printer is.
+  if (reading.settings.export_target) reading.settings.export_target->paper = reading.pdf_paper;
   return std::move(reading.settings);
 }
 

@@ -46,6 +46,15 @@ TableShape spreadsheet_table(std::string_view name, const SpreadsheetColumns& co
   }
   shape.columns.push_back({std::string(kTotalHeading), ColumnKind::kAmount});
   shape.columns.push_back({std::string(kLevelHeading), ColumnKind::kText});
+  // A workbook keeps the totals, the rows' totals and the variance live: the variance is the
+  // encumbrance and the actual less the plan, as the report makes it.
+  shape.sums.kind_column = static_cast<int>(kLeadingHeadings.size()) - 1;
+  shape.sums.level_column = static_cast<int>(shape.columns.size()) - 1;
+  shape.sums.total_column = static_cast<int>(shape.columns.size()) - 2;
+  shape.sums.derived = {{std::string(kVarianceRow),
+                         {{std::string(kEncumbranceRow), 1},
+                          {std::string(kActualRow), 1},
+                          {std::string(kPlanRow), -1}}}};
   return shape;
 }
 

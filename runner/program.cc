@@ -177,9 +177,11 @@ PrinterNotice notice_on(const ScreenSide& side, const std::string& name, bool qu
 
 // The run on the real host, the printer guarded against the books and ended last, then the
 // export (when there is one) ended after it. `*last_words` gets what the run says at its end:
-// where the report went, and the export's files.
+// where the report went, and the export's files; `*warnings` what the export's reader must be
+// told of its files.
 int run_guarded(const ProgramProfile& profile, const HostSettings& settings, ScreenSide& side,
-                PrinterDevice& printer, MainLine main_line, std::vector<std::string>* last_words) {
+                PrinterDevice& printer, MainLine main_line, std::vector<std::string>* last_words,
+                std::vector<std::string>* warnings) {
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
   CountedPrinter counted(printer);
@@ -201,7 +203,10 @@ int run_guarded(const ProgramProfile& profile, const HostSettings& settings, Scr
   if (!export_parts) return ended;
   std::string exported;
   const int exported_status = end_export(*export_parts, ended, profile.name, &exported);
-  if (!exported.empty()) last_words->push_back(exported);
+  if (!exported.empty()) {
+    last_words->push_back(exported);
+    for (std::string& note : table_sink->notes()) warnings->push_back(std::move(note));
+  }
   return exported_status;
 }
 
@@ -230,7 +235,8 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
       make_printer(settings->printer, notice_on(side, name, settings->quiet),
                    printer_file_rules(*settings, side.terminal_mode));
   std::vector<std::string> last_words;
-  status = run_guarded(profile, *settings, side, *printer, main_line, &last_words);
+  std::vector<std::string> warnings;
+  status = run_guarded(profile, *settings, side, *printer, main_line, &last_words, &warnings);
   side.terminal.reset();
   close_screen_target(side.screen_fd);
   std::fflush(stdout);
@@ -239,6 +245,8 @@ int run_with_options(const ProgramProfile& profile, int argc, char** argv, MainL
   if (!settings->quiet) {
     for (const std::string& words : last_words) report_host_failure(name, words);
   }
+  // An export that spreadsheet programs would change is said even in a quiet run.
+  for (const std::string& warning : warnings) report_host_failure(name, warning);
   return status;
 }
 

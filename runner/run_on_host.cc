@@ -56,7 +56,8 @@ int run_under_trap(Run& run, MainLine main_line, std::vector<std::string>& messa
 
 // The printed document's subject: "Run Date: 12/31/86, system ID AB, year 86".
 constexpr std::string_view kRunDateSubject = "Run Date: ";
-constexpr std::string_view kSystemSubject = ", system ID ";
+constexpr std::string_view kSubjectSeparator = ", ";
+constexpr std::string_view kSystemSubject = "system ID ";
 constexpr std::string_view kYearSubject = ", year ";
 
 // What the printed document is, as far as the run got: the books' report title, the run date
@@ -65,8 +66,10 @@ DocumentInfo document_info(const ProgramProfile& profile, const Run& run) {
   DocumentInfo info;
   info.title = run.control.report_title;
   if (!run.run_date.empty()) {
-    info.subject = std::string(kRunDateSubject) + run.run_date + std::string(kSystemSubject) +
-                   run.system_id + std::string(kYearSubject) + run.year_text;
+    info.run_date = std::string(kRunDateSubject) + run.run_date;
+    info.books =
+        std::string(kSystemSubject) + run.system_id + std::string(kYearSubject) + run.year_text;
+    info.subject = info.run_date + std::string(kSubjectSeparator) + info.books;
   }
   info.creator = std::string(profile.name) + " (" + std::string(kVersionText) + ")";
   return info;

@@ -51,7 +51,7 @@ TEST(ExportRowsTest, RowsTablesAndAWholeReport) {
   test::RecordingTableSink sink;
   ExportRows rows(&sink);
   EXPECT_FALSE(rows.report_whole());
-  rows.begin_table({"JAN86-1", {{"A", ColumnKind::kText}, {"B", ColumnKind::kAmount}}, 2});
+  rows.begin_table({"JAN86-1", {{"A", ColumnKind::kText}, {"B", ColumnKind::kAmount}}, 2, {}});
   rows.text("x,y");
   rows.amount(Number::parse("-3.10"));
   rows.end_row(RowLevel::kDetail);
@@ -61,8 +61,8 @@ TEST(ExportRowsTest, RowsTablesAndAWholeReport) {
   EXPECT_FALSE(rows.report_whole()) << "a table not yet ended";
   rows.end_table();
   EXPECT_TRUE(rows.report_whole());
-  rows.begin_table({"JAN86-1", {}, 2});
-  rows.begin_table({"JAN86-1", {}, 2});
+  rows.begin_table({"JAN86-1", {}, 2, {}});
+  rows.begin_table({"JAN86-1", {}, 2, {}});
   EXPECT_FALSE(rows.report_whole());
   rows.end_table();
   EXPECT_TRUE(rows.report_whole());
@@ -81,7 +81,7 @@ TEST(ExportRowsTest, RowsTablesAndAWholeReport) {
 TEST(ExportRowsTest, WithoutAnExportNothingIsKept) {
   ExportRows rows;
   EXPECT_FALSE(rows.on());
-  rows.begin_table({"t", {}, 0});
+  rows.begin_table({"t", {}, 0, {}});
   rows.text("a");
   rows.end_row(RowLevel::kDetail);
   rows.end_table();

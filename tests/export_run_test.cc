@@ -240,7 +240,7 @@ TEST_F(ExportRunTest, TheFormatComesFromTheNamesEnding) {
 
 // Each report kind as a workbook read back with openpyxl: a sheet a table (transprt: a listing),
 // the header row first, as many rows as the comma separated values hold, the grand totals
-// outside the outline and the accounts or transactions three levels in.
+// outside the outline and bold, the accounts or transactions three levels in.
 TEST_F(ExportRunTest, XlsxOfEachReportReadsBack) {
   const std::string& python = python_with_openpyxl();
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
@@ -264,6 +264,12 @@ TEST_F(ExportRunTest, XlsxOfEachReportReadsBack) {
                 0u)
           << sheets[s];
     }
+    // What a reader that does not recalculate shows, the formulas' cached values included, is
+    // the CSV export cell for cell, exact.
+    if (!listings) {
+      EXPECT_EQ(read_back(python, "xlsx-values", "report.xlsx"),
+                read_back(python, "csv-values", "report.csv"));
+    }
     const std::vector<std::string> rows = lines_of(read_back(python, "xlsx", "report.xlsx"));
     EXPECT_NE(rows[0].find("creator='" + p.name + " ("), std::string::npos) << rows[0];
     const auto row_of = [&](const std::string& prefix) {
@@ -273,7 +279,7 @@ TEST_F(ExportRunTest, XlsxOfEachReportReadsBack) {
     ASSERT_NE(row_of("1 L0 bold: "), rows.end());
     ASSERT_NE(row_of("2 L3: "), rows.end()) << "the first account or transaction";
     const std::string last = rows.back();
-    EXPECT_NE(last.find(" L0: "), std::string::npos) << last;
+    EXPECT_NE(last.find(" L0 bold"), std::string::npos) << last;
     EXPECT_NE(last.find("'Grand'"), std::string::npos) << last;
   }
 }

@@ -3,8 +3,13 @@
 and prints what it finds one line at a time.
 
   read_table.py xlsx FILE       the workbook: properties, each sheet's frozen panes, autofilter,
-                                column widths, and each row's outline level, boldness and cells
-                                (numbers with their number format, formulas marked)
+                                print setup, page header and footer, column widths, and each
+                                row's outline level, boldness, rule above and cells (numbers
+                                with their number format, formulas marked); headings that are
+                                right-aligned marked ">"
+  read_table.py xlsx-values FILE  each row of each sheet as csv-values gives a CSV file's, a
+                                formula's cached value in its place (what a reader that does not
+                                recalculate shows)
   read_table.py xlsx-sheets FILE  each sheet's name, row count and first two rows (read-only,
                                 for a workbook too large to load whole)
   read_table.py zip FILE        a workbook's zip container, each entry's data checked against
@@ -34,6 +39,16 @@ def read_xlsx(path):
     print(f"title={book.properties.title!r} creator={book.properties.creator!r}")
     for sheet in book.worksheets:
         print(f"sheet {sheet.title!r} freeze={sheet.freeze_panes} filter={sheet.auto_filter.ref}")
+        setup = sheet.page_setup
+        margins = sheet.page_margins
+        fit = sheet.sheet_properties.pageSetUpPr
+        fit = (f"{1 if setup.fitToWidth is None else setup.fitToWidth}x{setup.fitToHeight}"
+               if fit is not None and fit.fitToPage else "none")
+        print(f"print {setup.orientation} paper={setup.paperSize} fit={fit}"
+              f" titles={sheet.print_title_rows} margins={margins.left:g},"
+              f"{margins.right:g},{margins.top:g},{margins.bottom:g}")
+        print(f"header {sheet.oddHeader.left.text!r} {sheet.oddHeader.right.text!r} footer "
+              f"{sheet.oddFooter.left.text!r} {sheet.oddFooter.right.text!r}")
         widths = [sheet.column_dimensions[get_column_letter(c)].width
                   for c in range(1, sheet.max_column + 1)]
         print("widths " + " ".join(f"{w:g}" for w in widths))
@@ -41,7 +56,10 @@ def read_xlsx(path):
             level = sheet.row_dimensions[number].outline_level
             filled = [c for c in row if c.value is not None]
             bold = " bold" if filled and all(c.font.b for c in filled) else ""
-            print(f"{number} L{level}{bold}: " + " ".join(cell_text(c) for c in row))
+            rules = {c.border.top.style for c in row}
+            rule = f" rule={rules.pop()}" if len(rules) == 1 and None not in rules else ""
+            print(f"{number} L{level}{bold}{rule}: " + " ".join(
+                (">" if c.alignment.horizontal == "right" else "") + cell_text(c) for c in row))
 
 
 def read_xlsx_sheets(path):
@@ -51,6 +69,24 @@ def read_xlsx_sheets(path):
     for sheet in book.worksheets:
         rows = [[c for c in row] for row in sheet.iter_rows(max_row=2, values_only=True)]
         print(f"sheet {sheet.title!r} rows={sheet.max_row} first={rows!r}")
+
+
+def value_field(value):
+    """A cell's value as csv-values gives the same field of a CSV file."""
+    if value is None:
+        return ""
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return float(value)
+    return number_or_text(str(value))
+
+
+def read_xlsx_values(path):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path, read_only=True, data_only=True)
+    for sheet in book.worksheets:
+        for row in sheet.iter_rows(values_only=True):
+            print(repr([value_field(v) for v in row]))
 
 
 def read_zip(path):
@@ -82,6 +118,8 @@ def main():
     mode, path = sys.argv[1], sys.argv[2]
     if mode == "xlsx":
         read_xlsx(path)
+    elif mode == "xlsx-values":
+        read_xlsx_values(path)
     elif mode == "xlsx-sheets":
         read_xlsx_sheets(path)
     elif mode == "zip":

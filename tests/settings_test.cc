@@ -177,14 +177,22 @@ TEST_F(SettingsTest, ThePdfPaperAndGreenbarOptionsOverrideTheFile) {
 TEST_F(SettingsTest, ExportTargetFromTheFileOrTheOption) {
   EXPECT_FALSE(parse_settings({}).export_target);
   write("tallyvane.cfg", "export = xlsx:month end.xlsx\n");
-  EXPECT_EQ(parse_settings({}).export_target, (ExportTarget{TableFormat::kXlsx, "month end.xlsx"}));
+  EXPECT_EQ(parse_settings({}).export_target,
+            (ExportTarget{TableFormat::kXlsx, "month end.xlsx", PdfPaper::kFanfold}));
   EXPECT_EQ(parse_settings({"--export", "csv:out/r.csv"}).export_target,
-            (ExportTarget{TableFormat::kCsv, "out/r.csv"}));
+            (ExportTarget{TableFormat::kCsv, "out/r.csv", PdfPaper::kFanfold}));
   // The format from the name's ending, in the file as in the option.
   write("tallyvane.cfg", "export = Month End.XLSX\n");
-  EXPECT_EQ(parse_settings({}).export_target, (ExportTarget{TableFormat::kXlsx, "Month End.XLSX"}));
+  EXPECT_EQ(parse_settings({}).export_target,
+            (ExportTarget{TableFormat::kXlsx, "Month End.XLSX", PdfPaper::kFanfold}));
   EXPECT_EQ(parse_settings({"--export", "out/r.csv"}).export_target,
-            (ExportTarget{TableFormat::kCsv, "out/r.csv"}));
+            (ExportTarget{TableFormat::kCsv, "out/r.csv", PdfPaper::kFanfold}));
+  // The workbook prints on the paper named, whatever the printer, the file's or the option's.
+  write("tallyvane.cfg", "pdf_paper = legal\nexport = r.xlsx\n");
+  EXPECT_EQ(parse_settings({}).export_target->paper, PdfPaper::kLegal);
+  EXPECT_EQ(parse_settings({"--pdf-paper", "A4"}).export_target->paper, PdfPaper::kA4);
+  EXPECT_EQ(parse_settings({"--export", "x.xlsx", "--printer", "pdf:r.pdf"}).export_target->paper,
+            PdfPaper::kLegal);
 }
 
 TEST(ApplySettingsTextTest, APdfLookAppliesToTheTargetAlreadySet) {

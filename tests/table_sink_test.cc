@@ -1,5 +1,6 @@
 // The export's table sinks, read back with readers of their own: Python's csv module for the
-// CSV files, openpyxl for the workbooks (tests/read_table.py), LibreOffice where it is installed.
+// CSV files, openpyxl for the workbooks (tests/read_table.py); LibreOffice reads them in
+// libreoffice_test.
 
 #include <sys/stat.h>
 
@@ -87,7 +88,8 @@ TableShape spread_shape(int decimals) {
            {"Description", ColumnKind::kText},
            {"JAN86", ColumnKind::kAmount},
            {"Total", ColumnKind::kAmount}},
-          decimals};
+          decimals,
+          {}};
 }
 
 void add_spread_rows(TableSink& sink) {
@@ -166,6 +168,7 @@ TEST_F(TableSinkTest, CsvIsRfc4180InUtf8) {
   add_spread_rows(*sink);
   add(*sink, {"02", "two\r\nlines", "-5", "0"}, RowLevel::kDetail);
   EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+  EXPECT_EQ(sink->notes(), std::vector<std::string>{}) << "the CSV file holds them exact";
 
   EXPECT_EQ(read_file(file),
             "Company,Description,JAN86,Total\r\n"
@@ -201,6 +204,10 @@ TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
       {"a,b", "\"a,b\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"two\r\nlines", "\"two\r\nlines\""},
+      {"line\nfeed", "\"line\nfeed\""},
+      {"carriage\rreturn", "\"carriage\rreturn\""},
+      {"\"quoted\" first", "\"\"\"quoted\"\" first\""},
+      {"=a,b", "\"'=a,b\""},
       {"=1+2", "'=1+2"},
       {"+1", "'+1"},
       {"-1", "'-1"},
@@ -215,7 +222,7 @@ TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
   };
   const fs::path file = dir_ / "r.csv";
   auto sink = make_table_sink({TableFormat::kCsv, file});
-  sink->begin_table({"T", {{"Text", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2});
+  sink->begin_table({"T", {{"Text", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2, {}});
   std::string expected = "Text,Amount\r\n";
   for (const Case& c : cases) {
     add(*sink, {c.text, "-5.25"}, RowLevel::kDetail);
@@ -229,7 +236,8 @@ TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
   const fs::path file = dir_ / "r.csv";
   auto sink = make_table_sink({TableFormat::kCsv, file});
   for (const std::string name : {"JAN86 1", "FEB86/2", "JAN86 1"}) {
-    sink->begin_table({name, {{"Entry", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2});
+    sink->begin_table(
+        {name, {{"Entry", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2, {}});
     add(*sink, {name, "1.50"}, RowLevel::kDetail);
   }
   const std::vector<std::string> written = sink->finish();
@@ -264,32 +272,48 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
   const fs::path file = dir_ / "r.xlsx";
   auto sink = make_table_sink({TableFormat::kXlsx, file});
-  sink->describe({"12 MONTH SPREAD \x82", "run 01/31/86", "spread12 1.0"});
+  sink->describe({"12 MONTH SPREAD \x82", "Run Date: 01/31/86, system ID AB, year 86",
+                  "spread12 1.0", "Run Date: 01/31/86", "system ID AB, year 86"});
   sink->begin_table(spread_shape(2));
   add_spread_rows(*sink);
-  sink->begin_table({"Whole units", spread_shape(0).columns, 0});
+  sink->begin_table({"Whole units", spread_shape(0).columns, 0, {}});
   add(*sink, {"02", "Plan", "-1234567", "7"}, RowLevel::kDetail);
   add(*sink, {"", "Grand total", "-1234567", "7"}, RowLevel::kGrandTotal);
   EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.xlsx"});
+  // The three totals of 16 significant digits: what spreadsheet programs round is said.
+  EXPECT_EQ(sink->notes(),
+            std::vector<std::string>{"3 amounts in " + file.string() +
+                                     " have more than 15 significant digits: spreadsheet programs "
+                                     "keep 15 and round them (the CSV export holds them exact)"});
 
   const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
-  ASSERT_EQ(lines.size(), 14u) << read_back(python, "xlsx", file);
+  ASSERT_EQ(lines.size(), 18u) << read_back(python, "xlsx", file);
+  // Without a kind column a totals row adds up its group, nested totals left out.
   const std::vector<std::string> expected = {
       "title='12 MONTH SPREAD é' creator='spread12 1.0'",
-      "sheet 'Budget' freeze=A2 filter=A1:D6",
+      "sheet 'Budget' freeze=C2 filter=A1:D6",
+      "print landscape paper=1 fit=1x0 titles=$1:$1 margins=0.25,0.25,0.75,0.75",
+      "header '12 MONTH SPREAD é' 'system ID AB, year 86' footer 'Run Date: 01/31/86' "
+      "'Page &P of &N'",
       "",  // widths, below
-      "1 L0 bold: 'Company' 'Description' 'JAN86' 'Total'",
+      "1 L0 bold: 'Company' 'Description' >'JAN86' >'Total'",
       "2 L3: '01' 'Café ñ ┌' 1234.56@#,##0.00 -0.01@#,##0.00",
       "3 L3: '01' 'Rent, \"main\"' None 12345678901234@#,##0.00",
-      "4 L2: '01' 'Center' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
-      "5 L1: '01' 'Company' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
-      "6 L0: None 'Grand total' 1234.56@#,##0.00 12345678901233.99@#,##0.00",
-      "sheet 'Whole units' freeze=A2 filter=A1:D3",
+      "4 L2 bold rule=thin: '01' 'Center' formula '=SUBTOTAL(9,C2:C3)' "
+      "formula '=SUBTOTAL(9,D2:D3)'",
+      "5 L1 bold rule=medium: '01' 'Company' formula '=SUBTOTAL(9,C2:C4)' "
+      "formula '=SUBTOTAL(9,D2:D4)'",
+      "6 L0 bold rule=double: None 'Grand total' formula '=SUBTOTAL(9,C2:C5)' "
+      "formula '=SUBTOTAL(9,D2:D5)'",
+      "sheet 'Whole units' freeze=C2 filter=A1:D3",
       "",
-      "1 L0 bold: 'Company' 'Description' 'JAN86' 'Total'",
+      "",
+      "",
+      "1 L0 bold: 'Company' 'Description' >'JAN86' >'Total'",
       "2 L3: '02' 'Plan' -1234567@#,##0 7@#,##0",
-      "3 L0: None 'Grand total' -1234567@#,##0 7@#,##0",
+      "3 L0 bold rule=double: None 'Grand total' formula '=SUBTOTAL(9,C2:C2)' "
+      "formula '=SUBTOTAL(9,D2:D2)'",
   };
   for (size_t i = 0; i < expected.size(); ++i) {
     if (!expected[i].empty()) {
@@ -298,8 +322,8 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
   }
   // Each column as wide as its widest cell at least: "Grand total"; "12,345,678,901,233.99";
   // "-1,234,567".
-  for (const auto& [line, least] : {std::pair{lines[2], std::vector<double>{7, 11, 8, 21}},
-                                    std::pair{lines[10], std::vector<double>{7, 11, 10, 5}}}) {
+  for (const auto& [line, least] : {std::pair{lines[4], std::vector<double>{7, 11, 8, 21}},
+                                    std::pair{lines[14], std::vector<double>{7, 11, 10, 5}}}) {
     std::istringstream in(line.substr(line.find(' ')));
     for (double want : least) {
       double width = 0;
@@ -317,16 +341,18 @@ TEST_F(TableSinkTest, XlsxWritesATextLikeAFormulaAsAString) {
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
   const fs::path file = dir_ / "r.xlsx";
   auto sink = make_table_sink({TableFormat::kXlsx, file});
-  sink->begin_table({"T", {{"Text", ColumnKind::kText}}, 2});
+  sink->begin_table({"T", {{"Text", ColumnKind::kText}}, 2, {}});
   add(*sink, {"=HYPERLINK(\"http://x\",\"y\")"}, RowLevel::kDetail);
   add(*sink, {"-1"}, RowLevel::kDetail);
   add(*sink, {"@SUM(A1)"}, RowLevel::kDetail);
   sink->finish();
   const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
-  ASSERT_EQ(lines.size(), 7u);  // the properties, the sheet, its widths, the header and 3 rows
-  EXPECT_EQ(lines[4], "2 L3: '=HYPERLINK(\"http://x\",\"y\")'");
-  EXPECT_EQ(lines[5], "3 L3: '-1'");
-  EXPECT_EQ(lines[6], "4 L3: '@SUM(A1)'");
+  // The properties, the sheet, its print setup and page header, its widths, the header and 3
+  // rows.
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[6], "2 L3: '=HYPERLINK(\"http://x\",\"y\")'");
+  EXPECT_EQ(lines[7], "3 L3: '-1'");
+  EXPECT_EQ(lines[8], "4 L3: '@SUM(A1)'");
 }
 
 TEST_F(TableSinkTest, XlsxGoesOnInFurtherSheetsEachWithItsHeader) {
@@ -334,7 +360,7 @@ TEST_F(TableSinkTest, XlsxGoesOnInFurtherSheetsEachWithItsHeader) {
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
   const fs::path file = dir_ / "r.xlsx";
   XlsxSink sink(file, 3);  // the header row and two rows a sheet
-  sink.begin_table({"Budget", {{"Amount", ColumnKind::kAmount}}, 2});
+  sink.begin_table({"Budget", {{"Amount", ColumnKind::kAmount}}, 2, {}});
   for (const char* amount : {"1", "2", "3", "4", "5"}) add(sink, {amount}, RowLevel::kDetail);
   sink.finish();
 
@@ -347,15 +373,15 @@ TEST_F(TableSinkTest, XlsxGoesOnInFurtherSheetsEachWithItsHeader) {
   }
   EXPECT_EQ(sheets, (std::vector<std::string>{
                         "sheet 'Budget' freeze=A2 filter=A1:A3",
-                        "1 L0 bold: 'Amount'",
+                        "1 L0 bold: >'Amount'",
                         "2 L3: 1@#,##0.00",
                         "3 L3: 2@#,##0.00",
                         "sheet 'Budget (2)' freeze=A2 filter=A1:A3",
-                        "1 L0 bold: 'Amount'",
+                        "1 L0 bold: >'Amount'",
                         "2 L3: 3@#,##0.00",
                         "3 L3: 4@#,##0.00",
                         "sheet 'Budget (3)' freeze=A2 filter=A1:A2",
-                        "1 L0 bold: 'Amount'",
+                        "1 L0 bold: >'Amount'",
                         "2 L3: 5@#,##0.00",
                     }));
 }
@@ -367,7 +393,7 @@ TEST_F(TableSinkTest, XlsxOverASheetOfRowsContinuesOnASecondSheet) {
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
   const fs::path file = dir_ / "big.xlsx";
   auto sink = make_table_sink({TableFormat::kXlsx, file});
-  sink->begin_table({"Big", {{"Row", ColumnKind::kAmount}}, 0});
+  sink->begin_table({"Big", {{"Row", ColumnKind::kAmount}}, 0, {}});
   constexpr int kRows = XlsxSink::kSheetRows + 5;
   for (int i = 1; i <= kRows; ++i) {
     const std::string row = std::to_string(i);
@@ -408,7 +434,7 @@ TEST_P(TableSinkTargetTest, ACutShortExportLeavesTheEarlierFileAndNothingBeside)
   }
   {
     auto sink = sink_for(file);
-    sink->describe({"title", "", ""});
+    sink->describe({"title", "", "", "", ""});
     EXPECT_EQ(sink->finish(), std::vector<std::string>{});  // never began a table
   }
   EXPECT_EQ(read_file(file), "earlier");
@@ -457,29 +483,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, TableSinkTargetTest,
                          [](const auto& info) {
                            return info.param == TableFormat::kXlsx ? "Xlsx" : "Csv";
                          });
-
-// LibreOffice, where it is installed, reads the workbook as the CSV sink writes the same rows.
-TEST_F(TableSinkTest, LibreOfficeReadsTheWorkbookAsTheCsvSays) {
-  if (run("command -v soffice").status != 0) GTEST_SKIP() << "soffice is not installed";
-  if (python().empty()) GTEST_SKIP() << "no Python to read the CSV files";
-  for (const auto format : {TableFormat::kXlsx, TableFormat::kCsv}) {
-    auto sink = make_table_sink(
-        {format, (dir_ / (format == TableFormat::kXlsx ? "r.xlsx" : "expected.csv")).string()});
-    sink->begin_table(spread_shape(2));
-    add_spread_rows(*sink);
-    sink->finish();
-  }
-  const fs::path converted = dir_ / "converted";
-  // Comma, double quote, UTF-8, the cells' values rather than as the number format shows them.
-  const Ran ran =
-      run("HOME='" + dir_.string() +
-          "' soffice --headless --convert-to "
-          "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false' --outdir '" +
-          converted.string() + "' '" + (dir_ / "r.xlsx").string() + "'");
-  ASSERT_EQ(ran.status, 0) << ran.out;
-  EXPECT_EQ(read_back(python(), "csv-values", converted / "r.csv"),
-            read_back(python(), "csv-values", dir_ / "expected.csv"));
-}
 
 }  // namespace
 }  // namespace tv

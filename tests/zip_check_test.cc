@@ -26,7 +26,7 @@ class ZipCheckTest : public ::testing::Test {
   void SetUp() override {
     dir_ = test::make_scratch_dir("tv-zip-check");
     XlsxSink sink((dir_ / "r.xlsx").string(), 3);  // two sheets: a header row and two rows each
-    sink.begin_table({"T", {{"Text", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2});
+    sink.begin_table({"T", {{"Text", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2, {}});
     for (const char* row : {"a", "b", "c"}) {
       const std::vector<std::string_view> cells = {row, "1.25"};
       sink.add_row(cells, RowLevel::kDetail);

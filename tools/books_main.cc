@@ -238,7 +238,9 @@ int run_pdf(const std::vector<std::string>& args) {
   // The reports appended to a printer file have titles and run dates of their own.
   pdf.describe({.title = "Reports printed to " + std::filesystem::path(in_path).filename().string(),
                 .subject = "Printer file " + in_path,
-                .creator = "tvbooks (" + std::string(tv::kVersionText) + ")"});
+                .creator = "tvbooks (" + std::string(tv::kVersionText) + ")",
+                .run_date = "",
+                .books = ""});
   std::string chunk(static_cast<size_t>(kDumpChunkBytes), '\0');
   while (const size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get())) {
     pdf.write(std::string_view(chunk.data(), got));

@@ -3,8 +3,9 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libcairo2-dev
   libfreetype-dev fonts-dejavu-core poppler-utils tmux python3 time)
-# The exported workbook is written with libxlsxwriter; the tests read it back with openpyxl.
-packages+=(libxlsxwriter-dev python3-openpyxl)
+# The exported workbook is written with libxlsxwriter; the tests read it back with openpyxl,
+# and recalculate and print it with LibreOffice's headless Calc.
+packages+=(libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui)
 # dpkg-shlibdeps computes the Debian package's dependencies (tools/package.sh).
 packages+=(dpkg-dev)
 # What one build mode needs besides (clang for the thread-safety analysis), named by its caller.
