@@ -193,8 +193,7 @@ NumberReading Number::read_text(std::string_view text, bool integer_only) {
   // Text beyond the largest number cannot raise an error here (the conversion never fails):
   // it stands as the largest number of its sign.
   if (msd > kMaxMsd) {
-    reading.value =
-        Number(negative ? -kLargestCoefficient : kLargestCoefficient, kLargestExponent);
+    reading.value = Number(negative ? -kLargestCoefficient : kLargestCoefficient, kLargestExponent);
     reading.fit = NumberFit::kTooLarge;
     return reading;
   }
