@@ -89,9 +89,11 @@ int open_unnamed(const std::string& what, const std::string& target) {
 // Whether the folder of a target lets the target's file be replaced: "" when it does, else why
 // not.
 std::string why_not_replaceable(const std::string& path) {
-  std::string dir = split_path(path).first;
-  if (dir.empty()) dir = ".";
-  if (dir.size() > 1) dir.pop_back();  // its slash
+  // The folder without its slash; "." for a bare name.
+  const std::string parent = split_path(path).first;
+  const std::string dir = parent.empty()      ? std::string(".")
+                          : parent.size() > 1 ? parent.substr(0, parent.size() - 1)
+                                              : parent;
   struct stat folder_st {};
   if (::stat(dir.c_str(), &folder_st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "its folder " + dir + " does not exist";
