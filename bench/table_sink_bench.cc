@@ -32,7 +32,9 @@ tv::TableShape spread_shape() {
     shape.columns.push_back({heading, tv::ColumnKind::kText});
   }
   for (int m = 1; m <= kAmountColumns; ++m) {
-    shape.columns.push_back({"P" + std::to_string(m), tv::ColumnKind::kAmount});
+    std::string heading(1, 'P');
+    heading += std::to_string(m);
+    shape.columns.push_back({heading, tv::ColumnKind::kAmount});
   }
   return shape;
 }
