@@ -141,7 +141,9 @@ TEST_P(CheckOnAHostileFolder, NamesTheFaultAndChecksTheRest) {
   int summaries = 0;
   for (const char* month :
        {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"}) {
-    summaries += text.find("\n" + std::string(month) + "86AB1: ") != std::string::npos ? 1 : 0;
+    std::string summary(1, '\n');
+    summary.append(month).append("86AB1: ");
+    summaries += text.find(summary) != std::string::npos ? 1 : 0;
   }
   EXPECT_EQ(summaries, 12) << text;
 
