@@ -1,7 +1,6 @@
 #include "documents/csv_sink.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "base/code_page_437.h"
@@ -11,8 +10,7 @@
 namespace tv {
 namespace {
 
-// Each table's file leaves for the disk in pieces of this size; a run with many listings keeps
-// a file open for each until the report is whole.
+// The file leaves for the disk in pieces of this size.
 constexpr size_t kCsvBuffer = size_t{64} << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -49,21 +47,6 @@ void append_field(std::string& line, std::string_view cell, bool text) {
   if (quoted) line += '"';
 }
 
-// True for the characters file_safe() keeps or gives.
-bool file_safe_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_' || c == '-';
-}
-
-// A table's name as part of a file name: letters, digits, '.', '_' and '-' kept, anything else
-// (a space, a slash) a '-'; never a name that starts with a dot.
-std::string file_safe(std::string_view name) {
-  std::string safe;
-  for (const char c : name) safe += file_safe_char(c) ? c : '-';
-  if (safe.empty() || safe.front() == '.') safe.insert(safe.begin(), '-');
-  return safe;
-}
-
 }  // namespace
 
 CsvSink::CsvSink(std::string path, FileSharing sharing)
@@ -73,93 +56,71 @@ CsvSink::~CsvSink() {
   CsvSink::discard();
 }
 
-std::string CsvSink::table_file(const std::string& path, std::string_view name) {
-  const size_t dot = path.size() - name_ending(path).size();
-  return path.substr(0, dot) + "-" + file_safe(name) + path.substr(dot);
-}
-
-bool CsvSink::is_table_file_name(std::string_view path, std::string_view name) {
-  const std::string_view extension = name_ending(path);
-  const size_t slash = path.rfind('/');
-  const size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::string_view stem = path.substr(base, path.size() - extension.size() - base);
-  if (name.size() <= stem.size() + 1 + extension.size() || !name.starts_with(stem) ||
-      name[stem.size()] != '-' || !name.ends_with(extension)) {
-    return false;
-  }
-  const std::string_view table =
-      name.substr(stem.size() + 1, name.size() - stem.size() - 1 - extension.size());
-  return table.front() != '.' && std::all_of(table.begin(), table.end(), file_safe_char);
-}
-
 void CsvSink::begin_table(const TableShape& shape) {
   if (path_.empty()) {
     throw HostError("the export target \"" + std::string(kCsvExportPrefix) + "\" names no file");
   }
-  if (tables_.empty()) refuse_export_target(path_);
-  tables_.push_back(
-      {shape.name, std::make_unique<TempFile>(path_, "the CSV file", kCsvBuffer, sharing_)});
-  kinds_.clear();
-  std::vector<std::string_view> headings;
-  for (const TableColumn& column : shape.columns) {
-    kinds_.push_back(column.kind);
-    headings.push_back(column.heading);
+  if (file_) {
+    // The next listing goes on under the header row it shares.
+    const auto same = [](const TableColumn& a, const TableColumn& b) {
+      return a.heading == b.heading && a.kind == b.kind;
+    };
+    if (!std::equal(shape.columns.begin(), shape.columns.end(), columns_.begin(), columns_.end(),
+                    same)) {
+      throw HostError("the CSV file " + path_ + " got a table of other columns than its first");
+    }
+    return;
   }
+  refuse_export_target(path_);
+  file_ = std::make_unique<TempFile>(path_, "the CSV file", kCsvBuffer, sharing_);
+  columns_ = shape.columns;
+  std::vector<std::string_view> headings;
+  for (const TableColumn& column : columns_) headings.push_back(column.heading);
   write_line(headings, true);
 }
 
 void CsvSink::add_row(std::span<const std::string_view> cells, RowLevel /*level*/) {
-  if (tables_.empty()) throw HostError("the CSV file " + path_ + " got a row before its table");
-  if (cells.size() != kinds_.size()) {
+  if (!file_) throw HostError("the CSV file " + path_ + " got a row before its table");
+  if (cells.size() != columns_.size()) {
     throw HostError("the CSV file " + path_ + " got a row of " + std::to_string(cells.size()) +
-                    " cells for " + std::to_string(kinds_.size()) + " columns");
+                    " cells for " + std::to_string(columns_.size()) + " columns");
   }
   write_line(cells, false);
 }
 
-void CsvSink::write_line(std::span<const std::string_view> cells, bool text_only) {
+void CsvSink::write_line(std::span<const std::string_view> cells, bool header) {
   line_.clear();
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) line_ += ',';
-    append_field(line_, cells[i], text_only || kinds_[i] == ColumnKind::kText);
+    const ColumnKind kind = columns_[i].kind;
+    // A month or day the books hold as no date is their text, as any text is written.
+    const bool text = header || kind == ColumnKind::kText ||
+                      ((kind == ColumnKind::kMonth || kind == ColumnKind::kDate) &&
+                       !cells[i].empty() && !parse_iso_date(cells[i]));
+    append_field(line_, cells[i], text);
   }
   line_ += kLineEnd;
-  tables_.back().file->write(line_);
+  file_->write(line_);
 }
 
 std::vector<std::string> CsvSink::finish() {
-  std::vector<std::string> files;
+  if (!file_) return {};
   try {
-    if (tables_.size() == 1) {
-      files.push_back(path_);
-    } else {
-      std::set<std::string> taken;
-      for (const Table& table : tables_) {
-        std::string file = table_file(path_, table.name);
-        // Two listings of the same name each keep a file of their own.
-        for (int n = 2; !taken.insert(file).second; ++n) {
-          file = table_file(path_, table.name + "-" + std::to_string(n));
-        }
-        files.push_back(std::move(file));
-      }
-    }
-    for (size_t i = 0; i < tables_.size(); ++i) {
-      tables_[i].file->finish();
-      // A name may have become a device or a folder while the report was written.
-      refuse_export_target(files[i]);
-    }
-    for (size_t i = 0; i < tables_.size(); ++i) tables_[i].file->put_in_place(files[i]);
+    file_->finish();
+    // The name may have become a device or a folder while the report was written.
+    refuse_export_target(path_);
+    file_->put_in_place();
   } catch (const HostError&) {
     discard();
     throw;
   }
   discard();
-  return files;
+  return {path_};
 }
 
 void CsvSink::discard() noexcept {
-  tables_.clear();
-  kinds_.clear();
+  file_.reset();
+  columns_.clear();
 }
 
 }  // namespace tv

@@ -17,12 +17,12 @@ namespace tv {
 // quotes doubled; text is UTF-8 without a byte-order mark, converted from the books' PC
 // character set; a text that begins with '=', '+', '-', '@', a tab or a carriage return gets an
 // apostrophe before it, so that a spreadsheet program takes it as text and never as a formula;
-// an amount is written as the exact decimal text the report gives, never changed. The header
-// row is the columns' headings. One table is written to FILE; several tables (the listings of
-// a transaction report) each to a file of their own, FILE with "-" and the table's name before
-// its extension ("report.csv" and "JAN86 1" give "report-JAN86-1.csv"). Each file is written
-// to a temporary file in FILE's folder and takes its place only at finish(); discard(), or a
-// sink destroyed without finish(), leaves every earlier file as it was and nothing beside it.
+// an amount or a count is written as the exact decimal text the report gives, never changed; a
+// month or a day as its ISO date ("1986-01-14"). The header row is the columns' headings. The
+// run writes FILE and nothing else: several tables (the listings of a transaction report) come
+// one after another under the first one's header row, their columns the same. FILE is written
+// to a temporary file in its folder and takes its place only at finish(); discard(), or a sink
+// destroyed without finish(), leaves an earlier FILE as it was and nothing beside it.
 class CsvSink final : public TableSink {
  public:
   explicit CsvSink(std::string path, FileSharing sharing = FileSharing::kUmask);
@@ -35,26 +35,14 @@ class CsvSink final : public TableSink {
   std::vector<std::string> finish() override;
   void discard() noexcept override;
 
-  // The file a table named `name` is written to when the report has several tables: `path`
-  // with "-" and the name, spelled safely for a file name, before its extension.
-  static std::string table_file(const std::string& path, std::string_view name);
-  // True when `name` (a file's name without its folder) is one table_file() may give for
-  // `path`, whatever the table's name: "report-JAN86-1.csv" for "out/report.csv".
-  static bool is_table_file_name(std::string_view path, std::string_view name);
-
  private:
-  struct Table {
-    std::string name;
-    std::unique_ptr<TempFile> file;
-  };
-
-  void write_line(std::span<const std::string_view> cells, bool text_only);
+  void write_line(std::span<const std::string_view> cells, bool header);
 
   const std::string path_;
-  const FileSharing sharing_;  // the mode of every file made
-  std::vector<Table> tables_;
-  std::vector<ColumnKind> kinds_;  // of the current table's columns
-  std::string line_;               // the line being laid out, reused from row to row
+  const FileSharing sharing_;  // the mode of the file made
+  std::unique_ptr<TempFile> file_;
+  std::vector<TableColumn> columns_;  // of the first table, which every table has
+  std::string line_;                  // the line being laid out, reused from row to row
 };
 
 }  // namespace tv

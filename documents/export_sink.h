@@ -4,18 +4,12 @@
 // The sink an export target names: the one place that knows every table format.
 
 #include <memory>
-#include <string_view>
 
 #include "documents/table_sink.h"
 #include "host/export_target.h"
 #include "host/file_sharing.h"
 
 namespace tv {
-
-// True when `name` (a file's name without its folder) is one the export to `target` may give a
-// further file of its own beside FILE: the CSV file of one of several listings
-// ("FILE-JAN86-1.csv").
-bool is_derived_export_name(const ExportTarget& target, std::string_view name);
 
 // The sink that writes `target`, its files made with `sharing`. Nothing is made on disk before
 // the first table begins.

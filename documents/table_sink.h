@@ -6,6 +6,7 @@
 // set and its amounts as exact decimal text; the sink lays them out in its format and puts the
 // file in FILE's place only when the report is whole.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +16,26 @@
 
 namespace tv {
 
-// What a column holds: text in the books' character set, or an amount as exact decimal text.
-enum class ColumnKind { kText, kAmount };
+// What a column holds: text in the books' character set; an amount as exact decimal text; a
+// count (a record's number) as whole digits; a month or a day as an ISO date ("1986-01-01"),
+// shown as the month ("Jan 1986") or the day ("1/14/1986"). A month's or day's cell that is no
+// ISO date is the books' own text, kept as text.
+enum class ColumnKind { kText, kAmount, kCount, kMonth, kDate };
+
+// A day of the calendar, as a month or day column holds it.
+struct CalendarDate {
+  int year = 0;   // 1 to 9999
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to the month's last
+  bool operator==(const CalendarDate&) const = default;
+};
+
+// Whether year, month and day name a day of the (proleptic Gregorian) calendar.
+bool is_calendar_date(const CalendarDate& date);
+// "YYYY-MM-DD".
+void append_iso_date(const CalendarDate& date, std::string& out);
+// The day an ISO date names ("1986-01-14"); nothing for any other text.
+std::optional<CalendarDate> parse_iso_date(std::string_view text);
 
 struct TableColumn {
   std::string heading;  // in the books' character set
@@ -52,10 +71,13 @@ struct TableSums {
 };
 
 struct TableShape {
-  std::string name;  // the sheet's name, or what tells the listing's file apart; in ASCII
+  std::string name;  // the sheet's name, or what tells the listing's rows apart; in ASCII
   std::vector<TableColumn> columns;
   int decimals = 2;  // the amounts are shown with this many decimals: 0 for whole units
   TableSums sums;
+  // The columns that say which row a row is, kept in view when scrolling right; -1: those up to
+  // the sums' kind column, or else the text columns before the first amount.
+  int identity_columns = -1;
 };
 
 // Where a row stands in the report's outline: the rows of a level are grouped under the totals

@@ -17,6 +17,13 @@ constexpr uint8_t kA4Paper = 9;
 
 constexpr int kDecimalsMax = 14;
 constexpr int kHeaderKey = -1;  // less the look
+constexpr int kLooks = 6;
+
+// The number formats of counts and dates: the month as the reports name it, the day as the run
+// date gives it.
+constexpr const char* kCountFormat = "0";
+constexpr const char* kMonthFormat = "mmm yyyy";
+constexpr const char* kDateFormat = "m/d/yyyy";
 
 // What a page's header and footer say, in the codes of a sheet's header: "&L" the left part,
 // "&R" the right, "&P" the page's number, "&N" the pages.
@@ -43,6 +50,22 @@ std::string header_text(std::string_view text) {
 
 }  // namespace
 
+CellLook number_look(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::kAmount:
+      return CellLook::kAmount;
+    case ColumnKind::kCount:
+      return CellLook::kCount;
+    case ColumnKind::kMonth:
+      return CellLook::kMonth;
+    case ColumnKind::kDate:
+      return CellLook::kDate;
+    case ColumnKind::kText:
+      break;
+  }
+  return CellLook::kText;
+}
+
 lxw_format* XlsxStyles::made(int key) {
   lxw_format*& format = formats_[key];
   if (format == nullptr) {
@@ -58,7 +81,10 @@ lxw_format* XlsxStyles::header(CellLook look) {
   lxw_format* format = made(key);
   if (fresh) {
     format_set_bold(format);
-    if (look == CellLook::kAmount) format_set_align(format, LXW_ALIGN_RIGHT);
+    // A number's heading stands over its digits.
+    if (look != CellLook::kText && look != CellLook::kTextAfterAmount) {
+      format_set_align(format, LXW_ALIGN_RIGHT);
+    }
     if (look == CellLook::kTextAfterAmount) format_set_indent(format, 1);
   }
   return format;
@@ -68,7 +94,7 @@ lxw_format* XlsxStyles::cell(RowLevel level, bool first_of_block, CellLook look,
   const bool totals = level != RowLevel::kDetail;
   if (!totals && look == CellLook::kText) return nullptr;
   decimals = std::clamp(decimals, 0, kDecimalsMax);
-  const int key = ((static_cast<int>(level) * 2 + (totals && first_of_block ? 1 : 0)) * 3 +
+  const int key = ((static_cast<int>(level) * 2 + (totals && first_of_block ? 1 : 0)) * kLooks +
                    static_cast<int>(look)) *
                       (kDecimalsMax + 1) +
                   (look == CellLook::kAmount ? decimals : 0);
@@ -79,6 +105,9 @@ lxw_format* XlsxStyles::cell(RowLevel level, bool first_of_block, CellLook look,
     const std::string code = decimals == 0 ? "#,##0" : "#,##0." + std::string(decimals, '0');
     format_set_num_format(format, code.c_str());
   }
+  if (look == CellLook::kCount) format_set_num_format(format, kCountFormat);
+  if (look == CellLook::kMonth) format_set_num_format(format, kMonthFormat);
+  if (look == CellLook::kDate) format_set_num_format(format, kDateFormat);
   if (look == CellLook::kTextAfterAmount) format_set_indent(format, 1);
   if (totals) {
     format_set_bold(format);

@@ -20,9 +20,15 @@ namespace tv {
 // What a cell holds, for its style.
 enum class CellLook {
   kText,
-  kTextAfterAmount,  // text beside the amount at its left: set in, clear of its digits
-  kAmount,
+  kTextAfterAmount,  // text beside a number at its left: set in, clear of its digits
+  kAmount,           // with the table's decimals
+  kCount,            // a whole number
+  kMonth,            // a date shown as its month ("Jan 1986")
+  kDate,             // a date shown as the day ("1/14/1986")
 };
+
+// The look of a number a column of `kind` holds; kText for text.
+CellLook number_look(ColumnKind kind);
 
 // The cell styles of one workbook, made as they are first asked for (the workbook owns them).
 // The header row is bold, its amount headings right-aligned over their numbers. Totals rows are

@@ -36,6 +36,9 @@ constexpr std::string_view kRoundedNote =
     " have more than 15 significant digits: spreadsheet programs keep 15 and round them (the "
     "CSV export holds them exact)";
 constexpr size_t kWidthMax = 255;
+// What a month ("Jan 1986") and a day ("12/31/1986") show at most.
+constexpr size_t kMonthWidth = 8;
+constexpr size_t kDayWidth = 10;
 // The workbook file is written by the library through its own stream; ours only names it.
 constexpr size_t kWorkbookBuffer = 4096;
 
@@ -171,7 +174,7 @@ void XlsxSink::begin_table(const TableShape& shape) {
   live_ = std::make_unique<LiveSums>(shape_);
   after_amount_.assign(shape.columns.size(), 0);
   for (size_t col = 1; col < shape.columns.size(); ++col) {
-    after_amount_[col] = shape.columns[col - 1].kind == ColumnKind::kAmount &&
+    after_amount_[col] = shape.columns[col - 1].kind != ColumnKind::kText &&
                          shape.columns[col].kind == ColumnKind::kText;
   }
   part_ = 0;
@@ -202,7 +205,8 @@ void XlsxSink::start_sheet() {
     append_cp437_as_utf8(text_, shape_.columns[col].heading);
     widths_[col] = shown_length(text_);
     if (!text_.empty()) {
-      const CellLook look = shape_.columns[col].kind == ColumnKind::kAmount ? CellLook::kAmount
+      const CellLook number = number_look(shape_.columns[col].kind);
+      const CellLook look = number != CellLook::kText ? number
                             : after_amount_[col] != 0 ? CellLook::kTextAfterAmount
                                                       : CellLook::kText;
       check(worksheet_write_string(sheet_, 0, static_cast<lxw_col_t>(col), text_.c_str(),
@@ -218,6 +222,11 @@ void XlsxSink::start_sheet() {
 }
 
 uint16_t XlsxSink::frozen_columns() const {
+  const int identity = shape_.identity_columns;
+  if (identity >= 0) {
+    return static_cast<uint16_t>(
+        std::min<size_t>(static_cast<size_t>(identity), shape_.columns.size()));
+  }
   const int kind = shape_.sums.kind_column;
   if (kind >= 0 && static_cast<size_t>(kind) < shape_.columns.size()) {
     return static_cast<uint16_t>(kind + 1);
@@ -235,7 +244,7 @@ void XlsxSink::end_sheet() {
   check(worksheet_autofilter(sheet_, 0, 0, row_ - 1, last_col), "the autofilter");
   for (lxw_col_t col = 0; col <= last_col; ++col) {
     const size_t padding =
-        kWidthPadding + (shape_.columns[col].kind == ColumnKind::kAmount ? kBoldDigitsPadding : 0) +
+        kWidthPadding + (shape_.columns[col].kind != ColumnKind::kText ? kBoldDigitsPadding : 0) +
         (after_amount_[col] != 0 ? kIndentPadding : 0);
     const double width = static_cast<double>(std::min(widths_[col] + padding, kWidthMax));
     check(worksheet_set_column(sheet_, col, col, width, nullptr), "the column widths");
@@ -278,37 +287,74 @@ void XlsxSink::write_cells(std::span<const std::string_view> cells, RowLevel lev
   for (size_t col = 0; col < cells.size(); ++col) {
     const std::string_view cell = cells[col];
     const auto c = static_cast<lxw_col_t>(col);
-    const bool amount = shape_.columns[col].kind == ColumnKind::kAmount;
-    lxw_format* const format = amount                    ? amount_format
-                               : after_amount_[col] != 0 ? set_in_format
-                                                         : text_format;
+    const ColumnKind kind = shape_.columns[col].kind;
+    lxw_format* const as_text = after_amount_[col] != 0 ? set_in_format : text_format;
     if (cell.empty()) {
       // A totals row's rule runs the width of the table.
-      if (totals) check(worksheet_write_blank(sheet_, row_, c, format), "a blank cell");
+      if (totals) {
+        check(worksheet_write_blank(sheet_, row_, c,
+                                    kind == ColumnKind::kAmount ? amount_format : as_text),
+              "a blank cell");
+      }
       continue;
     }
-    if (amount) {
-      double value = 0;
-      const auto [end, error] =
-          std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
-      if (error != std::errc() || end != cell.data() + cell.size()) {
-        fail("the amount \"" + std::string(cell) + "\" is not a number");
-      }
-      if (significant_digits(cell) > kSpreadsheetDigits) ++rounded_;
-      const std::string& formula = live_->formula(col);
-      check(formula.empty()
-                ? worksheet_write_number(sheet_, row_, c, value, format)
-                : worksheet_write_formula_num(sheet_, row_, c, formula.c_str(), format, value),
-            "an amount");
-      widths_[col] = std::max(widths_[col], amount_length(cell, decimals));
-    } else {
-      text_.clear();
-      append_cp437_as_utf8(text_, cell);
-      // Always a string cell: a text that starts with '=' is never taken for a formula.
-      check(worksheet_write_string(sheet_, row_, c, text_.c_str(), format), "a text cell");
-      widths_[col] = std::max(widths_[col], shown_length(text_));
+    if (kind == ColumnKind::kAmount) {
+      write_amount(col, cell, amount_format);
+      continue;
     }
+    if (kind == ColumnKind::kCount) {
+      write_count(col, cell, styles_->cell(level, first, CellLook::kCount, decimals));
+      continue;
+    }
+    if (kind == ColumnKind::kMonth || kind == ColumnKind::kDate) {
+      if (const std::optional<CalendarDate> date = parse_iso_date(cell)) {
+        lxw_datetime when{};
+        when.year = date->year;
+        when.month = date->month;
+        when.day = date->day;
+        check(worksheet_write_datetime(sheet_, row_, c, &when,
+                                       styles_->cell(level, first, number_look(kind), decimals)),
+              "a date");
+        widths_[col] = std::max(widths_[col], kind == ColumnKind::kMonth ? kMonthWidth : kDayWidth);
+        continue;
+      }
+      // A month or day the books hold as no date stays their text.
+    }
+    text_.clear();
+    append_cp437_as_utf8(text_, cell);
+    // Always a string cell: a text that starts with '=' is never taken for a formula.
+    check(worksheet_write_string(sheet_, row_, c, text_.c_str(), as_text), "a text cell");
+    widths_[col] = std::max(widths_[col], shown_length(text_));
   }
+}
+
+void XlsxSink::write_amount(size_t col, std::string_view cell, lxw_format* format) {
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(cell.data(), cell.data() + cell.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != cell.data() + cell.size()) {
+    fail("the amount \"" + std::string(cell) + "\" is not a number");
+  }
+  if (significant_digits(cell) > kSpreadsheetDigits) ++rounded_;
+  const std::string& formula = live_->formula(col);
+  const auto c = static_cast<lxw_col_t>(col);
+  check(formula.empty()
+            ? worksheet_write_number(sheet_, row_, c, value, format)
+            : worksheet_write_formula_num(sheet_, row_, c, formula.c_str(), format, value),
+        "an amount");
+  widths_[col] = std::max(widths_[col], amount_length(cell, shape_.decimals));
+}
+
+void XlsxSink::write_count(size_t col, std::string_view cell, lxw_format* format) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+  if (error != std::errc() || end != cell.data() + cell.size()) {
+    fail("the count \"" + std::string(cell) + "\" is not a whole number");
+  }
+  check(worksheet_write_number(sheet_, row_, static_cast<lxw_col_t>(col),
+                               static_cast<double>(value), format),
+        "a count");
+  widths_[col] = std::max(widths_[col], cell.size());
 }
 
 std::vector<std::string> XlsxSink::notes() const {

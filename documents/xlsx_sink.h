@@ -23,9 +23,10 @@ struct lxw_format;
 namespace tv {
 
 // The "xlsx:FILE" export: a workbook with one sheet a table. Each sheet starts with the
-// columns' headings in bold (an amount's right-aligned), frozen in place with the columns that
+// columns' headings in bold (a number's right-aligned), frozen in place with the columns that
 // say which row a row is, and under an autofilter that takes in every row; amounts are numbers
-// shown with the table's decimals, text is converted from the books' PC character set, and each
+// shown with the table's decimals, counts whole numbers, months and days date cells (a month or
+// day that is no date stays text), text is converted from the books' PC character set, and each
 // column is as wide as its longest cell. Totals rows are bold under a rule (xlsx_look.h), and
 // their amounts, like a variance's, are formulas with the printed amount as their value where
 // the table's roles allow (live_sums.h). The rows are grouped as an outline by their level
@@ -75,6 +76,8 @@ class XlsxSink final : public TableSink {
   // text columns before the first amount.
   uint16_t frozen_columns() const;
   void write_cells(std::span<const std::string_view> cells, RowLevel level);
+  void write_amount(size_t col, std::string_view cell, lxw_format* format);
+  void write_count(size_t col, std::string_view cell, lxw_format* format);
   // Calls the library with its temporary files this sink's and its own words unsaid.
   template <typename Call>
   auto in_library(Call call);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tv {
 namespace {
@@ -61,8 +62,8 @@ void append_exact_text(const Tally& amount, std::string& out) {
   }
 }
 
-void ExportRows::begin_table(TableShape shape) {
-  if (sink_ == nullptr) return;
+std::string ExportRows::begin_table(TableShape shape) {
+  if (sink_ == nullptr) return {};
   const std::string name = shape.name;
   for (int repeat = 2; std::find(names_.begin(), names_.end(), shape.name) != names_.end();
        ++repeat) {
@@ -71,6 +72,7 @@ void ExportRows::begin_table(TableShape shape) {
   names_.push_back(shape.name);
   table_open_ = true;
   sink_->begin_table(shape);
+  return shape.name;
 }
 
 void ExportRows::end_table() {
@@ -94,6 +96,18 @@ void ExportRows::amount(const Tally& cell) {
 void ExportRows::amount(const Number& cell) {
   if (sink_ == nullptr) return;
   append_exact_text(cell, line_);
+  end_cell();
+}
+
+void ExportRows::count(int64_t cell) {
+  if (sink_ == nullptr) return;
+  line_.append(std::to_string(cell));
+  end_cell();
+}
+
+void ExportRows::date(const CalendarDate& cell) {
+  if (sink_ == nullptr) return;
+  append_iso_date(cell, line_);
   end_cell();
 }
 

@@ -6,6 +6,7 @@
 // once, and a report asks on() before it makes any text for a row.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,9 @@ class ExportRows {
   bool on() const { return sink_ != nullptr; }
 
   // Starts a table of the report (its header row written at once). A name the run has given a
-  // table before gets "-2", "-3", ... after it: the same listing twice is two tables.
-  void begin_table(TableShape shape);
+  // table before gets "-2", "-3", ... after it: the same listing twice is two tables. Returns
+  // the name the table got (empty without an export).
+  std::string begin_table(TableShape shape);
   // The table's report came to its end ("End of Report"): the table is whole.
   void end_table();
 
@@ -45,6 +47,9 @@ class ExportRows {
   void text(std::string_view cell);
   void amount(const Tally& cell);
   void amount(const Number& cell);
+  void count(int64_t cell);
+  // A month's or a day's cell: the date, or else the books' own text.
+  void date(const CalendarDate& cell);
   void blank();
   // The row made so far is handed over at `level`; the next cell starts a new row.
   void end_row(RowLevel level);

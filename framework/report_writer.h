@@ -7,6 +7,7 @@
 // same values. The report never sees the export: its table begins with the writer and is whole
 // at the report's end.
 
+#include <string>
 #include <string_view>
 
 #include "documents/table_sink.h"
@@ -30,15 +31,26 @@ class ReportWriter {
   explicit ReportWriter(Session& session);
   ~ReportWriter() = default;
 
+  // The words of the export's rows that every report shares: a totals row's ("Center totals")
+  // and the level column's ("Center") of a totals `level`.
+  static std::string_view totals_words(RowLevel level);
+  static std::string_view level_word(RowLevel level);
+
+  // Names the printed document and its export by `title` (the books' report title otherwise);
+  // the reports of one run each add their own title once, "; " between them.
+  void name_document(std::string_view title);
+
   // The export's rows: a writer makes a block's rows only when exporting().
   ExportRows& rows() { return rows_; }
   bool exporting() const { return rows_.on(); }
   // The report's table in the export, its header row written; nothing without an export.
-  void begin_table(TableShape shape);
+  // Returns the name the table got (a listing's second table of one name gets "-2").
+  std::string begin_table(TableShape shape);
 
  private:
   Output& out_;
   ExportRows& rows_;
+  std::string& document_title_;
 };
 
 }  // namespace tv

@@ -55,6 +55,9 @@ struct Session {
   const HostSettings& settings;
   // The rows of the report for the export (--export), beside the lines it prints.
   ExportRows export_rows;
+  // What the printed document and its export are called when the report names them (the
+  // transaction listings it printed); empty: the books' report title.
+  std::string document_title;
 };
 
 // The values the start-up and set-up produce for the reports, each converted once where it is

@@ -372,14 +372,16 @@ JobEnd start_up(Run& run) {
   return {};
 }
 
-std::array<std::string_view, 12> fiscal_month_names(const Number& first_month) {
+int first_calendar_month(const Number& first_month) {
   // A first month outside 1 to 12 wraps round the calendar rather than reading past it.
   const int64_t first = first_month.round_to(0).to_whole();
-  const int64_t offset = ((first - 1) % 12 + 12) % 12;
+  return static_cast<int>(((first - 1) % 12 + 12) % 12) + 1;
+}
+
+std::array<std::string_view, 12> fiscal_month_names(const Number& first_month) {
+  const auto offset = static_cast<size_t>(first_calendar_month(first_month) - 1);
   std::array<std::string_view, 12> names{};
-  for (size_t i = 0; i < names.size(); ++i) {
-    names[i] = kMonthNames[(static_cast<size_t>(offset) + i) % 12];
-  }
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kMonthNames[(offset + i) % 12];
   return names;
 }
 

@@ -50,6 +50,10 @@ int printer_code(std::string_view text);
 // True when the code's rounded number lies within 0 to 255, so that it is sent as written.
 bool printer_code_in_range(std::string_view text);
 
+// The calendar month (1 to 12) the fiscal year begins with: the Control file's first month,
+// rounded, one outside 1 to 12 wrapped round the calendar.
+int first_calendar_month(const Number& first_month);
+
 // Month names in fiscal order starting at `first_month` (1 to 12): entry 0 is period 1.
 std::array<std::string_view, 12> fiscal_month_names(const Number& first_month);
 

@@ -253,6 +253,14 @@ void export_cells(std::string_view data) {
   static const ExportFolder folder;
   folder.empty();
   const std::string path = (folder.path() / (layout.workbook ? "out.xlsx" : "out.csv")).string();
+  // Comma separated values hold every table under the first one's header row: the tables of a
+  // report share their columns.
+  if (!layout.workbook) {
+    for (Table& table : tables) {
+      table.shape.columns = tables.front().shape.columns;
+      table.cells.front() = tables.front().cells.front();
+    }
+  }
   std::unique_ptr<TableSink> sink;
   if (layout.workbook) {
     sink = std::make_unique<XlsxSink>(path, layout.sheet_rows);
@@ -274,8 +282,12 @@ void export_cells(std::string_view data) {
     check_workbook(tables, layout.sheet_rows, files.front());
     return;
   }
-  require(files.size() == tables.size(), "not one CSV file a table");
-  for (size_t i = 0; i < tables.size(); ++i) check_csv(tables[i], files[i]);
+  require(files.size() == 1, "the tables in more than one CSV file");
+  Table all = tables.front();
+  for (size_t t = 1; t < tables.size(); ++t) {
+    all.cells.insert(all.cells.end(), tables[t].cells.begin() + 1, tables[t].cells.end());
+  }
+  check_csv(all, files.front());
 }
 
 }  // namespace tv::fuzz

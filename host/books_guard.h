@@ -32,9 +32,6 @@ struct OutputTarget {
   std::string path;  // the file it writes, or empty when it writes none of its own
   // The descriptor it writes on while open, or -1; standard output counts too.
   std::function<int()> descriptor;
-  // For an output that may also write further files of its own beside `path` (the CSV files of
-  // several listings), whether a name (without its folder) is one of theirs; empty otherwise.
-  std::function<bool(std::string_view name)> derives = {};
 };
 
 // True when a bare file name (no folder) is one the books use for a data file.

@@ -16,9 +16,7 @@ namespace tv {
 // - the same name, once the symbolic links on the way are followed and the folders resolved
 //   ("./PRINTER.PRN", "sub/../PRINTER.PRN", a link to it, a link not yet leading anywhere);
 // - the same existing file, by device and inode (a hard link, a link to it, standard output
-//   appended to it);
-// - for a target with `derives`: a name of that form in its folder (any name on the way to the
-//   other output's file), or an existing file of such a name that is the other's file.
+//   appended to it).
 // Outputs that write no file of their own (no path, no descriptor) are passed over. Called
 // before the first question, so that nothing has been written yet.
 void refuse_one_file_outputs(const OutputTarget& target, const std::vector<OutputTarget>& others);

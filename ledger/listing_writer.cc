@@ -5,30 +5,71 @@
 #include <string>
 
 #include "base/text.h"
+#include "records/books_format.h"
 
 namespace tv::ledger {
 namespace {
 
-// The labels of the totals blocks (TotalsLevel as index), printed and exported alike.
+// The labels of the totals blocks as printed (TotalsLevel as index).
 constexpr std::array<std::string_view, 3> kTotalsLabels = {"Center Totals", "Company Totals",
                                                            "Grand Totals"};
 
-// The export's columns: every field a detail line prints, the entry date always, the four
-// totals of a totals block, and the row's level.
-constexpr std::array<std::string_view, 16> kHeadings = {
-    "Record", "Type",  "Date", "Account", "Description", "Entry date", "Company",  "Center",
-    "Amount", "Dr/Cr", "Post", "E-Debit", "E-Credit",    "A-Debit",    "A-Credit", "Level"};
-constexpr size_t kFirstAmount = 8;  // "Amount"; the four totals follow after two texts
-constexpr size_t kTotalsColumns = 4;
+// The export's columns: the listing's name, every field a detail line prints (the record number
+// a number, the month and the entry date dates), the amount signed, the four totals columns
+// and the row's level.
+enum Column : size_t {
+  kListing,
+  kRecord,
+  kType,
+  kMonth,
+  kAccount,
+  kDescription,
+  kEntryDate,
+  kCompany,
+  kCenter,
+  kAmount,
+  kDrCr,
+  kSigned,
+  kPost,
+  kFirstTotal,
+  kLevel = kFirstTotal + 4,
+  kColumns,
+};
+struct ColumnOfTable {
+  std::string_view heading;
+  ColumnKind kind;
+};
+constexpr std::array<ColumnOfTable, kColumns> kColumnsOfTable = {{
+    {"Listing", ColumnKind::kText},
+    {"Record", ColumnKind::kCount},
+    {"Type", ColumnKind::kText},
+    {"Month", ColumnKind::kMonth},
+    {"Account", ColumnKind::kText},
+    {"Description", ColumnKind::kText},
+    {"Entry date", ColumnKind::kDate},
+    {"Company", ColumnKind::kText},
+    {"Center", ColumnKind::kText},
+    {"Amount", ColumnKind::kAmount},
+    {"Dr/Cr", ColumnKind::kText},
+    {"Signed amount", ColumnKind::kAmount},
+    {"Post", ColumnKind::kText},
+    {"E-Debit", ColumnKind::kAmount},
+    {"E-Credit", ColumnKind::kAmount},
+    {"A-Debit", ColumnKind::kAmount},
+    {"A-Credit", ColumnKind::kAmount},
+    {"Level", ColumnKind::kText},
+}};
+// A transaction is told by its listing, record number, type, month and account.
+constexpr int kIdentityColumns = kDescription;
 
-// The export's "Level" column.
+// The export's "Level" column on a transaction's row.
 constexpr std::string_view kTransactionLevel = "Transaction";
-constexpr std::array<std::string_view, 3> kLevels = {"Center", "Company", "Grand"};
-constexpr std::array<RowLevel, 3> kRowLevels = {RowLevel::kCenterTotal, RowLevel::kCompanyTotal,
-                                                RowLevel::kGrandTotal};
 
 // The listing prints its amounts in dollars and cents.
 constexpr int kCents = 2;
+
+// Two-digit years from this one on are of the 1900s, those before it of the 2000s.
+constexpr int kCenturyPivot = 69;
 
 // The listing's table, named by its month, year and file number ("JAN86-1"), in letters and
 // digits alone whatever the books' month names hold.
@@ -39,20 +80,86 @@ TableShape listing_table(const ListingName& name) {
   }
   shape.name.append("-").append(name.file_number_text);
   shape.decimals = kCents;
-  for (size_t c = 0; c < kHeadings.size(); ++c) {
-    const bool amount =
-        c == kFirstAmount || (c >= kFirstAmount + 3 && c < kFirstAmount + 3 + kTotalsColumns);
-    shape.columns.push_back(
-        {std::string(kHeadings[c]), amount ? ColumnKind::kAmount : ColumnKind::kText});
+  for (const ColumnOfTable& column : kColumnsOfTable) {
+    shape.columns.push_back({std::string(column.heading), column.kind});
   }
+  shape.identity_columns = kIdentityColumns;
   return shape;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A number of one to `most` digits from the start of `text`, taken off it; -1 for none.
+int take_number(std::string_view& text, size_t most) {
+  size_t n = 0;
+  int value = 0;
+  while (n < text.size() && n < most && text[n] >= '0' && text[n] <= '9') {
+    value = value * 10 + (text[n] - '0');
+    ++n;
+  }
+  if (n == 0 || (n < text.size() && text[n] >= '0' && text[n] <= '9')) return -1;
+  text.remove_prefix(n);
+  return value;
+}
+
+int full_year(int two_digits) {
+  return two_digits + (two_digits >= kCenturyPivot ? 1900 : 2000);
 }
 
 }  // namespace
 
+int calendar_year(int system_year, int first_month, int month) {
+  const int ending = full_year(system_year);
+  return first_month > 1 && month >= first_month ? ending - 1 : ending;
+}
+
+std::optional<CalendarDate> transaction_month(std::string_view text, int system_year,
+                                              int first_month) {
+  const std::string name = upper_case(trimmed(text));
+  for (size_t m = 0; m < kMonthAbbreviations.size(); ++m) {
+    if (name != kMonthAbbreviations[m]) continue;
+    const int month = static_cast<int>(m) + 1;
+    return CalendarDate{calendar_year(system_year, first_month, month), month, 1};
+  }
+  return std::nullopt;
+}
+
+std::optional<CalendarDate> entry_day(std::string_view text, int system_year, int first_month) {
+  constexpr size_t kMonthOrDayDigits = 2;
+  constexpr size_t kYearDigits = 4;
+  text = trimmed(text);
+  CalendarDate day;
+  day.month = take_number(text, kMonthOrDayDigits);
+  if (day.month < 0 || !text.starts_with('/')) return std::nullopt;
+  text.remove_prefix(1);
+  day.day = take_number(text, kMonthOrDayDigits);
+  if (day.day < 0) return std::nullopt;
+  if (text.empty()) {
+    day.year =
+        day.month >= 1 && day.month <= 12 ? calendar_year(system_year, first_month, day.month) : 0;
+  } else {
+    if (!text.starts_with('/')) return std::nullopt;
+    text.remove_prefix(1);
+    const size_t digits = text.size();
+    const int year = take_number(text, kYearDigits);
+    if (year < 0 || !text.empty() || (digits != 2 && digits != kYearDigits)) return std::nullopt;
+    day.year = digits == 2 ? full_year(year) : year;
+  }
+  if (!is_calendar_date(day)) return std::nullopt;
+  return day;
+}
+
 ListingWriter::ListingWriter(Session& session, ListingPages& pages, const ListingName& name)
-    : ReportWriter(session), pages_(pages) {
-  if (exporting()) begin_table(listing_table(name));
+    : ReportWriter(session),
+      pages_(pages),
+      system_year_(name.system_year),
+      first_month_(name.first_month) {
+  name_document(name.title);
+  if (exporting()) table_ = begin_table(listing_table(name));
 }
 
 void ListingWriter::detail_line(int64_t record_number, const TransactionRecord& record) {
@@ -60,34 +167,57 @@ void ListingWriter::detail_line(int64_t record_number, const TransactionRecord& 
   if (!exporting()) return;
   ExportRows& rows = this->rows();
   const TransactionRecord& r = record;
-  rows.amount(Number::from_int(record_number));
-  for (const std::string* field : {&r.entry_type, &r.date, &r.account_number, &r.description,
-                                   &r.entry_date, &r.company_number, &r.center}) {
-    rows.text(*field);
+  rows.text(table_);
+  rows.count(record_number);
+  rows.text(r.entry_type);
+  if (const auto month = transaction_month(r.date, system_year_, first_month_)) {
+    rows.date(*month);
+  } else {
+    rows.text(r.date);
   }
+  rows.text(r.account_number);
+  rows.text(r.description);
+  if (const auto day = entry_day(r.entry_date, system_year_, first_month_)) {
+    rows.date(*day);
+  } else {
+    rows.text(r.entry_date);
+  }
+  rows.text(r.company_number);
+  rows.text(r.center);
   rows.amount(r.amount);
   rows.text(r.dr_cr);
+  // Signed as the totals take it: every amount not counted a debit is a credit.
+  const Category category = totals_category(r.entry_type, r.dr_cr);
+  const bool debit = category == kEDebit || category == kADebit;
+  rows.amount(debit ? r.amount : -r.amount);
   rows.text(r.posting_code);
-  for (size_t c = 0; c < kTotalsColumns; ++c) rows.blank();
+  for (int c = kEDebit; c <= kACredit; ++c) {
+    if (c == category) {
+      rows.amount(r.amount);
+    } else {
+      rows.blank();
+    }
+  }
   rows.text(kTransactionLevel);
   rows.end_row(RowLevel::kDetail);
 }
 
 void ListingWriter::totals_block(TotalsLevel level, const ListingTotals& totals,
                                  std::string_view company, std::string_view center) {
-  const auto at = static_cast<size_t>(level);
-  pages_.print_totals_block(kTotalsLabels[at], totals);
+  pages_.print_totals_block(kTotalsLabels[static_cast<size_t>(level)], totals);
   if (!exporting()) return;
+  const RowLevel row_level = ledger::row_level(level);
   ExportRows& rows = this->rows();
-  for (int c = 0; c < 4; ++c) rows.blank();  // record, type, date, account
-  rows.text(kTotalsLabels[at]);
+  rows.text(table_);
+  for (size_t c = kRecord; c < kDescription; ++c) rows.blank();
+  rows.text(totals_words(row_level));
   rows.blank();  // entry date
   rows.text(level == TotalsLevel::kGrand ? std::string_view() : company);
   rows.text(level == TotalsLevel::kCenter ? center : std::string_view());
-  for (int c = 0; c < 3; ++c) rows.blank();  // amount, Dr/Cr, posting code
+  for (size_t c = kAmount; c < kFirstTotal; ++c) rows.blank();
   for (const Number& total : totals) rows.amount(total);
-  rows.text(kLevels[at]);
-  rows.end_row(kRowLevels[at]);
+  rows.text(level_word(row_level));
+  rows.end_row(row_level);
 }
 
 }  // namespace tv::ledger

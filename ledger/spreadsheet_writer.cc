@@ -18,19 +18,8 @@ constexpr std::string_view kActualRow = "Actual";
 constexpr std::string_view kVarianceRow = "Variance";
 constexpr std::string_view kYtdVarianceRow = "YTD variance";
 
-// The export's "Level" column: what a row is in the report's outline.
+// The export's "Level" column on an account's rows; a totals row's names its level.
 constexpr std::string_view kAccountLevel = "Account";
-constexpr std::string_view kCenterLevel = "Center";
-constexpr std::string_view kCompanyLevel = "Company";
-constexpr std::string_view kGrandLevel = "Grand";
-
-// The description cell of a totals row.
-constexpr std::string_view kCenterTotals = "Center totals";
-constexpr std::string_view kCompanyTotals = "Company totals";
-constexpr std::string_view kGrandTotals = "Grand totals";
-
-constexpr std::array<RowLevel, 3> kRowLevels = {RowLevel::kCenterTotal, RowLevel::kCompanyTotal,
-                                                RowLevel::kGrandTotal};
 
 // The spreadsheet's table: "Company", "Company name", "Center", "Account", "Description",
 // "Remark", "Dr/Cr", "Row", the month heading of each period column, "Total" and "Level".
@@ -138,19 +127,20 @@ void SpreadsheetWriter<Amounts>::totals_block(TotalsLevel level, const Amounts& 
   ExportRows& out = rows();
   const bool grand = level == TotalsLevel::kGrand;
   const bool center = level == TotalsLevel::kCenter;
+  const RowLevel row_level = ledger::row_level(level);
   const BlockRows block = block_rows(totals, all_balances_);
   for (size_t r = 0; r < block.count; ++r) {
     out.text(grand ? std::string_view() : company_);
     out.text(grand ? std::string_view() : company_name_);
     out.text(center ? std::string_view(center_) : std::string_view());
     out.blank();  // account
-    out.text(center ? kCenterTotals : grand ? kGrandTotals : kCompanyTotals);
+    out.text(totals_words(row_level));
     out.blank();  // remark
     out.blank();  // debit/credit
     out.text(block.rows[r].kind);
     amounts_row(block.rows[r].periods, block.rows[r].total);
-    out.text(center ? kCenterLevel : grand ? kGrandLevel : kCompanyLevel);
-    out.end_row(kRowLevels[static_cast<size_t>(level)]);
+    out.text(level_word(row_level));
+    out.end_row(row_level);
   }
 }
 

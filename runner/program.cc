@@ -74,11 +74,10 @@ std::vector<OutputTarget> printed_outputs(const HostSettings& settings,
   return targets;
 }
 
-// The export as an output: it writes no descriptor of its own while the run goes on (its files
-// take their places at the end), and it may name further files after FILE.
+// The export as an output: it writes no descriptor of its own while the run goes on (its file
+// takes its place at the end).
 OutputTarget export_output(const ExportTarget& target) {
-  return {"the export target " + export_target_text(target), target.path, [] { return -1; },
-          [target](std::string_view name) { return is_derived_export_name(target, name); }};
+  return {"the export target " + export_target_text(target), target.path, [] { return -1; }};
 }
 
 // The output targets that may write into a file, for the guard of the books.

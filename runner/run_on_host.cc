@@ -64,7 +64,7 @@ constexpr std::string_view kYearSubject = ", year ";
 // and system ID, the program and its release.
 DocumentInfo document_info(const ProgramProfile& profile, const Run& run) {
   DocumentInfo info;
-  info.title = run.control.report_title;
+  info.title = run.document_title.empty() ? run.control.report_title : run.document_title;
   if (!run.run_date.empty()) {
     info.run_date = std::string(kRunDateSubject) + run.run_date;
     info.books =

@@ -195,27 +195,14 @@ std::vector<OneFileCase> one_file_cases() {
   };
 }
 
-// transprt, whose CSV export gives each of several listings a file of its own.
+// transprt, whose listings all go into the export's one file.
 std::vector<OneFileCase> listing_file_cases() {
   return {
-      {"a listing's file by its name",
+      {"the listings' file as the printer file",
        "transprt",
-       {"--printer", "jan-JAN86-1.csv", "--export", "csv:jan.csv"},
-       [](const fs::path& dir) { write(dir / "jan-JAN86-1.csv", kEarlierReport); },
-       "the export target csv:jan.csv may write jan-JAN86-1.csv, the same file as the printer "
-       "target jan-JAN86-1.csv"},
-      {"a listing's file that is a link to the printer file",
-       "transprt",
-       {"--export", "csv:jan.csv"},
-       [](const fs::path& dir) { fs::create_symlink("PRINTER.PRN", dir / "jan-JAN86-1.csv"); },
-       "the export target csv:jan.csv may write jan-JAN86-1.csv, the same file as the printer "
-       "target PRINTER.PRN"},
-      {"a listing's file as the screen file",
-       "transprt",
-       {"--screen", "jan-FEB86-2.csv", "--export", "csv:jan.csv"},
+       {"--printer", "jan.csv", "--export", "csv:jan.csv"},
        [](const fs::path&) {},
-       "the export target csv:jan.csv may write jan-FEB86-2.csv, the same file as the screen "
-       "target jan-FEB86-2.csv"},
+       "the export target csv:jan.csv is the same file as the printer target jan.csv"},
   };
 }
 

@@ -89,9 +89,10 @@ class ExportRunTest : public ::testing::Test {
   fs::path dir_;
 };
 
-// With --export csv:FILE every program prints the same bytes as without it, says the files it
+// With --export csv:FILE every program prints the same bytes as without it, says the file it
 // wrote, and writes comma separated values that Python's csv module reads as the header row
-// and rows of as many fields; transprt writes a file for each listing.
+// and rows of as many fields; transprt's listings all go into FILE, each row naming its
+// listing.
 TEST_F(ExportRunTest, CsvBesideTheUnchangedReport) {
   for (const Program& p : {kSpread12, kSpread3, kTransprt}) {
     SCOPED_TRACE(p.name);
@@ -101,26 +102,38 @@ TEST_F(ExportRunTest, CsvBesideTheUnchangedReport) {
     ASSERT_EQ(exported.status, 0) << exported.out;
     EXPECT_EQ(read_file(dir_ / "exported.prn"), read_file(dir_ / "plain.prn"));
     const bool listings = p.name == "transprt";
-    const std::vector<std::string> written =
-        listings ? std::vector<std::string>{"report-JAN86-1.csv", "report-JAN86-1-2.csv"}
-                 : std::vector<std::string>{"report.csv"};
-    std::string said = p.name + ": export written to ";
-    for (size_t i = 0; i < written.size(); ++i) said += (i > 0 ? ", " : "") + written[i];
-    // The last words: where the report went, then the export's files.
+    // The last words: where the report went, then the export's file.
     EXPECT_EQ(exported.out.rfind(p.name + ": report written to exported.prn (", 0), 0u)
         << exported.out;
-    EXPECT_TRUE(exported.out.ends_with(")\n" + said + "\n")) << exported.out;
-    for (const std::string& file : written) {
-      const std::vector<std::string> records = lines_of(read_back(TV_PYTHON3, "csv", file));
-      ASSERT_GT(records.size(), 2u);
-      EXPECT_EQ(records[0].rfind(listings ? "['Record', " : "['Company', ", 0), 0u) << records[0];
-      const auto fields = std::count(records[0].begin(), records[0].end(), ',');
-      for (const std::string& record : records) {
-        EXPECT_EQ(std::count(record.begin(), record.end(), ','), fields) << record;
+    EXPECT_TRUE(exported.out.ends_with(")\n" + p.name + ": export written to report.csv\n"))
+        << exported.out;
+    const std::vector<std::string> names = files();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return name.ends_with(".csv"); }),
+              1)
+        << "FILE and nothing beside it";
+    const std::vector<std::string> records = lines_of(read_back(TV_PYTHON3, "csv", "report.csv"));
+    ASSERT_GT(records.size(), 2u);
+    EXPECT_EQ(records[0].rfind(listings ? "['Listing', 'Record', " : "['Company', ", 0), 0u)
+        << records[0];
+    const auto fields = std::count(records[0].begin(), records[0].end(), ',');
+    size_t grand_rows = 0;
+    std::vector<std::string> listed;
+    for (const std::string& record : records) {
+      EXPECT_EQ(std::count(record.begin(), record.end(), ','), fields) << record;
+      if (record.ends_with("'Grand']")) ++grand_rows;
+      if (listings && record != records[0]) {
+        const std::string name = record.substr(2, record.find('\'', 2) - 2);
+        if (listed.empty() || listed.back() != name) listed.push_back(name);
       }
-      EXPECT_NE(records.back().find("'Grand'"), std::string::npos) << records.back();
-      fs::remove(dir_ / file);
     }
+    EXPECT_TRUE(records.back().ends_with("'Grand']")) << records.back();
+    if (listings) {
+      // January listed twice: one listing after the other, each with its grand totals.
+      EXPECT_EQ(listed, (std::vector<std::string>{"JAN86-1", "JAN86-1-2"}));
+      EXPECT_EQ(grand_rows, 2u);
+    }
+    fs::remove(dir_ / "report.csv");
   }
 }
 
@@ -253,23 +266,25 @@ TEST_F(ExportRunTest, XlsxOfEachReportReadsBack) {
     const bool listings = p.name == "transprt";
     const std::vector<std::string> sheets =
         lines_of(read_back(python, "xlsx-sheets", "report.xlsx"));
-    const std::vector<std::string> csv_files =
-        listings ? std::vector<std::string>{"report-JAN86-1.csv", "report-JAN86-1-2.csv"}
-                 : std::vector<std::string>{"report.csv"};
-    ASSERT_EQ(sheets.size(), csv_files.size());
+    const std::vector<std::string> records = lines_of(read_back(python, "csv", "report.csv"));
+    const std::vector<std::string> names = listings
+                                               ? std::vector<std::string>{"JAN86-1", "JAN86-1-2"}
+                                               : std::vector<std::string>{p.name};
+    ASSERT_EQ(sheets.size(), names.size());
     for (size_t s = 0; s < sheets.size(); ++s) {
-      const size_t records = lines_of(read_back(python, "csv", csv_files[s])).size();
-      const std::string name = listings ? (s == 0 ? "JAN86-1" : "JAN86-1-2") : p.name;
-      EXPECT_EQ(sheets[s].rfind("sheet '" + name + "' rows=" + std::to_string(records) + " ", 0),
+      // The header row and the rows of its table (a listing's rows name it first).
+      const auto rows = 1 + std::count_if(records.begin() + 1, records.end(), [&](const auto& r) {
+                          return !listings || r.starts_with("['" + names[s] + "', ");
+                        });
+      EXPECT_EQ(sheets[s].rfind("sheet '" + names[s] + "' rows=" + std::to_string(rows) + " ", 0),
                 0u)
           << sheets[s];
     }
     // What a reader that does not recalculate shows, the formulas' cached values included, is
-    // the CSV export cell for cell, exact.
-    if (!listings) {
-      EXPECT_EQ(read_back(python, "xlsx-values", "report.xlsx"),
-                read_back(python, "csv-values", "report.csv"));
-    }
+    // the CSV export cell for cell, exact: a sheet a listing, each with the header row.
+    std::vector<std::string> shown = lines_of(read_back(python, "xlsx-values", "report.xlsx"));
+    shown.erase(std::remove(shown.begin() + 1, shown.end(), shown.front()), shown.end());
+    EXPECT_EQ(shown, lines_of(read_back(python, "csv-values", "report.csv")));
     const std::vector<std::string> rows = lines_of(read_back(python, "xlsx", "report.xlsx"));
     EXPECT_NE(rows[0].find("creator='" + p.name + " ("), std::string::npos) << rows[0];
     const auto row_of = [&](const std::string& prefix) {

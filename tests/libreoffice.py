@@ -10,13 +10,15 @@
         as if typed over it
   libreoffice.py diff A B [ROUNDING]
         each cell of the CSV file B that differs from A's: "CELL DELTA" for numbers, the two
-        texts for anything else; with ROUNDING "cents" numbers are compared to the cent (the
-        float sums of a recalculation), with "15-digits" as a spreadsheet program keeps them
+        texts for anything else (a date the same day whether ISO or month/day/year); with
+        ROUNDING "cents" numbers are compared to the cent (the float sums of a recalculation),
+        with "15-digits" as a spreadsheet program keeps them
   libreoffice.py pages PDF FIRST LAST
         for each page of PDF (pdftotext): "page N: FIRST..LAST" when the page holds the heading
         row, its FIRST and LAST heading on one line, else "page N: " and its first line
 """
 import csv
+import datetime
 import os
 import re
 import shutil
@@ -95,6 +97,17 @@ def rounded(text, rounding):
     return value
 
 
+def as_date(text):
+    """The day a CSV field names: an ISO date as the export writes it, or the month/day/year a
+    spreadsheet program writes a date cell as."""
+    for form in ("%Y-%m-%d", "%m/%d/%Y"):
+        try:
+            return datetime.datetime.strptime(text, form).date()
+        except ValueError:
+            pass
+    return None
+
+
 def diff(a, b, rounding=""):
     with open(a, newline="", encoding="utf-8") as fa, open(b, newline="", encoding="utf-8") as fb:
         rows_a, rows_b = list(csv.reader(fa)), list(csv.reader(fb))
@@ -107,7 +120,7 @@ def diff(a, b, rounding=""):
                 if delta != 0:
                     print(f"{column_name(c)}{r} {delta}")
             except ArithmeticError:
-                if x != y:
+                if x != y and (as_date(x) is None or as_date(x) != as_date(y)):
                     print(f"{column_name(c)}{r} {x!r} {y!r}")
     return 0
 

@@ -85,8 +85,15 @@ class LibreOfficeTest : public ::testing::Test {
     write_wide_amounts(TableFormat::kXlsx, dir_ / "wide.xlsx");
     write_wide_amounts(TableFormat::kCsv, dir_ / "wide.csv");
     tool("change s12.xlsx I2 1000 changed.xlsx");
+    // The first transaction's amount in its E/A debit or credit column (N to Q).
+    const std::vector<std::string> first = fields_of(lines_of(read_file(dir_ / "t.csv")).at(1));
+    for (size_t c = kFirstTotalsColumn; c < kFirstTotalsColumn + 4 && c < first.size(); ++c) {
+      if (!first[c].empty()) first_posted_ = std::string(1, static_cast<char>('A' + c)) + "2";
+    }
+    tool("change t.xlsx " + first_posted_ + " 1000 tchanged.xlsx");
     fs::create_directory(dir_ / "lo");
-    csv_converted_ = tool("convert csv lo s12.xlsx s3.xlsx t.xlsx wide.xlsx changed.xlsx");
+    csv_converted_ =
+        tool("convert csv lo s12.xlsx s3.xlsx t.xlsx wide.xlsx changed.xlsx tchanged.xlsx");
     pdf_converted_ = tool("convert pdf lo s12.xlsx");
   }
   static void TearDownTestSuite() {
@@ -117,7 +124,10 @@ class LibreOfficeTest : public ::testing::Test {
     return lines_of(ran.out);
   }
 
+  // transprt's E-Debit, E-Credit, A-Debit and A-Credit columns: N to Q.
+  static constexpr size_t kFirstTotalsColumn = 13;
   static inline fs::path dir_;
+  static inline std::string first_posted_;  // the cell changed in tchanged.xlsx
   static inline test::ShellRun csv_converted_;
   static inline test::ShellRun pdf_converted_;
 };
@@ -155,6 +165,28 @@ TEST_F(LibreOfficeTest, AChangedPlanFigureMovesTheTotalsAboveIt) {
     }
   }
   std::vector<std::string> moved = differences("lo/s12.csv lo/changed.csv cents");
+  std::sort(moved.begin(), moved.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(moved, expected);
+}
+
+// A transaction's amount changed in its E/A debit or credit column moves, on recalculation,
+// that column of its center's, company's and grand totals by exactly that amount (the grand
+// totals' SUBTOTAL leaves the nested totals out), and nothing else.
+TEST_F(LibreOfficeTest, AChangedTransactionMovesTheListingsTotals) {
+  ASSERT_FALSE(first_posted_.empty());
+  const std::vector<std::string> rows = lines_of(read_file(dir_ / "t.csv"));
+  const std::string column = first_posted_.substr(0, 1);
+  std::vector<std::string> expected = {first_posted_ + " 1000.00"};
+  for (const char* level : {"Center", "Company", "Grand"}) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r].ends_with(std::string(",") + level)) {
+        expected.push_back(column + std::to_string(r + 1) + " 1000.00");
+        break;
+      }
+    }
+  }
+  std::vector<std::string> moved = differences("lo/t.csv lo/tchanged.csv cents");
   std::sort(moved.begin(), moved.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(moved, expected);

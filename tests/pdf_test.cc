@@ -978,11 +978,18 @@ TEST_F(PdfReportTest, ThePdfCarriesTitleSubjectAndCreator) {
   control.report_title = "Budget \x9C 1986-87, M\x81nchen";  // a pound sign, a u with umlaut
   books::write_file(dir_.string(), ledger::control_file_name("86", "AB"),
                     books::control_file(control));
-  EXPECT_EQ(run_in(dir_, {bin + "transprt", "--screen", "none", "--printer", "pdf:report.pdf"},
-                   std::string(kStartup) + "1\r7\r1\rY\rN\r\rE\r")
+  EXPECT_EQ(run_in(dir_, {bin + "spread12", "--screen", "none", "--printer", "pdf:report.pdf"},
+                   std::string(kStartup) + "1\rA\rY\r\r")
                 .status,
             kExitNormal);
   EXPECT_EQ(info("Title"), "Budget \u00A3 1986-87, M\u00FCnchen");
+  // A transaction listing is titled by its own heading, every listing of the run once.
+  EXPECT_EQ(run_in(dir_, {bin + "transprt", "--screen", "none", "--printer", "pdf:report.pdf"},
+                   std::string(kStartup) + "1\r7\r1\rY\rN\r\r1\r8\r1\rY\rN\r\r1\r7\r1\rY\rN\r\rE\r")
+                .status,
+            kExitNormal);
+  EXPECT_EQ(info("Title"),
+            "Trans. for Mon. of JAN, 86, AB, file #1; Trans. for Mon. of FEB, 86, AB, file #1");
   EXPECT_EQ(info("Creator"), "transprt (" + release + ")");
 
   // A printer file may hold many reports: the PDF is named after it.

@@ -5,7 +5,7 @@ and prints what it finds one line at a time.
   read_table.py xlsx FILE       the workbook: properties, each sheet's frozen panes, autofilter,
                                 print setup, page header and footer, column widths, and each
                                 row's outline level, boldness, rule above and cells (numbers
-                                with their number format, formulas marked); headings that are
+                                and dates with their number format, formulas marked); headings that are
                                 right-aligned marked ">"
   read_table.py xlsx-values FILE  each row of each sheet as csv-values gives a CSV file's, a
                                 formula's cached value in its place (what a reader that does not
@@ -19,6 +19,7 @@ and prints what it finds one line at a time.
   read_table.py csv-values FILE the same, with each field that is a number given as a float
 """
 import csv
+import datetime
 import sys
 
 
@@ -26,6 +27,8 @@ def cell_text(cell):
     value = cell.value
     if cell.data_type == "f":
         return f"formula {value!r}"
+    if isinstance(value, datetime.datetime):
+        return f"{value.date()}@{cell.number_format}"
     if isinstance(value, bool) or not isinstance(value, (int, float)):
         return repr(value)
     return f"{value!r}@{cell.number_format}"
@@ -75,6 +78,8 @@ def value_field(value):
     """A cell's value as csv-values gives the same field of a CSV file."""
     if value is None:
         return ""
+    if isinstance(value, datetime.datetime):
+        return value.date().isoformat()
     if isinstance(value, (int, float)) and not isinstance(value, bool):
         return float(value)
     return number_or_text(str(value))

@@ -232,39 +232,58 @@ TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
   EXPECT_EQ(read_file(file), expected);
 }
 
-TEST_F(TableSinkTest, CsvWritesAFileForEachOfSeveralTables) {
+// A listing's table: its name, a count, a month, a day and an amount.
+TableShape listing_shape(std::string name) {
+  return {std::move(name),
+          {{"Listing", ColumnKind::kText},
+           {"Record", ColumnKind::kCount},
+           {"Month", ColumnKind::kMonth},
+           {"Entry date", ColumnKind::kDate},
+           {"Amount", ColumnKind::kAmount}},
+          2,
+          {},
+          2};
+}
+
+// Several tables go into FILE alone, one after another under one header row; a month or a day
+// is its ISO date, or the books' own text (quoted and marked as any text) where it is none.
+TEST_F(TableSinkTest, CsvPutsSeveralTablesInOneFile) {
   const fs::path file = dir_ / "r.csv";
   auto sink = make_table_sink({TableFormat::kCsv, file});
-  for (const std::string name : {"JAN86 1", "FEB86/2", "JAN86 1"}) {
-    sink->begin_table(
-        {name, {{"Entry", ColumnKind::kText}, {"Amount", ColumnKind::kAmount}}, 2, {}});
-    add(*sink, {name, "1.50"}, RowLevel::kDetail);
-  }
-  const std::vector<std::string> written = sink->finish();
-  EXPECT_EQ(written, (std::vector<std::string>{(dir_ / "r-JAN86-1.csv").string(),
-                                               (dir_ / "r-FEB86-2.csv").string(),
-                                               (dir_ / "r-JAN86-1-2.csv").string()}));
-  EXPECT_EQ(files_in(dir_),
-            (std::vector<std::string>{"r-FEB86-2.csv", "r-JAN86-1-2.csv", "r-JAN86-1.csv"}));
-  EXPECT_EQ(read_file(dir_ / "r-FEB86-2.csv"), "Entry,Amount\r\nFEB86/2,1.50\r\n");
+  sink->begin_table(listing_shape("JAN86-1"));
+  add(*sink, {"JAN86-1", "2", "1986-01-01", "1986-01-14", "1.50"}, RowLevel::kDetail);
+  add(*sink, {"JAN86-1", "", "", "", "1.50"}, RowLevel::kGrandTotal);
+  sink->begin_table(listing_shape("FEB86-2"));
+  add(*sink, {"FEB86-2", "10", "=X", "1/32, 86", "-2"}, RowLevel::kDetail);
+  EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
+  EXPECT_EQ(read_file(file),
+            "Listing,Record,Month,Entry date,Amount\r\n"
+            "JAN86-1,2,1986-01-01,1986-01-14,1.50\r\n"
+            "JAN86-1,,,,1.50\r\n"
+            "FEB86-2,10,'=X,\"1/32, 86\",-2\r\n");
 
-  EXPECT_EQ(CsvSink::table_file("out.d/report", "A B"), "out.d/report-A-B");
-  EXPECT_EQ(CsvSink::table_file("x/.csv", ".."), "x/.csv--..");
-  EXPECT_EQ(CsvSink::table_file("a.b.csv", "M"), "a.b-M.csv");
+  // A table of other columns cannot share the header row: the run fails, FILE not made.
+  auto other = make_table_sink({TableFormat::kCsv, dir_ / "o.csv"});
+  other->begin_table(listing_shape("JAN86-1"));
+  TableShape wider = listing_shape("FEB86-1");
+  wider.columns.push_back({"Level", ColumnKind::kText});
+  EXPECT_THROW(other->begin_table(wider), HostError);
+  other->discard();
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
+}
 
-  // The names a table's file may have, known before the tables are: what the export of
-  // "out/r.csv" must never meet in its folder.
-  for (const char* name : {"r-JAN86-1.csv", "r-JAN86-1-2.csv", "r--..csv", "r-x.csv"}) {
-    EXPECT_TRUE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
-    EXPECT_TRUE(is_derived_export_name({TableFormat::kCsv, "out/r.csv"}, name)) << name;
-    EXPECT_FALSE(is_derived_export_name({TableFormat::kXlsx, "out/r.csv"}, name)) << name;
+// Only a day the calendar has is a date: leap years by the Gregorian rule.
+TEST(IsoDate, ReadsOnlyDaysOfTheCalendar) {
+  EXPECT_EQ(parse_iso_date("1986-01-14"), (CalendarDate{1986, 1, 14}));
+  EXPECT_EQ(parse_iso_date("2000-02-29"), (CalendarDate{2000, 2, 29}));
+  for (const char* text : {"1900-02-29", "1986-13-01", "1986-04-31", "0000-01-01", "1986-1-14",
+                           "1986/01/14", "1986-01-14 ", "", "JAN"}) {
+    EXPECT_FALSE(parse_iso_date(text)) << text;
   }
-  for (const char* name : {"r.csv", "r-.csv", "r-JAN86 1.csv", "r-JAN86-1.txt", "rr-JAN86-1.csv",
-                           "r-.x.csv", "r_JAN86.csv"}) {
-    EXPECT_FALSE(CsvSink::is_table_file_name("out/r.csv", name)) << name;
-  }
-  EXPECT_TRUE(CsvSink::is_table_file_name("report", "report-JAN86-1"));
-  EXPECT_TRUE(CsvSink::is_table_file_name("x/.csv", ".csv--.."));
+  std::string out;
+  append_iso_date({987, 3, 5}, out);
+  EXPECT_EQ(out, "0987-03-05");
 }
 
 TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
@@ -332,6 +351,26 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
       EXPECT_LE(width, want + 6) << line;
     }
   }
+}
+
+// A count is a whole number, a month and a day are dates shown as such, under right-aligned
+// headings; a month or day that is no date stays the books' text. The identity columns stay in
+// view.
+TEST_F(TableSinkTest, XlsxWritesCountsAndDatesAsValues) {
+  const std::string& python = python_with_openpyxl();
+  if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
+  const fs::path file = dir_ / "r.xlsx";
+  auto sink = make_table_sink({TableFormat::kXlsx, file});
+  sink->begin_table(listing_shape("JAN86-1"));
+  add(*sink, {"JAN86-1", "2", "1986-01-01", "1985-12-31", "1.50"}, RowLevel::kDetail);
+  add(*sink, {"JAN86-1", "10", "=X", "1/32", "-2"}, RowLevel::kDetail);
+  sink->finish();
+  const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
+  ASSERT_EQ(lines.size(), 8u) << read_back(python, "xlsx", file);
+  EXPECT_EQ(lines[1], "sheet 'JAN86-1' freeze=C2 filter=A1:E3");
+  EXPECT_EQ(lines[5], "1 L0 bold: 'Listing' >'Record' >'Month' >'Entry date' >'Amount'");
+  EXPECT_EQ(lines[6], "2 L3: 'JAN86-1' 2@0 1986-01-01@mmm yyyy 1985-12-31@m/d/yyyy 1.5@#,##0.00");
+  EXPECT_EQ(lines[7], "3 L3: 'JAN86-1' 10@0 '=X' '1/32' -2@#,##0.00");
 }
 
 // A text a CSV file would mark with an apostrophe is, in a workbook, a string cell as it

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -17,7 +18,9 @@
 
 #include "base/number.h"
 #include "books_builder/books.h"
+#include "documents/table_sink.h"
 #include "framework/run_state.h"
+#include "ledger/listing_writer.h"
 #include "tests/support/doubles.h"
 #include "tests/support/golden.h"
 #include "tests/support/program_harness.h"
@@ -44,6 +47,7 @@ template <int kFirstMonth, char kAccountingOption>
 int listing_main_line(Run& run) {
   run.system_id = "AB";
   run.year_text = "86";
+  run.system_year = Number::from_int(86);
   run.run_date = "3/7/86";
   run.control.first_month = Number::from_int(kFirstMonth);
   run.control.accounting_option = std::string(1, kAccountingOption);
@@ -237,10 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The export ----
 
 // The export's columns.
-constexpr size_t kTypeColumn = 1;
-constexpr size_t kAmountColumn = 8;
-constexpr size_t kDrCrColumn = 9;
-constexpr size_t kFirstTotalColumn = 11;
+constexpr size_t kTypeColumn = 2;
+constexpr size_t kAmountColumn = 9;
+constexpr size_t kDrCrColumn = 10;
+constexpr size_t kSignedColumn = 11;
+constexpr size_t kFirstTotalColumn = 13;
 
 // The amounts of the printed detail lines and the totals of the printed totals blocks, in the
 // order printed (a value too wide for its field keeps its "%").
@@ -281,8 +286,9 @@ class TransprtExport : public testing::TestWithParam<GoldenCase> {};
 
 // The listing's export is made from the same pass: the printed bytes stay those of the reviewed
 // listing, each transaction's amount equals the amount printed on its line (exact: the listing
-// shows cents), each totals row the four totals printed in its block, and each center's and
-// company's totals the exact sums of the rows under them.
+// shows cents) and stands again in its one totals column and signed as a debit or credit, each
+// totals row holds the four totals printed in its block, and each center's and company's totals
+// are the exact sums of the totals columns of the rows under them.
 TEST_P(TransprtExport, ExportHoldsThePrintedListingExactly) {
   const GoldenCase& c = GetParam();
   test::RecordingTableSink exported;
@@ -304,9 +310,18 @@ TEST_P(TransprtExport, ExportHoldsThePrintedListingExactly) {
   for (const auto& row : table.rows) {
     ASSERT_EQ(row.cells.size(), table.shape.columns.size());
     const auto level = static_cast<size_t>(row.level);
+    EXPECT_EQ(row.cells[0], "JAN86-1");
     if (row.level == RowLevel::kDetail) {
-      amounts.push_back(row.cells[kAmountColumn]);
-      open[level][category_of(row.cells)] += Number::parse(row.cells[kAmountColumn]);
+      const std::string& amount = row.cells[kAmountColumn];
+      amounts.push_back(amount);
+      const size_t category = category_of(row.cells);
+      for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(row.cells[kFirstTotalColumn + k], k == category ? amount : "") << amount;
+        if (k == category) open[level][k] += Number::parse(row.cells[kFirstTotalColumn + k]);
+      }
+      const bool debit = category == 0 || category == 2;
+      EXPECT_EQ(Number::parse(row.cells[kSignedColumn]),
+                debit ? Number::parse(amount) : -Number::parse(amount));
       EXPECT_EQ(row.cells.back(), "Transaction");
       continue;
     }
@@ -362,11 +377,55 @@ TEST(TransprtExportRows, EveryFieldAndTheEntryDate) {
     rows.push_back(joined);
   }
   const std::vector<std::string> expected = {
-      "2|E|JAN|51000100|RENT \x82|1/2|001|100|100.05|D|P1|||||Transaction|",
-      "||||Center Totals||001|100||||100.05|0|0|0|Center|",
-      "||||Company Totals||001|||||100.05|0|0|0|Company|",
-      "||||Grand Totals|||||||100.05|0|0|2|Grand|"};
+      "JAN86-1|2|E|1986-01-01|51000100|RENT \x82|1986-01-02|001|100|100.05|D|100.05|P1|100.05||||"
+      "Transaction|",
+      "JAN86-1|||||Center totals||001|100|||||100.05|0|0|0|Center|",
+      "JAN86-1|||||Company totals||001||||||100.05|0|0|0|Company|",
+      "JAN86-1|||||Grand totals||||||||100.05|0|0|2|Grand|"};
   EXPECT_EQ(rows, expected);
+}
+
+// A month or day without a year takes it from the fiscal year, which is named by the year it
+// ends in; two-digit years from 69 are of the 1900s. Anything that names no day stays text.
+TEST(ListingDates, YearsFromTheFiscalYear) {
+  struct YearCase {
+    int system_year, first_month, month, year;
+  };
+  for (const YearCase& c : std::vector<YearCase>{{86, 1, 1, 1986},
+                                                 {86, 1, 12, 1986},
+                                                 {86, 7, 6, 1986},
+                                                 {86, 7, 7, 1985},
+                                                 {86, 7, 12, 1985},
+                                                 {0, 10, 10, 1999},
+                                                 {68, 1, 1, 2068},
+                                                 {69, 1, 1, 1969}}) {
+    EXPECT_EQ(ledger::calendar_year(c.system_year, c.first_month, c.month), c.year)
+        << c.system_year << " " << c.first_month << " " << c.month;
+  }
+  struct DayCase {
+    std::string text;
+    std::optional<CalendarDate> month, day;  // as a transaction's month, as an entry date
+  };
+  const std::vector<DayCase> cases = {
+      {"JAN", CalendarDate{1986, 1, 1}, std::nullopt},
+      {" jul ", CalendarDate{1985, 7, 1}, std::nullopt},
+      {"JANUARY", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"1/14", std::nullopt, CalendarDate{1986, 1, 14}},
+      {" 07/01 ", std::nullopt, CalendarDate{1985, 7, 1}},
+      {"12/31/85", std::nullopt, CalendarDate{1985, 12, 31}},
+      {"2/29/1988", std::nullopt, CalendarDate{1988, 2, 29}},
+      {"2/29/86", std::nullopt, std::nullopt},
+      {"13/1", std::nullopt, std::nullopt},
+      {"1/14/986", std::nullopt, std::nullopt},
+      {"1/123", std::nullopt, std::nullopt},
+      {"1/2/", std::nullopt, std::nullopt},
+      {"3-4", std::nullopt, std::nullopt},
+  };
+  for (const DayCase& c : cases) {
+    EXPECT_EQ(ledger::transaction_month(c.text, 86, 7), c.month) << c.text;
+    EXPECT_EQ(ledger::entry_day(c.text, 86, 7), c.day) << c.text;
+  }
 }
 
 // Two listings in one run are two tables, the same file listed twice told apart; a run the

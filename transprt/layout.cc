@@ -59,7 +59,9 @@ constexpr int kCreditColumn = 46;
 ListingLayout::ListingLayout(Output& out, ListingHeading heading)
     : out_(out),
       heading_(std::move(heading)),
-      month_(upper_case(heading_.month)),
+      title_(std::string(kTransForMonthLabel) + upper_case(heading_.month) +
+             std::string(kHeaderSeparator) + heading_.year_text + std::string(kHeaderSeparator) +
+             heading_.system_id + std::string(kFileNumberLabel) + heading_.file_number_text),
       plain_mask_(kPlainMask),
       entry_date_mask_(kEntryDateMask),
       dash_line_(kDashLineWidth, '-') {}
@@ -69,14 +71,7 @@ void ListingLayout::print_page_header() {
   out_.text(kRunDateLabel);
   out_.text(heading_.run_date);
   out_.tab(kTitleColumn);
-  out_.text(kTransForMonthLabel);
-  out_.text(month_);
-  out_.text(kHeaderSeparator);
-  out_.text(heading_.year_text);
-  out_.text(kHeaderSeparator);
-  out_.text(heading_.system_id);
-  out_.text(kFileNumberLabel);
-  out_.text(heading_.file_number_text);
+  out_.text(title_);
   out_.tab(kPageColumn);
   out_.text(kPageLabel);
   out_.number_last(Number::from_int(page_));

@@ -71,6 +71,9 @@ class ListingLayout final : public ledger::ListingPages {
   // The dash line that closes a company.
   void print_dash_line();
 
+  // What the page header calls the listing: "Trans. for Mon. of JAN, 86, AB, file #1".
+  [[nodiscard]] const std::string& title() const { return title_; }
+
   // The lines counted on the page so far.
   [[nodiscard]] int line_count() const { return line_count_; }
 
@@ -90,7 +93,7 @@ class ListingLayout final : public ledger::ListingPages {
 
   Output& out_;
   const ListingHeading heading_;
-  const std::string month_;  // as the header prints it, in capitals
+  const std::string title_;  // as the header prints it, the month in capitals
   const EditMask plain_mask_;
   const EditMask entry_date_mask_;
   const std::string dash_line_;

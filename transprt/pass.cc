@@ -6,6 +6,7 @@
 #include "framework/error_trap.h"
 #include "framework/input.h"
 #include "framework/report_texts.h"
+#include "framework/startup.h"
 #include "ledger/report_stops.h"
 #include "transprt/layout.h"
 #include "transprt/transaction_file.h"
@@ -48,6 +49,12 @@ ListingHeading listing_heading(const StartupValues& values, const ListingChoices
   return heading;
 }
 
+// The system year as its two digits (the set-up takes 1 to 99).
+int two_digit_year(const Number& system_year) {
+  constexpr int64_t kCentury = 100;
+  return static_cast<int>((system_year.round_to(0).to_whole() % kCentury + kCentury) % kCentury);
+}
+
 // One pass over the transaction file: it reads the records, decides the center and company
 // breaks, keeps the totals, pauses the screen listing and sets the step the error trap reports;
 // the layout writes the lines. Each layout call is made under the step of the listing's part
@@ -59,7 +66,13 @@ class Listing {
         hard_copy_(choices.hard_copy),
         reader_(run, choices.hard_copy),
         layout_(run.out, listing_heading(run, choices)),
-        writer_(run, layout_, {choices.month, run.year_text, choices.file_number_text}) {}
+        writer_(run, layout_,
+                {.month = choices.month,
+                 .year_text = run.year_text,
+                 .file_number_text = choices.file_number_text,
+                 .title = layout_.title(),
+                 .system_year = two_digit_year(run.system_year),
+                 .first_month = first_calendar_month(run.control.first_month)}) {}
 
   void print() {
     StepMarker step(run_, kStepStart);
