@@ -60,12 +60,14 @@ void CsvSink::begin_table(const TableShape& shape) {
   if (path_.empty()) {
     throw HostError("the export target \"" + std::string(kCsvExportPrefix) + "\" names no file");
   }
+  table_name_ = shape.name;
   if (file_) {
     // The next listing goes on under the header row it shares.
     const auto same = [](const TableColumn& a, const TableColumn& b) {
       return a.heading == b.heading && a.kind == b.kind;
     };
-    if (!std::equal(shape.columns.begin(), shape.columns.end(), columns_.begin(), columns_.end(),
+    if (shape.name_heading != name_heading_ ||
+        !std::equal(shape.columns.begin(), shape.columns.end(), columns_.begin(), columns_.end(),
                     same)) {
       throw HostError("the CSV file " + path_ + " got a table of other columns than its first");
     }
@@ -74,6 +76,7 @@ void CsvSink::begin_table(const TableShape& shape) {
   refuse_export_target(path_);
   file_ = std::make_unique<TempFile>(path_, "the CSV file", kCsvBuffer, sharing_);
   columns_ = shape.columns;
+  name_heading_ = shape.name_heading;
   std::vector<std::string_view> headings;
   for (const TableColumn& column : columns_) headings.push_back(column.heading);
   write_line(headings, true);
@@ -90,17 +93,24 @@ void CsvSink::add_row(std::span<const std::string_view> cells, RowLevel /*level*
 
 void CsvSink::write_line(std::span<const std::string_view> cells, bool header) {
   line_.clear();
+  if (!name_heading_.empty()) {
+    append_field(line_, header ? name_heading_ : table_name_, true);
+    line_ += ',';
+  }
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) line_ += ',';
-    const ColumnKind kind = columns_[i].kind;
-    // A month or day the books hold as no date is their text, as any text is written.
-    const bool text = header || kind == ColumnKind::kText ||
-                      ((kind == ColumnKind::kMonth || kind == ColumnKind::kDate) &&
-                       !cells[i].empty() && !parse_iso_date(cells[i]));
-    append_field(line_, cells[i], text);
+    write_field(cells[i], columns_[i].kind, header);
   }
   line_ += kLineEnd;
   file_->write(line_);
+}
+
+void CsvSink::write_field(std::string_view cell, ColumnKind kind, bool header) {
+  // A month or day the books hold as no date is their text, as any text is written.
+  const bool text = header || kind == ColumnKind::kText ||
+                    ((kind == ColumnKind::kMonth || kind == ColumnKind::kDate) && !cell.empty() &&
+                     !parse_iso_date(cell));
+  append_field(line_, cell, text);
 }
 
 std::vector<std::string> CsvSink::finish() {
@@ -121,6 +131,7 @@ std::vector<std::string> CsvSink::finish() {
 void CsvSink::discard() noexcept {
   file_.reset();
   columns_.clear();
+  name_heading_.clear();
 }
 
 }  // namespace tv

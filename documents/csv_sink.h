@@ -20,7 +20,8 @@ namespace tv {
 // an amount or a count is written as the exact decimal text the report gives, never changed; a
 // month or a day as its ISO date ("1986-01-14"). The header row is the columns' headings. The
 // run writes FILE and nothing else: several tables (the listings of a transaction report) come
-// one after another under the first one's header row, their columns the same. FILE is written
+// one after another under the first one's header row, their columns the same, each row begun
+// with its table's name where the shape gives that column a heading. FILE is written
 // to a temporary file in its folder and takes its place only at finish(); discard(), or a sink
 // destroyed without finish(), leaves an earlier FILE as it was and nothing beside it.
 class CsvSink final : public TableSink {
@@ -37,11 +38,14 @@ class CsvSink final : public TableSink {
 
  private:
   void write_line(std::span<const std::string_view> cells, bool header);
+  void write_field(std::string_view cell, ColumnKind kind, bool header);
 
   const std::string path_;
   const FileSharing sharing_;  // the mode of the file made
   std::unique_ptr<TempFile> file_;
   std::vector<TableColumn> columns_;  // of the first table, which every table has
+  std::string name_heading_;          // of the column of the tables' names, if any
+  std::string table_name_;            // of the current table
   std::string line_;                  // the line being laid out, reused from row to row
 };
 

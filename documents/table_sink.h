@@ -78,6 +78,10 @@ struct TableShape {
   // The columns that say which row a row is, kept in view when scrolling right; -1: those up to
   // the sums' kind column, or else the text columns before the first amount.
   int identity_columns = -1;
+  // Where several tables share one file (comma separated values), each row begins with its
+  // table's name in a column of this heading ("Listing"); empty: no such column. A workbook
+  // tells its tables apart by their sheets.
+  std::string name_heading = {};
 };
 
 // Where a row stands in the report's outline: the rows of a level are grouped under the totals

@@ -62,8 +62,8 @@ void append_exact_text(const Tally& amount, std::string& out) {
   }
 }
 
-std::string ExportRows::begin_table(TableShape shape) {
-  if (sink_ == nullptr) return {};
+void ExportRows::begin_table(TableShape shape) {
+  if (sink_ == nullptr) return;
   const std::string name = shape.name;
   for (int repeat = 2; std::find(names_.begin(), names_.end(), shape.name) != names_.end();
        ++repeat) {
@@ -72,7 +72,6 @@ std::string ExportRows::begin_table(TableShape shape) {
   names_.push_back(shape.name);
   table_open_ = true;
   sink_->begin_table(shape);
-  return shape.name;
 }
 
 void ExportRows::end_table() {

@@ -37,9 +37,8 @@ class ExportRows {
   bool on() const { return sink_ != nullptr; }
 
   // Starts a table of the report (its header row written at once). A name the run has given a
-  // table before gets "-2", "-3", ... after it: the same listing twice is two tables. Returns
-  // the name the table got (empty without an export).
-  std::string begin_table(TableShape shape);
+  // table before gets "-2", "-3", ... after it: the same listing twice is two tables.
+  void begin_table(TableShape shape);
   // The table's report came to its end ("End of Report"): the table is whole.
   void end_table();
 

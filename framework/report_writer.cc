@@ -51,8 +51,8 @@ void ReportWriter::name_document(std::string_view title) {
   document_title_ += title;
 }
 
-std::string ReportWriter::begin_table(TableShape shape) {
-  return rows_.on() ? rows_.begin_table(std::move(shape)) : std::string();
+void ReportWriter::begin_table(TableShape shape) {
+  if (rows_.on()) rows_.begin_table(std::move(shape));
 }
 
 }  // namespace tv

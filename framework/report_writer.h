@@ -44,8 +44,7 @@ class ReportWriter {
   ExportRows& rows() { return rows_; }
   bool exporting() const { return rows_.on(); }
   // The report's table in the export, its header row written; nothing without an export.
-  // Returns the name the table got (a listing's second table of one name gets "-2").
-  std::string begin_table(TableShape shape);
+  void begin_table(TableShape shape);
 
  private:
   Output& out_;

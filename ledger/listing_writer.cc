@@ -14,11 +14,10 @@ namespace {
 constexpr std::array<std::string_view, 3> kTotalsLabels = {"Center Totals", "Company Totals",
                                                            "Grand Totals"};
 
-// The export's columns: the listing's name, every field a detail line prints (the record number
+// The export's columns: every field a detail line prints (the record number
 // a number, the month and the entry date dates), the amount signed, the four totals columns
 // and the row's level.
 enum Column : size_t {
-  kListing,
   kRecord,
   kType,
   kMonth,
@@ -40,7 +39,6 @@ struct ColumnOfTable {
   ColumnKind kind;
 };
 constexpr std::array<ColumnOfTable, kColumns> kColumnsOfTable = {{
-    {"Listing", ColumnKind::kText},
     {"Record", ColumnKind::kCount},
     {"Type", ColumnKind::kText},
     {"Month", ColumnKind::kMonth},
@@ -59,8 +57,10 @@ constexpr std::array<ColumnOfTable, kColumns> kColumnsOfTable = {{
     {"A-Credit", ColumnKind::kAmount},
     {"Level", ColumnKind::kText},
 }};
-// A transaction is told by its listing, record number, type, month and account.
+// A transaction is told by its record number, type, month and account.
 constexpr int kIdentityColumns = kDescription;
+// Where the listings share one file, each row's first column names its listing.
+constexpr std::string_view kListingHeading = "Listing";
 
 // The export's "Level" column on a transaction's row.
 constexpr std::string_view kTransactionLevel = "Transaction";
@@ -84,6 +84,7 @@ TableShape listing_table(const ListingName& name) {
     shape.columns.push_back({std::string(column.heading), column.kind});
   }
   shape.identity_columns = kIdentityColumns;
+  shape.name_heading = kListingHeading;
   return shape;
 }
 
@@ -159,7 +160,7 @@ ListingWriter::ListingWriter(Session& session, ListingPages& pages, const Listin
       system_year_(name.system_year),
       first_month_(name.first_month) {
   name_document(name.title);
-  if (exporting()) table_ = begin_table(listing_table(name));
+  if (exporting()) begin_table(listing_table(name));
 }
 
 void ListingWriter::detail_line(int64_t record_number, const TransactionRecord& record) {
@@ -167,7 +168,6 @@ void ListingWriter::detail_line(int64_t record_number, const TransactionRecord& 
   if (!exporting()) return;
   ExportRows& rows = this->rows();
   const TransactionRecord& r = record;
-  rows.text(table_);
   rows.count(record_number);
   rows.text(r.entry_type);
   if (const auto month = transaction_month(r.date, system_year_, first_month_)) {
@@ -208,7 +208,6 @@ void ListingWriter::totals_block(TotalsLevel level, const ListingTotals& totals,
   if (!exporting()) return;
   const RowLevel row_level = ledger::row_level(level);
   ExportRows& rows = this->rows();
-  rows.text(table_);
   for (size_t c = kRecord; c < kDescription; ++c) rows.blank();
   rows.text(totals_words(row_level));
   rows.blank();  // entry date

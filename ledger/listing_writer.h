@@ -3,12 +3,13 @@
 
 // The transaction listing's one writer of its blocks. A transaction and a totals block are each
 // handed over once: the listing's page layout prints the lines, and when the run exports, each
-// becomes a row of the listing's table, its first cell the listing's name ("JAN86-1"): a
-// transaction with every field its line prints, as values where they are (its record number a
-// number, its month and entry date dates), its entry date always, its amount signed (a debit
-// positive, a credit negative) and again in its one totals column; a totals block with the
-// company and center it closes and its four totals, which a workbook sums from the
-// transactions' totals columns where that gives the printed figure.
+// becomes a row of the listing's table ("JAN86-1", a name comma separated values repeat at the
+// start of each row, the listings sharing one file). A transaction's row holds every field its
+// line prints, as values where they are (its record number a number, its month and entry date
+// dates), its entry date always, its amount signed (a debit positive, a credit negative) and
+// again in its one totals column; a totals block's the company and center it closes and its
+// four totals, which a workbook sums from the transactions' totals columns where that gives
+// the printed figure.
 
 #include <cstdint>
 #include <optional>
@@ -82,7 +83,6 @@ class ListingWriter final : public ReportWriter {
   ListingPages& pages_;
   const int system_year_;
   const int first_month_;
-  std::string table_;  // the listing's name in the export
 };
 
 }  // namespace tv::ledger

@@ -281,10 +281,15 @@ TEST_F(ExportRunTest, XlsxOfEachReportReadsBack) {
           << sheets[s];
     }
     // What a reader that does not recalculate shows, the formulas' cached values included, is
-    // the CSV export cell for cell, exact: a sheet a listing, each with the header row.
+    // the CSV export cell for cell, exact: a sheet a listing, each with the header row, its
+    // name the sheet's where the CSV's rows begin with it.
     std::vector<std::string> shown = lines_of(read_back(python, "xlsx-values", "report.xlsx"));
     shown.erase(std::remove(shown.begin() + 1, shown.end(), shown.front()), shown.end());
-    EXPECT_EQ(shown, lines_of(read_back(python, "csv-values", "report.csv")));
+    std::vector<std::string> exact = lines_of(read_back(python, "csv-values", "report.csv"));
+    if (listings) {
+      for (std::string& line : exact) line.erase(1, line.find(", ") - 1 + 2);
+    }
+    EXPECT_EQ(shown, exact);
     const std::vector<std::string> rows = lines_of(read_back(python, "xlsx", "report.xlsx"));
     EXPECT_NE(rows[0].find("creator='" + p.name + " ("), std::string::npos) << rows[0];
     const auto row_of = [&](const std::string& prefix) {

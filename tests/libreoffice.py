@@ -8,6 +8,9 @@
   libreoffice.py change IN CELL DELTA OUT
         OUT is the workbook IN with DELTA added to the number in CELL of its first sheet ("I2"),
         as if typed over it
+  libreoffice.py drop-first IN OUT
+        OUT is the CSV file IN without its first column (the listing's name, which a workbook
+        gives its sheet)
   libreoffice.py diff A B [ROUNDING]
         each cell of the CSV file B that differs from A's: "CELL DELTA" for numbers, the two
         texts for anything else (a date the same day whether ISO or month/day/year); with
@@ -125,6 +128,14 @@ def diff(a, b, rounding=""):
     return 0
 
 
+def drop_first(source, out):
+    with open(source, newline="", encoding="utf-8") as f:
+        rows = list(csv.reader(f))
+    with open(out, "w", newline="", encoding="utf-8") as f:
+        csv.writer(f, lineterminator="\r\n").writerows(row[1:] for row in rows)
+    return 0
+
+
 def pages(pdf, first, last):
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE,
                           text=True, check=True).stdout
@@ -145,6 +156,8 @@ def main():
         return change(*args)
     if mode == "diff":
         return diff(*args)
+    if mode == "drop-first":
+        return drop_first(*args)
     return pages(*args)
 
 

@@ -85,8 +85,11 @@ class LibreOfficeTest : public ::testing::Test {
     write_wide_amounts(TableFormat::kXlsx, dir_ / "wide.xlsx");
     write_wide_amounts(TableFormat::kCsv, dir_ / "wide.csv");
     tool("change s12.xlsx I2 1000 changed.xlsx");
-    // The first transaction's amount in its E/A debit or credit column (N to Q).
-    const std::vector<std::string> first = fields_of(lines_of(read_file(dir_ / "t.csv")).at(1));
+    // The listing's cells as its sheet holds them: the CSV's first column names the listing.
+    tool("drop-first t.csv t-cells.csv");
+    // The first transaction's amount in its E/A debit or credit column (M to P).
+    const std::vector<std::string> first =
+        fields_of(lines_of(read_file(dir_ / "t-cells.csv")).at(1));
     for (size_t c = kFirstTotalsColumn; c < kFirstTotalsColumn + 4 && c < first.size(); ++c) {
       if (!first[c].empty()) first_posted_ = std::string(1, static_cast<char>('A' + c)) + "2";
     }
@@ -124,8 +127,8 @@ class LibreOfficeTest : public ::testing::Test {
     return lines_of(ran.out);
   }
 
-  // transprt's E-Debit, E-Credit, A-Debit and A-Credit columns: N to Q.
-  static constexpr size_t kFirstTotalsColumn = 13;
+  // transprt's E-Debit, E-Credit, A-Debit and A-Credit columns: M to P.
+  static constexpr size_t kFirstTotalsColumn = 12;
   static inline fs::path dir_;
   static inline std::string first_posted_;  // the cell changed in tchanged.xlsx
   static inline test::ShellRun csv_converted_;
@@ -136,9 +139,9 @@ class LibreOfficeTest : public ::testing::Test {
 // variances, the rows' totals) gives the amount the report printed, to the cent, and every
 // other cell is as the CSV export holds it.
 TEST_F(LibreOfficeTest, RecalculatedWorkbooksShowThePrintedAmounts) {
-  for (const char* name : {"s12", "s3", "t"}) {
+  for (const auto& [ours, name] : {std::pair{"s12", "s12"}, {"s3", "s3"}, {"t-cells", "t"}}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(differences(std::string(name) + ".csv lo/" + name + ".csv cents"),
+    EXPECT_EQ(differences(std::string(ours) + ".csv lo/" + name + ".csv cents"),
               std::vector<std::string>{});
   }
 }
@@ -175,7 +178,7 @@ TEST_F(LibreOfficeTest, AChangedPlanFigureMovesTheTotalsAboveIt) {
 // totals' SUBTOTAL leaves the nested totals out), and nothing else.
 TEST_F(LibreOfficeTest, AChangedTransactionMovesTheListingsTotals) {
   ASSERT_FALSE(first_posted_.empty());
-  const std::vector<std::string> rows = lines_of(read_file(dir_ / "t.csv"));
+  const std::vector<std::string> rows = lines_of(read_file(dir_ / "t-cells.csv"));
   const std::string column = first_posted_.substr(0, 1);
   std::vector<std::string> expected = {first_posted_ + " 1000.00"};
   for (const char* level : {"Center", "Company", "Grand"}) {

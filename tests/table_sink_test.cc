@@ -232,36 +232,38 @@ TEST_F(TableSinkTest, CsvFieldsQuoteWhereNeededAndNeverStartAFormula) {
   EXPECT_EQ(read_file(file), expected);
 }
 
-// A listing's table: its name, a count, a month, a day and an amount.
+// A listing's table: a count, a month, a day and an amount; in comma separated values each row
+// begins with the listing's name.
 TableShape listing_shape(std::string name) {
   return {std::move(name),
-          {{"Listing", ColumnKind::kText},
-           {"Record", ColumnKind::kCount},
+          {{"Record", ColumnKind::kCount},
            {"Month", ColumnKind::kMonth},
            {"Entry date", ColumnKind::kDate},
            {"Amount", ColumnKind::kAmount}},
           2,
           {},
-          2};
+          1,
+          "Listing"};
 }
 
-// Several tables go into FILE alone, one after another under one header row; a month or a day
-// is its ISO date, or the books' own text (quoted and marked as any text) where it is none.
+// Several tables go into FILE alone, one after another under one header row, each row naming
+// its table; a month or a day is its ISO date, or the books' own text (quoted and marked as any
+// text) where it is none.
 TEST_F(TableSinkTest, CsvPutsSeveralTablesInOneFile) {
   const fs::path file = dir_ / "r.csv";
   auto sink = make_table_sink({TableFormat::kCsv, file});
   sink->begin_table(listing_shape("JAN86-1"));
-  add(*sink, {"JAN86-1", "2", "1986-01-01", "1986-01-14", "1.50"}, RowLevel::kDetail);
-  add(*sink, {"JAN86-1", "", "", "", "1.50"}, RowLevel::kGrandTotal);
-  sink->begin_table(listing_shape("FEB86-2"));
-  add(*sink, {"FEB86-2", "10", "=X", "1/32, 86", "-2"}, RowLevel::kDetail);
+  add(*sink, {"2", "1986-01-01", "1986-01-14", "1.50"}, RowLevel::kDetail);
+  add(*sink, {"", "", "", "1.50"}, RowLevel::kGrandTotal);
+  sink->begin_table(listing_shape("FEB86 2"));
+  add(*sink, {"10", "=X", "1/32, 86", "-2"}, RowLevel::kDetail);
   EXPECT_EQ(sink->finish(), std::vector<std::string>{file.string()});
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
   EXPECT_EQ(read_file(file),
             "Listing,Record,Month,Entry date,Amount\r\n"
             "JAN86-1,2,1986-01-01,1986-01-14,1.50\r\n"
             "JAN86-1,,,,1.50\r\n"
-            "FEB86-2,10,'=X,\"1/32, 86\",-2\r\n");
+            "FEB86 2,10,'=X,\"1/32, 86\",-2\r\n");
 
   // A table of other columns cannot share the header row: the run fails, FILE not made.
   auto other = make_table_sink({TableFormat::kCsv, dir_ / "o.csv"});
@@ -269,6 +271,9 @@ TEST_F(TableSinkTest, CsvPutsSeveralTablesInOneFile) {
   TableShape wider = listing_shape("FEB86-1");
   wider.columns.push_back({"Level", ColumnKind::kText});
   EXPECT_THROW(other->begin_table(wider), HostError);
+  TableShape unnamed = listing_shape("FEB86-1");
+  unnamed.name_heading.clear();
+  EXPECT_THROW(other->begin_table(unnamed), HostError);
   other->discard();
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"r.csv"});
 }
@@ -355,22 +360,22 @@ TEST_F(TableSinkTest, XlsxReadsBackGroupedWithItsFormats) {
 
 // A count is a whole number, a month and a day are dates shown as such, under right-aligned
 // headings; a month or day that is no date stays the books' text. The identity columns stay in
-// view.
+// view; the table's name is its sheet's, never a column.
 TEST_F(TableSinkTest, XlsxWritesCountsAndDatesAsValues) {
   const std::string& python = python_with_openpyxl();
   if (python.empty()) GTEST_SKIP() << "no Python with openpyxl";
   const fs::path file = dir_ / "r.xlsx";
   auto sink = make_table_sink({TableFormat::kXlsx, file});
   sink->begin_table(listing_shape("JAN86-1"));
-  add(*sink, {"JAN86-1", "2", "1986-01-01", "1985-12-31", "1.50"}, RowLevel::kDetail);
-  add(*sink, {"JAN86-1", "10", "=X", "1/32", "-2"}, RowLevel::kDetail);
+  add(*sink, {"2", "1986-01-01", "1985-12-31", "1.50"}, RowLevel::kDetail);
+  add(*sink, {"10", "=X", "1/32", "-2"}, RowLevel::kDetail);
   sink->finish();
   const std::vector<std::string> lines = lines_of(read_back(python, "xlsx", file));
   ASSERT_EQ(lines.size(), 8u) << read_back(python, "xlsx", file);
-  EXPECT_EQ(lines[1], "sheet 'JAN86-1' freeze=C2 filter=A1:E3");
-  EXPECT_EQ(lines[5], "1 L0 bold: 'Listing' >'Record' >'Month' >'Entry date' >'Amount'");
-  EXPECT_EQ(lines[6], "2 L3: 'JAN86-1' 2@0 1986-01-01@mmm yyyy 1985-12-31@m/d/yyyy 1.5@#,##0.00");
-  EXPECT_EQ(lines[7], "3 L3: 'JAN86-1' 10@0 '=X' '1/32' -2@#,##0.00");
+  EXPECT_EQ(lines[1], "sheet 'JAN86-1' freeze=B2 filter=A1:D3");
+  EXPECT_EQ(lines[5], "1 L0 bold: >'Record' >'Month' >'Entry date' >'Amount'");
+  EXPECT_EQ(lines[6], "2 L3: 2@0 1986-01-01@mmm yyyy 1985-12-31@m/d/yyyy 1.5@#,##0.00");
+  EXPECT_EQ(lines[7], "3 L3: 10@0 '=X' '1/32' -2@#,##0.00");
 }
 
 // A text a CSV file would mark with an apostrophe is, in a workbook, a string cell as it

@@ -241,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The export ----
 
 // The export's columns.
-constexpr size_t kTypeColumn = 2;
-constexpr size_t kAmountColumn = 9;
-constexpr size_t kDrCrColumn = 10;
-constexpr size_t kSignedColumn = 11;
-constexpr size_t kFirstTotalColumn = 13;
+constexpr size_t kTypeColumn = 1;
+constexpr size_t kAmountColumn = 8;
+constexpr size_t kDrCrColumn = 9;
+constexpr size_t kSignedColumn = 10;
+constexpr size_t kFirstTotalColumn = 12;
 
 // The amounts of the printed detail lines and the totals of the printed totals blocks, in the
 // order printed (a value too wide for its field keeps its "%").
@@ -300,6 +300,7 @@ TEST_P(TransprtExport, ExportHoldsThePrintedListingExactly) {
   ASSERT_EQ(exported.tables().size(), 1u);
   const test::RecordingTableSink::Table& table = exported.tables()[0];
   EXPECT_EQ(table.shape.name, "JAN86-1");
+  EXPECT_EQ(table.shape.name_heading, "Listing");
   EXPECT_EQ(table.shape.decimals, 2);
 
   const PrintedListing printed = printed_listing(result.printer);
@@ -310,7 +311,6 @@ TEST_P(TransprtExport, ExportHoldsThePrintedListingExactly) {
   for (const auto& row : table.rows) {
     ASSERT_EQ(row.cells.size(), table.shape.columns.size());
     const auto level = static_cast<size_t>(row.level);
-    EXPECT_EQ(row.cells[0], "JAN86-1");
     if (row.level == RowLevel::kDetail) {
       const std::string& amount = row.cells[kAmountColumn];
       amounts.push_back(amount);
@@ -377,11 +377,11 @@ TEST(TransprtExportRows, EveryFieldAndTheEntryDate) {
     rows.push_back(joined);
   }
   const std::vector<std::string> expected = {
-      "JAN86-1|2|E|1986-01-01|51000100|RENT \x82|1986-01-02|001|100|100.05|D|100.05|P1|100.05||||"
+      "2|E|1986-01-01|51000100|RENT \x82|1986-01-02|001|100|100.05|D|100.05|P1|100.05||||"
       "Transaction|",
-      "JAN86-1|||||Center totals||001|100|||||100.05|0|0|0|Center|",
-      "JAN86-1|||||Company totals||001||||||100.05|0|0|0|Company|",
-      "JAN86-1|||||Grand totals||||||||100.05|0|0|2|Grand|"};
+      "||||Center totals||001|100|||||100.05|0|0|0|Center|",
+      "||||Company totals||001||||||100.05|0|0|0|Company|",
+      "||||Grand totals||||||||100.05|0|0|2|Grand|"};
   EXPECT_EQ(rows, expected);
 }
 
