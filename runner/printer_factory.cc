@@ -53,7 +53,7 @@ void CountedPrinter::write(std::string_view bytes) {
   printed_ = true;
   if (bytes.size() > kStageBytes - staged_) count_staged();
   if (bytes.size() >= kStageBytes) {
-    count(bytes);
+    count_.feed(bytes);
     return;
   }
   std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
@@ -61,25 +61,16 @@ void CountedPrinter::write(std::string_view bytes) {
 }
 
 void CountedPrinter::count_staged() {
-  count(std::string_view(stage_.get(), staged_));
+  count_.feed(std::string_view(stage_.get(), staged_));
   staged_ = 0;
-}
-
-void CountedPrinter::count(std::string_view bytes) {
-  for (const char *p = bytes.data(), *const end = p + bytes.size();
-       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
-       nullptr;
-       ++p) {
-    ++lines_;
-  }
-  forms_.feed(bytes);
 }
 
 std::string CountedPrinter::report_written(const PrinterTarget& target) {
   count_staged();
-  forms_.finish();
-  const std::string pages = std::to_string(pages_.pages) + (pages_.pages == 1 ? " page" : " pages");
-  const std::string lines = std::to_string(lines_) + (lines_ == 1 ? " line, " : " lines, ");
+  const int64_t page_count = count_.finish();
+  const int64_t line_count = count_.lines();
+  const std::string pages = std::to_string(page_count) + (page_count == 1 ? " page" : " pages");
+  const std::string lines = std::to_string(line_count) + (line_count == 1 ? " line, " : " lines, ");
   if (const auto* pdf = std::get_if<PdfFile>(&target)) {
     return "report written to " + pdf->path + " (" + pages + ")";
   }

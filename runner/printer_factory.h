@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "documents/forms_printer.h"
+#include "documents/form_count.h"
 #include "host/printer.h"
 #include "host/printer_device.h"
 #include "host/printer_target.h"
@@ -42,8 +42,7 @@ int end_printing(PrinterDevice& printer, int status, std::string_view program);
 // printer tears off (a PDF's pages are the same forms).
 class CountedPrinter : public ByteSink {
  public:
-  explicit CountedPrinter(ByteSink& printer)
-      : printer_(printer), forms_(pages_, FormsPrinter::Detail::kFormsOnly) {}
+  explicit CountedPrinter(ByteSink& printer) : printer_(printer) {}
   CountedPrinter(const CountedPrinter&) = delete;
   CountedPrinter& operator=(const CountedPrinter&) = delete;
 
@@ -57,23 +56,15 @@ class CountedPrinter : public ByteSink {
   std::string report_written(const PrinterTarget& target);
 
  private:
-  struct PageCount : FormStack {
-    void take_form(const PrintedForm&) override { ++pages; }
-    int64_t pages = 0;
-  };
-
   // The bytes are counted a stage at a time, not a write at a time: a report writes a line or
   // less a time, and a count of millions of short writes cost more than the counting itself.
   static constexpr size_t kStageBytes = 64 * 1024;
   void count_staged();
-  void count(std::string_view bytes);
 
   ByteSink& printer_;
-  PageCount pages_;
-  FormsPrinter forms_;
+  FormCount count_;
   std::unique_ptr<char[]> stage_ = std::make_unique_for_overwrite<char[]>(kStageBytes);
   size_t staged_ = 0;
-  int64_t lines_ = 0;
   bool printed_ = false;
 };
 

@@ -183,10 +183,14 @@ int run_guarded(const ProgramProfile& profile, const HostSettings& settings, Scr
                 std::vector<std::string>* warnings) {
   HostFileSystem files(settings.drives);
   files.guard_outputs(output_targets(settings, &printer, &side.screen_fd));
-  CountedPrinter counted(printer);
-  // No printer, no count: the report's bytes go nowhere, and nothing is said of them.
-  const bool printing = !std::holds_alternative<NoPrinter>(settings.printer);
-  GuardedPrinter guarded_printer(printing ? static_cast<ByteSink&>(counted) : printer, files);
+  // The lines and pages are counted only for the last word that says them: with no printer
+  // the report's bytes go nowhere and nothing is said of them, and a quiet run says nothing.
+  // Either way the bytes go straight to the printer, with no count on the way.
+  std::optional<CountedPrinter> counted;
+  if (!settings.quiet && !std::holds_alternative<NoPrinter>(settings.printer)) {
+    counted.emplace(printer);
+  }
+  GuardedPrinter guarded_printer(counted ? static_cast<ByteSink&>(*counted) : printer, files);
   const std::unique_ptr<TableSink> table_sink =
       settings.export_target ? make_table_sink(*settings.export_target, settings.share) : nullptr;
   std::optional<ExportParts> export_parts;
@@ -196,8 +200,8 @@ int run_guarded(const ProgramProfile& profile, const HostSettings& settings, Scr
                                               export_parts ? &*export_parts : nullptr},
                                     main_line);
   const int ended = end_printing(printer, status, profile.name);
-  if (ended != kExitHost && counted.printed()) {
-    last_words->push_back(counted.report_written(settings.printer));
+  if (ended != kExitHost && counted && counted->printed()) {
+    last_words->push_back(counted->report_written(settings.printer));
   }
   if (!export_parts) return ended;
   std::string exported;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -160,6 +161,16 @@ const std::vector<std::string> kSpread12Answers = {
     "--answer", "system=AB",  "--answer", "year=86",      "--answer", "date=03/07/86",
     "--answer", "report=all", "--answer", "balances=all", "--answer", "type=full"};
 
+// A whole spread3 report (the debit accounts' window from the fourth month) and a whole
+// transprt listing (January, the seventh month of the fiscal year), both on the printer.
+const std::vector<std::string> kSpread3Answers = {
+    "--answer",      "system=AB",    "--answer",     "year=86",       "--answer",
+    "date=03/07/86", "--answer",     "report=debit", "--answer",      "window=4",
+    "--answer",      "balances=all", "--answer",     "output=printer"};
+const std::vector<std::string> kTransprtAnswers = {
+    "--answer", "system=AB", "--answer", "year=86",        "--answer", "date=03/07/86",
+    "--answer", "listing=7", "--answer", "output=printer", "--answer", "entry_dates=yes"};
+
 // spread12 by keystrokes to the same report, the printer-ready pause included.
 constexpr std::string_view kSpread12Keys = "\r\rAB\r86\r3\r7\r\r1\rA\rY\r\r";
 
@@ -240,6 +251,49 @@ TEST_F(MonthEndTest, AQuietRunSaysNothingUnlessItFails) {
             "spread12: File GCTL86AB not found on your system drives. Looked in the current "
             "folder (" +
                 fs::canonical(dir_).string() + ") and A: (drive_a); B: and C: are not mapped.\n");
+}
+
+// A quiet run prints the very bytes, to every kind of printer, that the run saying its last word
+// prints; and that last word still counts the lines and pages of those bytes.
+TEST_F(MonthEndTest, AQuietRunPrintsWhatARunThatSaysItsLastWordPrints) {
+  const struct {
+    std::string program;
+    std::vector<std::string> answers;
+    std::string target;   // --printer
+    std::string printed;  // the file the report is printed in; empty for standard output
+    std::string said;     // the last word of the run that is not quiet
+  } cases[] = {
+      {"spread12", kSpread12Answers, "SAID.PRN", "SAID.PRN",
+       "spread12: report written to SAID.PRN (947 lines, 15 pages)\n"},
+      {"spread12", kSpread12Answers, "-", "",
+       "spread12: report written to standard output (947 lines, 15 pages)\n"},
+      {"spread12", kSpread12Answers, "|cat >piped.prn", "piped.prn",
+       "spread12: report sent to the printer command cat >piped.prn (947 lines, 15 pages)\n"},
+      {"spread12", kSpread12Answers, "pdf:said.pdf", "said.pdf",
+       "spread12: report written to said.pdf (15 pages)\n"},
+      {"spread3", kSpread3Answers, "SAID.PRN", "SAID.PRN",
+       "spread3: report written to SAID.PRN (613 lines, 10 pages)\n"},
+      {"transprt", kTransprtAnswers, "SAID.PRN", "SAID.PRN",
+       "transprt: report written to SAID.PRN (103 lines, 2 pages)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program + " --printer " + c.target);
+    // A printer file is added to: each run starts without one.
+    const auto printing = [&](const std::vector<std::string>& options) {
+      if (!c.printed.empty()) fs::remove(dir_ / c.printed);
+      const Outcome r = run(
+          c.program, with(c.answers, with(options, {"--printer", c.target, "--screen", "none"})));
+      return std::pair(r, c.printed.empty() ? r.out : read_file(dir_ / c.printed));
+    };
+    const auto [said, bytes] = printing({});
+    ASSERT_EQ(said.status, kExitNormal) << said.err;
+    EXPECT_EQ(said.err, c.said);
+    ASSERT_FALSE(bytes.empty());
+    const auto [quiet, quiet_bytes] = printing({"--quiet"});
+    ASSERT_EQ(quiet.status, kExitNormal) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(quiet_bytes == bytes) << "the quiet run printed other bytes";
+  }
 }
 
 // No printer: no file of any name, no lock (a printer file another report holds is passed by),
