@@ -56,15 +56,17 @@ void append_utf8(std::string& utf8, char32_t c) {
 }
 
 void append_cp437_as_utf8(std::string& utf8, std::string_view text) {
-  for (const char byte : text) {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b >= kSpace && b < kDel) {
-      utf8 += byte;
-      continue;
-    }
-    const char32_t c = byte == '\t' || byte == '\n' || byte == '\r' ? b : cp437_to_unicode(b);
+  // Printable ASCII stands as it is: each run of it is appended whole.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= kSpace && b < kDel) continue;
+    utf8.append(text.data() + run, i - run);
+    run = i + 1;
+    const char32_t c = b == '\t' || b == '\n' || b == '\r' ? b : cp437_to_unicode(b);
     append_utf8(utf8, c);
   }
+  utf8.append(text.data() + run, text.size() - run);
 }
 
 char cp437_to_ascii(unsigned char byte) {

@@ -15,14 +15,21 @@ constexpr size_t kCsvBuffer = size_t{64} << 10;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The first characters with which a spreadsheet program takes a cell for a formula ('=', '+',
-// '-', '@'), or that hide one from the eye (a tab, a carriage return).
-constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+// '-', '@'), or that hide one from the eye (a tab, a carriage return): starts_a_formula().
 // Put before such a text, it makes spreadsheet programs take the cell as text.
 constexpr char kTextMark = '\'';
 
 // A field that would otherwise be read as more than one field, or as more than one line.
 bool needs_quotes(std::string_view text) {
-  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+// A text a spreadsheet program would take for a formula.
+bool starts_a_formula(std::string_view text) {
+  if (text.empty()) return false;
+  const char c = text.front();
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
 void append_field(std::string& line, std::string_view cell, bool text) {
@@ -34,9 +41,7 @@ void append_field(std::string& line, std::string_view cell, bool text) {
   if (quoted) line += '"';
   // A description the books hold as "=HYPERLINK(...)" must stay a description in the
   // spreadsheet, never run as a formula there.
-  if (!cell.empty() && kFormulaStarts.find(cell.front()) != std::string_view::npos) {
-    line += kTextMark;
-  }
+  if (starts_a_formula(cell)) line += kTextMark;
   for (size_t start = 0;;) {
     const size_t quote = quoted ? cell.find('"', start) : std::string_view::npos;
     append_cp437_as_utf8(line, cell.substr(start, quote - start));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -100,7 +102,10 @@ void ExportRows::amount(const Number& cell) {
 
 void ExportRows::count(int64_t cell) {
   if (sink_ == nullptr) return;
-  line_.append(std::to_string(cell));
+  std::array<char, std::numeric_limits<int64_t>::digits10 + 2> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), cell);
+  static_cast<void>(error);  // the buffer holds every int64_t
+  line_.append(digits.data(), end);
   end_cell();
 }
 

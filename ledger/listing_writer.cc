@@ -1,6 +1,8 @@
 #include "ledger/listing_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstddef>
 #include <string>
 
@@ -120,9 +122,15 @@ int calendar_year(int system_year, int first_month, int month) {
 
 std::optional<CalendarDate> transaction_month(std::string_view text, int system_year,
                                               int first_month) {
-  const std::string name = upper_case(trimmed(text));
+  const std::string_view name = trimmed(text);
+  const auto same = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  };
   for (size_t m = 0; m < kMonthAbbreviations.size(); ++m) {
-    if (name != kMonthAbbreviations[m]) continue;
+    if (!std::equal(name.begin(), name.end(), kMonthAbbreviations[m].begin(),
+                    kMonthAbbreviations[m].end(), same)) {
+      continue;
+    }
     const int month = static_cast<int>(m) + 1;
     return CalendarDate{calendar_year(system_year, first_month, month), month, 1};
   }
