@@ -273,10 +273,13 @@ size_t Number::write_unsigned_text(char* out, char exponent_plus) const {
 }
 
 std::string Number::plain_text() const {
-  char buffer[kTextCapacity];
-  buffer[0] = is_negative() ? '-' : ' ';
-  const size_t len = write_unsigned_text(buffer + 1, ' ');
-  return std::string(buffer, len + 1);
+  char buffer[kPlainTextRoom];
+  return std::string(buffer, plain_text_into(buffer));
+}
+
+char* Number::plain_text_into(char* out) const {
+  out[0] = is_negative() ? '-' : ' ';
+  return out + 1 + write_unsigned_text(out + 1, ' ');
 }
 
 std::string Number::bare_text() const {

@@ -77,6 +77,10 @@ class Number {
   // mantissa with one digit before the point, "E", a sign character (space or "-") and two
   // exponent digits. No trailing space (the caller adds it where a ";" follows).
   std::string plain_text() const;
+  // plain_text() written from `out`, which must hold kPlainTextRoom characters; returns the
+  // end of the text. No heap.
+  static constexpr size_t kPlainTextRoom = 32;
+  char* plain_text_into(char* out) const;
   // The plain text without the sign position of a positive number: "0", "86", "-5", "0.5".
   std::string bare_text() const;
   // The text of a numeric field in a record file: as bare_text(), except that the exponent of
@@ -103,7 +107,7 @@ class Number {
   // Position of the leading digit: 0 for units, -1 for tenths (the value must not be zero).
   int most_significant_position() const;
   // The digits of plain output without the sign position; returns the length written.
-  static constexpr size_t kTextCapacity = 32;
+  static constexpr size_t kTextCapacity = kPlainTextRoom;
   size_t write_unsigned_text(char* out, char exponent_plus) const;
 
   int64_t coefficient_ = 0;

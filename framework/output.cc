@@ -22,6 +22,7 @@ constexpr std::string_view kSpaces =
     "                                                                                "
     "                                                                                ";
 static_assert(kSpaces.size() >= kHighestTab);
+static_assert(LineCursor::kLineEndRoom == kLineEnd.size());
 
 std::string_view spaces(int count) {
   return kSpaces.substr(0, static_cast<size_t>(count));
@@ -108,6 +109,44 @@ void Output::masked(const EditMask& mask, const MaskItem* items, size_t count, b
   end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
   current().write(std::string_view(start, static_cast<size_t>(end - start)));
   column_ = 1;
+}
+
+void Output::commit(const LineCursor& line) {
+  current().commit(static_cast<size_t>(line.end() - room_));
+  column_ = line.column();
+}
+
+void LineCursor::number(const Number& n) {
+  number_last(n);
+  *at_++ = ' ';
+  ++column_;
+}
+
+void LineCursor::number_last(const Number& n) {
+  char* const end = n.plain_text_into(at_);
+  column_ += static_cast<int>(end - at_);
+  at_ = end;
+}
+
+void LineCursor::tab(int n) {
+  if (n < 1 || n > kHighestTab) raise_error(kBadTabCode);
+  if (column_ < n) {
+    at_ = std::fill_n(at_, n - column_, ' ');
+  } else if (column_ > n) {
+    at_ = std::copy(kLineEnd.begin(), kLineEnd.end(), at_);
+    at_ = std::fill_n(at_, n - 1, ' ');
+  }
+  column_ = n;
+}
+
+void LineCursor::end_line() {
+  at_ = std::copy(kLineEnd.begin(), kLineEnd.end(), at_);
+  column_ = 1;
+}
+
+void LineCursor::masked(const EditMask& mask, const MaskItem* items, size_t count) {
+  at_ = mask.format_into(items, count, at_);
+  end_line();
 }
 
 void Output::select_console() {

@@ -1,6 +1,8 @@
 #ifndef TALLYVANE_FRAMEWORK_OUTPUT_H_
 #define TALLYVANE_FRAMEWORK_OUTPUT_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,6 +15,40 @@
 namespace tv {
 
 enum class Device { kConsole, kPrinter };
+
+// Items laid out in memory from a given column by the rules of Output's items of the same
+// names, byte for byte what Output would send for them: lines written straight into a device's
+// own buffer (Output::room). Each item's bytes must fit the room the caller asked for; the
+// bounds below give it.
+class LineCursor {
+ public:
+  // The most a number item writes with its space, a line end, and a tab to column n (a line
+  // end and n - 1 spaces when the column is past it).
+  static constexpr size_t kNumberRoom = Number::kPlainTextRoom + 1;
+  static constexpr size_t kLineEndRoom = 2;
+  static constexpr size_t tab_room(int n) { return kLineEndRoom + static_cast<size_t>(n - 1); }
+
+  LineCursor(char* at, int column) : at_(at), column_(column) {}
+
+  void text(std::string_view s) {
+    at_ = std::copy(s.begin(), s.end(), at_);
+    column_ += static_cast<int>(s.size());
+  }
+  void number(const Number& n);
+  void number_last(const Number& n);
+  void tab(int n);
+  void end_line();
+  // Items under an edit mask, then a line end; the mask's room_for() bounds the items.
+  void masked(const EditMask& mask, const MaskItem* items, size_t count);
+
+  // Where the next byte goes, and its column.
+  char* end() const { return at_; }
+  int column() const { return column_; }
+
+ private:
+  char* at_;
+  int column_;
+};
 
 // The line-oriented output facility that every screen line and report line goes through. One
 // current device (the console at start) and one column counter for both devices (1-based; it
@@ -53,6 +89,13 @@ class Output {
   // After the console has read a line (its Enter echoed a line end): the column is 1.
   void input_line_done() { column_ = 1; }
 
+  // Room straight in the current device's own buffer for `size` bytes (ByteSink::room), or
+  // nullptr: then the items are sent as usual. Bytes laid out there with a LineCursor from
+  // column() leave with commit(), before anything else is sent.
+  char* room(size_t size) { return room_ = current().room(size); }
+  // The room's bytes up to the cursor's end leave for the device; the column is the cursor's.
+  void commit(const LineCursor& line);
+
   // Raw bytes to the current device, counted in the column like any other characters
   // (printer control bytes).
   void raw(std::string_view bytes) { send(bytes); }
@@ -71,6 +114,7 @@ class Output {
   // cleared: the layout writes each byte of the line once.
   char* line_buffer(size_t room);
 
+  char* room_ = nullptr;  // the room given last
   std::string scratch_;
   std::unique_ptr<char[]> line_;
   size_t line_room_ = 0;

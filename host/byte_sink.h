@@ -1,6 +1,7 @@
 #ifndef TALLYVANE_HOST_BYTE_SINK_H_
 #define TALLYVANE_HOST_BYTE_SINK_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,16 @@ class ByteSink {
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
   virtual void flush() {}
+  // Room for up to `size` bytes in the sink's own buffer, for a caller to lay its bytes out in
+  // place of building them and writing a copy; nullptr when the sink has no such room to give
+  // now, and then the bytes are written as usual. The room is handed back by commit() before
+  // anything else reaches the sink.
+  virtual char* room(size_t size) {
+    static_cast<void>(size);
+    return nullptr;
+  }
+  // The first `used` bytes of the last room are the sink's next bytes, as if written.
+  virtual void commit(size_t used) { static_cast<void>(used); }
   // What the document is, for a target that keeps it with the document; others ignore it.
   virtual void describe(const DocumentInfo& info) { static_cast<void>(info); }
 };
@@ -32,11 +43,18 @@ class ByteSink {
 class BufferSink : public ByteSink {
  public:
   void write(std::string_view bytes) override { bytes_.append(bytes); }
+  // The room is a buffer of its own, so that one never committed leaves nothing behind.
+  char* room(size_t size) override {
+    room_.resize(size);
+    return room_.data();
+  }
+  void commit(size_t used) override { bytes_.append(room_, 0, used); }
   const std::string& bytes() const { return bytes_; }
   void clear() { bytes_.clear(); }
 
  private:
   std::string bytes_;
+  std::string room_;
 };
 
 }  // namespace tv

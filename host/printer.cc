@@ -343,6 +343,21 @@ void PrinterSink::write(std::string_view bytes) {
   if (const int err = send(bytes)) fail_write(err);
 }
 
+char* PrinterSink::room(size_t size) {
+  throw_if_interrupted();
+  // Only a room the bytes fit without sending the buffer first: the buffer then leaves at the
+  // same bytes as it would for written ones.
+  if (fd_ < 0 || size > kPrinterBuffer - pending_) return nullptr;
+  return buffer_.get() + pending_;
+}
+
+void PrinterSink::commit(size_t used) {
+  if (used == 0) return;
+  sent_any_ = true;
+  pending_ += used;
+  last_byte_ = buffer_[pending_ - 1];
+}
+
 void PrinterSink::flush() {
   if (!opened() || interrupted()) return;
   if (const int err = send_pending()) fail_write(err);

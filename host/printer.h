@@ -61,6 +61,11 @@ class PrinterSink : public PrinterDevice {
   PrinterSink& operator=(const PrinterSink&) = delete;
 
   void write(std::string_view bytes) override;
+  // Room in the buffer of an open printer file or command, when `size` bytes fit beside the
+  // bytes it holds: the bytes then leave exactly as written ones would. Else nullptr: standard
+  // output, a printer not open yet, a buffer too full.
+  char* room(size_t size) override;
+  void commit(size_t used) override;
   // Gives the buffered bytes to the target. After a signal it does nothing: the bytes are left
   // for the close, which never waits long for them.
   void flush() override;

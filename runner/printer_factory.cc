@@ -49,6 +49,15 @@ PrinterFileRules printer_file_rules(const HostSettings& settings, bool terminal_
 
 void CountedPrinter::write(std::string_view bytes) {
   printer_.write(bytes);
+  stage(bytes);
+}
+
+void CountedPrinter::commit(size_t used) {
+  printer_.commit(used);
+  stage(std::string_view(room_, used));
+}
+
+void CountedPrinter::stage(std::string_view bytes) {
   if (bytes.empty()) return;
   printed_ = true;
   if (bytes.size() > kStageBytes - staged_) count_staged();

@@ -47,6 +47,9 @@ class CountedPrinter : public ByteSink {
   CountedPrinter& operator=(const CountedPrinter&) = delete;
 
   void write(std::string_view bytes) override;
+  // The printer's own room; the bytes laid out there are counted as they are committed.
+  char* room(size_t size) override { return room_ = printer_.room(size); }
+  void commit(size_t used) override;
   void flush() override { printer_.flush(); }
   void describe(const DocumentInfo& info) override { printer_.describe(info); }
 
@@ -59,12 +62,15 @@ class CountedPrinter : public ByteSink {
   // The bytes are counted a stage at a time, not a write at a time: a report writes a line or
   // less a time, and a count of millions of short writes cost more than the counting itself.
   static constexpr size_t kStageBytes = 64 * 1024;
+  // Takes the printed bytes into the stage, counting it first when they do not fit.
+  void stage(std::string_view bytes);
   void count_staged();
 
   ByteSink& printer_;
   FormCount count_;
   std::unique_ptr<char[]> stage_ = std::make_unique_for_overwrite<char[]>(kStageBytes);
   size_t staged_ = 0;
+  char* room_ = nullptr;
   bool printed_ = false;
 };
 

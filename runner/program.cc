@@ -41,6 +41,9 @@ class GuardedPrinter : public ByteSink {
   void write(std::string_view bytes) override {
     if (!files_.tripped()) printer_.write(bytes);
   }
+  // A guard that has tripped gives no room: the bytes are then written, and dropped.
+  char* room(size_t size) override { return files_.tripped() ? nullptr : printer_.room(size); }
+  void commit(size_t used) override { printer_.commit(used); }
   void flush() override {
     if (!files_.tripped()) printer_.flush();
   }

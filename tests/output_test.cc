@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -76,6 +77,12 @@ TEST_P(TabTest, MovesToTheColumn) {
   out.tab(c.n);
   EXPECT_EQ(console.bytes(), c.sent);
   EXPECT_EQ(out.column(), c.column_after);
+  // A line laid out in memory follows the same rule.
+  std::string laid(LineCursor::tab_room(c.n), '?');
+  LineCursor line(laid.data(), c.from_column);
+  line.tab(c.n);
+  EXPECT_EQ(std::string(laid.data(), line.end()), c.sent);
+  EXPECT_EQ(line.column(), c.column_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
@@ -96,6 +103,16 @@ TEST_F(OutputTest, TabOutsideOneTo255IsAnError) {
     }
   }
   EXPECT_EQ(console.bytes(), "");
+  char laid[LineCursor::tab_room(255)];
+  for (int n : {0, -1, 256}) {
+    LineCursor line(laid, 1);
+    try {
+      line.tab(n);
+      ADD_FAILURE() << "tab(" << n << ") went through in memory";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), "TL") << n;
+    }
+  }
 }
 
 TEST_F(OutputTest, ZoneMovesToTheNextMultipleOfTwenty) {
@@ -132,6 +149,51 @@ TEST_F(OutputTest, SwitchingAtColumnOneOrToTheSameDeviceSendsNothing) {
   EXPECT_EQ(console.bytes(), "");
   EXPECT_EQ(printer.bytes(), "P");
   EXPECT_EQ(out.column(), 2);
+}
+
+// Items laid out straight in the current device's room leave as the same items sent one by one
+// would, and the column goes on from where they end; a line that fails leaves nothing.
+TEST_F(OutputTest, ItemsLaidOutInTheDevicesRoomLeaveAsTheItemsWould) {
+  const EditMask mask("Total ####.## /../");
+  const MaskItem items[] = {Number::parse("12345.678"), "abcdef"};
+  StringSink sent_console;
+  StringSink sent_printer;
+  Output sent{sent_console, sent_printer};
+  for (Output* o : {&out, &sent}) {
+    o->select_printer();
+    o->text("Page");
+  }
+  char* const at = out.room(200);
+  ASSERT_NE(at, nullptr);
+  LineCursor line(at, out.column());
+  line.number(Number::parse("-12.5"));
+  line.number_last(Number::scaled(123456789, 20));
+  line.tab(40);
+  line.text("x");
+  line.tab(10);
+  line.masked(mask, items, std::size(items));
+  line.text("y");
+  line.tab(5);
+  out.commit(line);
+  sent.number(Number::parse("-12.5"));
+  sent.number_last(Number::scaled(123456789, 20));
+  sent.tab(40);
+  sent.text("x");
+  sent.tab(10);
+  sent.masked(mask, items, std::size(items));
+  sent.text("y");
+  sent.tab(5);
+  EXPECT_EQ(printer.bytes(), sent_printer.bytes());
+  EXPECT_EQ(out.column(), sent.column());
+  EXPECT_EQ(out.column(), 5);
+
+  const size_t before = printer.bytes().size();
+  LineCursor failed(out.room(200), out.column());
+  failed.text("lost");
+  EXPECT_THROW(failed.masked(EditMask("Total ##"), items + 1, 1), RunError);
+  out.text("z");
+  EXPECT_EQ(printer.bytes().substr(before), "z");
+  EXPECT_TRUE(console.bytes().empty());
 }
 
 TEST_F(OutputTest, MaskedLineEndsUnlessItStaysOnTheLine) {

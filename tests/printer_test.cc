@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,42 @@ void cut_by_a_signal(PrinterSink& printer) {
   printer.close(false);
   clear_interrupted();
   ::signal(SIGINT, SIG_DFL);
+}
+
+// Bytes laid out in the printer's room reach the file as written ones do, in order with them.
+// The room is given only while the printer is open and the bytes asked for fit its buffer:
+// else the caller writes.
+TEST_F(PrinterTest, BytesLaidOutInItsRoomPassAsWrittenOnes) {
+  PrinterSink printer(file("room.prn"));
+  EXPECT_EQ(printer.room(10), nullptr);  // not open yet
+  printer.write("head\r\n");
+  std::string expected = "head\r\n";
+  std::string line;
+  for (int c = 0; c < 256; ++c) line.push_back(static_cast<char>(c));
+  int refused = 0;
+  for (int i = 0; i < 3 * 4096; ++i) {
+    // More room asked for than is used, as a layout asks for its bound.
+    if (char* const at = printer.room(line.size() + 44)) {
+      std::copy(line.begin(), line.end(), at);
+      printer.commit(line.size());
+    } else {
+      ++refused;
+      printer.write(line);
+    }
+    expected += line;
+    if (i % 1000 == 0) {
+      printer.write("|");
+      expected += "|";
+    }
+  }
+  EXPECT_GT(refused, 0);
+  // The last byte laid out counts for the interrupted mark's line.
+  char* const at = printer.room(4);
+  ASSERT_NE(at, nullptr);
+  std::copy_n("half", 4, at);
+  printer.commit(4);
+  cut_by_a_signal(printer);
+  EXPECT_EQ(read("room.prn"), expected + "half\r\n*** Report interrupted ***\r\n");
 }
 
 TEST_F(PrinterTest, AReportCutBySignalEndsWithTheInterruptedMarkOnALineOfItsOwn) {

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -220,6 +223,50 @@ class TransprtGolden : public testing::TestWithParam<GoldenCase> {};
 TEST_P(TransprtGolden, PrinterBytesMatchTheReviewedListing) {
   const GoldenCase& c = GetParam();
   test::expect_golden("transprt", c.name, printout(c.file(), c.entry_dates));
+}
+
+// A printer that takes its bytes by write() alone, as the screen does: the listing sends its
+// lines by the output's general path.
+class WriteOnlyPrinter : public ByteSink {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// A printer that gives room, as the printer file does, and counts the pieces laid out in it.
+class RoomPrinter : public BufferSink {
+ public:
+  void commit(size_t used) override {
+    ++commits;
+    BufferSink::commit(used);
+  }
+  int commits = 0;
+};
+
+// A hard-copy listing run on `printer`, checked to have ended normally.
+void print_listing_on(ByteSink& printer, const std::string& file, bool entry_dates) {
+  MemoryFileSystem fs;
+  fs.put("JAN86AB1", file);
+  ScriptedKeys terminal(listing_keys(true, entry_dates) + "E\n");
+  const HostSettings settings;
+  EXPECT_EQ(run_program_on(profile(), HostParts{terminal, fs, printer, settings}, kJanuaryBooks),
+            0);
+}
+
+// The printer gets the same bytes whether the detail lines and totals blocks are laid out
+// straight in its buffer or sent item by item as on the screen.
+TEST_P(TransprtGolden, StraightAndGeneralPathsPrintTheSameBytes) {
+  const GoldenCase& c = GetParam();
+  RoomPrinter straight;
+  WriteOnlyPrinter general;
+  print_listing_on(straight, c.file(), c.entry_dates);
+  print_listing_on(general, c.file(), c.entry_dates);
+  EXPECT_GT(straight.commits, 0);
+  EXPECT_EQ(straight.bytes(), general.bytes());
+  test::expect_golden("transprt", c.name, general.bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -743,6 +790,81 @@ TEST(TransprtListingLayout, EachTotalsLineReachesThePrinterInOneWrite) {
   pushed += "A-Credit Total is:  0\r\n";
   EXPECT_EQ(printer.writes[1], pushed);
   EXPECT_TRUE(console.writes.empty());
+}
+
+// Numbers of every printed length: 1 to 14 digits, either sign, at exponents that print them
+// as integers, as fractions (with leading zeros) and in exponent form, up to the largest.
+std::vector<Number> numbers_of_every_length(std::mt19937_64& random) {
+  std::vector<Number> numbers = {Number(), Number::scaled(99999999999999, 49),
+                                 Number::scaled(-99999999999999, 49)};
+  for (int digits = 1; digits <= Number::kDigits; ++digits) {
+    for (int exponent = -20; exponent <= 14; ++exponent) {
+      int64_t coefficient = 1 + static_cast<int64_t>(random() % 9);
+      for (int d = 1; d < digits; ++d) coefficient = coefficient * 10 + random() % 10;
+      numbers.push_back(Number::scaled(random() % 2 == 0 ? coefficient : -coefficient, exponent));
+    }
+  }
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  return numbers;
+}
+
+// The same detail lines and totals blocks laid out on a printer that gives room and on one
+// that does not (the general path the screen takes): totals and amounts of every printed
+// length, record numbers and amounts past the masks' "###" and "########.##", first totals
+// long enough to push the credit text to a line of its own, labels long enough to push the
+// debit text too, descriptions and entry dates cut to their widths.
+TEST(TransprtListingLayout, StraightAndGeneralPathsLayOutTheSameBytes) {
+  std::mt19937_64 random(20260314);
+  const std::vector<Number> numbers = numbers_of_every_length(random);
+  std::set<size_t> lengths;
+  for (const Number& n : numbers) lengths.insert(n.plain_text().size());
+  EXPECT_EQ(lengths.size(), *lengths.rbegin() - *lengths.begin() + 1) << "a length missing";
+  const std::string labels[] = {"", "Center Totals", "Company 001 Totals",
+                                "Grand Totals for the listing", std::string(90, 'L')};
+  const std::string texts[] = {"", "RENT", "DESCRIPTION OF 24 CHARS!", std::string(40, 'D')};
+  const std::string entry_dates[] = {"", "1/2", "12/31/86"};
+  for (const bool with_entry_dates : {false, true}) {
+    SCOPED_TRACE(with_entry_dates);
+    BufferSink console;
+    RoomPrinter straight_printer;
+    WriteOnlyPrinter general_printer;
+    Output straight_out(console, straight_printer);
+    Output general_out(console, general_printer);
+    straight_out.select_printer();
+    general_out.select_printer();
+    ListingHeading heading;
+    heading.entry_dates = with_entry_dates;
+    ListingLayout straight(straight_out, heading);
+    ListingLayout general(general_out, heading);
+    int pieces = 0;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const auto pick = [&](size_t offset) { return numbers[(i + offset) % numbers.size()]; };
+      const Totals totals = {pick(0), pick(1), pick(2), pick(3)};
+      const std::string& label = labels[i % std::size(labels)];
+      straight.print_totals_block(label, totals);
+      general.print_totals_block(label, totals);
+      ledger::TransactionRecord record;
+      record.entry_type = i % 2 == 0 ? "E" : "A";
+      record.account_number = "5100" + std::to_string(i);
+      record.amount = pick(0);
+      record.description = texts[i % std::size(texts)];
+      record.center = texts[(i + 1) % std::size(texts)];
+      record.company_number = std::to_string(i % 1200);
+      record.dr_cr = i % 3 == 0 ? "C" : "D";
+      record.posting_code = "P1";
+      record.date = "JAN";
+      record.entry_date = entry_dates[i % std::size(entry_dates)];
+      const int64_t record_number = static_cast<int64_t>(i * i * 37 % 10000019);
+      straight.print_detail_line(record_number, record);
+      general.print_detail_line(record_number, record);
+      pieces += 2;
+    }
+    EXPECT_EQ(straight_printer.commits, pieces);
+    EXPECT_EQ(straight_printer.bytes(), general_printer.bytes());
+    EXPECT_EQ(straight_out.column(), general_out.column());
+    EXPECT_EQ(straight.line_count(), general.line_count());
+    EXPECT_TRUE(console.bytes().empty());
+  }
 }
 
 // ---- Damaged files ----

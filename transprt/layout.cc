@@ -1,5 +1,7 @@
 #include "transprt/layout.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "base/text.h"
@@ -97,23 +99,75 @@ void ListingLayout::print_page_header() {
 void ListingLayout::print_detail_line(int64_t record_number, const TransactionRecord& r) {
   const Number number = Number::from_int(record_number);
   if (heading_.entry_dates && !r.entry_date.empty()) {
-    out_.masked(entry_date_mask_,
-                {number, r.entry_type, r.date, r.account_number, r.description, r.entry_date,
-                 r.company_number, r.center, r.amount, r.dr_cr, r.posting_code});
+    const MaskItem items[] = {number,        r.entry_type, r.date,           r.account_number,
+                              r.description, r.entry_date, r.company_number, r.center,
+                              r.amount,      r.dr_cr,      r.posting_code};
+    print_masked_line(entry_date_mask_, items, std::size(items));
   } else {
-    out_.masked(plain_mask_, {number, r.entry_type, r.date, r.account_number, r.description,
-                              r.company_number, r.center, r.amount, r.dr_cr, r.posting_code});
+    const MaskItem items[] = {number,        r.entry_type,     r.date,   r.account_number,
+                              r.description, r.company_number, r.center, r.amount,
+                              r.dr_cr,       r.posting_code};
+    print_masked_line(plain_mask_, items, std::size(items));
   }
   line_count_ += kDetailLineLines;
 }
 
+void ListingLayout::print_masked_line(const EditMask& mask, const MaskItem* items, size_t count) {
+  if (char* const at = out_.room(mask.room_for(items, count) + LineCursor::kLineEndRoom)) {
+    LineCursor line(at, out_.column());
+    line.masked(mask, items, count);
+    out_.commit(line);
+    return;
+  }
+  out_.masked(mask, items, count);
+}
+
+namespace {
+
+// Lays out the items of a totals line after its label, its line end not included, on a
+// LineCursor or an Output: both take the same items by the same rules.
+template <typename Line>
+void lay_totals_pair(Line& line, std::string_view debit_label, const Number& debit,
+                     std::string_view credit_label, const Number& credit) {
+  line.tab(kDebitColumn);
+  line.text(debit_label);
+  line.number(debit);
+  line.tab(kCreditColumn);
+  line.text(credit_label);
+  line.number_last(credit);
+}
+
+// The most a totals line's pair takes with its line end: each tab at its most (a line end and
+// its spaces), the longer label of each side, the values.
+constexpr size_t kTotalsPairRoom = LineCursor::tab_room(kDebitColumn) +
+                                   std::max(kEDebitLabel.size(), kADebitLabel.size()) +
+                                   LineCursor::kNumberRoom + LineCursor::tab_room(kCreditColumn) +
+                                   std::max(kECreditLabel.size(), kACreditLabel.size()) +
+                                   Number::kPlainTextRoom + LineCursor::kLineEndRoom;
+
+}  // namespace
+
 void ListingLayout::print_totals_block(std::string_view label, const Totals& totals) {
-  start_totals_line();
-  line_out_.tab(kTotalsLabelColumn);
-  line_out_.text(label);
-  print_totals_line(kEDebitLabel, totals[kEDebit], kECreditLabel, totals[kECredit]);
-  start_totals_line();
-  print_totals_line(kADebitLabel, totals[kADebit], kACreditLabel, totals[kACredit]);
+  // Straight into the printer's buffer when it gives room: the block's two lines are laid out
+  // there in one pass, from column 1 like the fresh line they stand for.
+  const size_t room = LineCursor::tab_room(kTotalsLabelColumn) + label.size() + 2 * kTotalsPairRoom;
+  if (char* const at = out_.room(room)) {
+    LineCursor block(at, 1);
+    block.tab(kTotalsLabelColumn);
+    block.text(label);
+    lay_totals_pair(block, kEDebitLabel, totals[kEDebit], kECreditLabel, totals[kECredit]);
+    block.end_line();
+    lay_totals_pair(block, kADebitLabel, totals[kADebit], kACreditLabel, totals[kACredit]);
+    block.end_line();
+    out_.commit(block);
+  } else {
+    start_totals_line();
+    line_out_.tab(kTotalsLabelColumn);
+    line_out_.text(label);
+    print_totals_line(kEDebitLabel, totals[kEDebit], kECreditLabel, totals[kECredit]);
+    start_totals_line();
+    print_totals_line(kADebitLabel, totals[kADebit], kACreditLabel, totals[kACredit]);
+  }
   line_count_ += kTotalsBlockLines;
 }
 
@@ -125,12 +179,7 @@ void ListingLayout::start_totals_line() {
 
 void ListingLayout::print_totals_line(std::string_view debit_label, const Number& debit,
                                       std::string_view credit_label, const Number& credit) {
-  line_out_.tab(kDebitColumn);
-  line_out_.text(debit_label);
-  line_out_.number(debit);
-  line_out_.tab(kCreditColumn);
-  line_out_.text(credit_label);
-  line_out_.number_last(credit);
+  lay_totals_pair(line_out_, debit_label, debit, credit_label, credit);
   out_.line(line_sink_.bytes());
 }
 

@@ -85,7 +85,11 @@ class ListingLayout final : public ledger::ListingPages {
   void print_line(std::string_view text);
 
  private:
-  // Starts a totals line in the line buffer on a fresh line of the listing.
+  // A detail line laid out straight in the printer's buffer when it gives room, else sent by
+  // the output as usual (the screen).
+  void print_masked_line(const EditMask& mask, const MaskItem* items, size_t count);
+  // The totals lines of a device that gives no room (the screen), laid out in the line buffer:
+  // starts a totals line there on a fresh line of the listing.
   void start_totals_line();
   // Lays out one debit and credit pair in the line buffer and sends the line in one write.
   void print_totals_line(std::string_view debit_label, const Number& debit,
@@ -97,9 +101,9 @@ class ListingLayout final : public ledger::ListingPages {
   const EditMask plain_mask_;
   const EditMask entry_date_mask_;
   const std::string dash_line_;
-  // A totals line is laid out here under the same output rules and leaves in one write: the
-  // totals blocks are most of a listing's lines, and each item written on its own costs the
-  // printer a write of its own.
+  // Where the device gives no room, a totals line is laid out here under the same output rules
+  // and leaves in one write: the totals blocks are most of a listing's lines, and each item
+  // written on its own costs the device a write of its own.
   BufferSink line_sink_;
   Output line_out_{line_sink_, line_sink_};
 
