@@ -82,8 +82,19 @@ class Tally {
   bool held_in_cents() const { return !wide_; }
   int64_t cents() const { return cents_; }
 
+  // The magnitude a count of cents stays below (10^14 cents): every such count is exact in the
+  // Number's 14 digits.
+  static constexpr int64_t kCentsLimit = 100'000'000'000'000;
+  // A row's sums made in plain cents, once a check of the whole row (see TallyBound) has shown
+  // that each stays below kCentsLimit: exactly what the additions one by one would hold.
+  static Tally of_cents(int64_t cents) {
+    Tally t;
+    t.cents_ = cents;
+    return t;
+  }
+  void add_cents(int64_t cents) { cents_ += cents; }
+
  private:
-  static constexpr int64_t kCentsLimit = 100'000'000'000'000;  // 10^14 cents
   // A coefficient below this, scaled by at most 100, stays below kCentsLimit.
   static constexpr int64_t kOrdinaryLimit = kCentsLimit / 100;
 
@@ -97,6 +108,57 @@ class Tally {
   int64_t cents_ = 0;
   bool wide_ = false;  // held in number_
   Number number_;      // the value while wide_; left as it was otherwise
+};
+
+// The largest magnitude of the counts of cents of `row`, or Tally::kCentsLimit when a tally of
+// it is not held in cents.
+template <size_t N>
+int64_t largest_cents(const std::array<Tally, N>& row) {
+  int64_t largest = 0;
+  for (const Tally& t : row) {
+    if (!t.held_in_cents()) return Tally::kCentsLimit;
+    const int64_t magnitude = t.cents() < 0 ? -t.cents() : t.cents();
+    largest = magnitude > largest ? magnitude : largest;
+  }
+  return largest;
+}
+
+// What is known of a row of running totals, so that a report adds a row of amounts into it
+// with one check instead of one an addition: while the bound is below Tally::kCentsLimit, every
+// tally of the row is held in cents of at most that magnitude. A fresh bound knows nothing and
+// learns it by looking at the row. Whoever adds into the row other than after admit() says
+// yes must forget() the bound.
+class TallyBound {
+ public:
+  static TallyBound at_most(int64_t largest) {
+    TallyBound b;
+    b.bound_ = largest;
+    return b;
+  }
+  bool known() const { return bound_ < Tally::kCentsLimit; }
+  int64_t value() const { return bound_; }
+  void forget() { bound_ = Tally::kCentsLimit; }
+
+  // True when counts of cents of magnitude at most `largest` (below Tally::kCentsLimit) added
+  // one into each tally of the row keep every one held in cents, below Tally::kCentsLimit; the
+  // bound then grows by `largest`, for they are added next. `measure` gives the row's
+  // largest_cents() when the bound as it stands is too loose to tell. False: the row may not
+  // take them in cents, and the bound is forgotten.
+  template <typename Measure>
+  bool admit(int64_t largest, Measure measure) {
+    if (bound_ + largest >= Tally::kCentsLimit) {
+      bound_ = measure();
+      if (bound_ + largest >= Tally::kCentsLimit) {
+        forget();
+        return false;
+      }
+    }
+    bound_ += largest;
+    return true;
+  }
+
+ private:
+  int64_t bound_ = Tally::kCentsLimit;
 };
 
 // The items of one report row under its mask: `texts`, then `amounts`, then `*total` when it

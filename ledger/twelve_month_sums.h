@@ -17,6 +17,7 @@ namespace tv::ledger {
 struct TwelveMonthRow {
   std::array<Tally, 12> period{};
   Tally total;
+  TallyBound bound;  // of `period`, kept by the functions below for a level's rows
 };
 
 // The values of one level of totals (center, company or grand), or of one account.
@@ -26,6 +27,7 @@ struct TwelveMonthLevel {
   TwelveMonthRow actual;
   TwelveMonthRow variance;
   std::array<Tally, 12> ytd_variance{};  // no row total
+  TallyBound ytd_bound;                  // of `ytd_variance`, as TwelveMonthRow::bound
 };
 
 // The rows of the account going into the report and the three levels of totals. A level is

@@ -33,6 +33,8 @@ struct WindowAmounts {
   WindowRow encumbrance{};
   WindowRow actual{};
   WindowRow variance{};
+  // Of the window months of the four rows (not the sums), kept by the functions below.
+  TallyBound bound;
 };
 
 // The totals of the three levels (TotalsLevel as index).

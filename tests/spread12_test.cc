@@ -18,6 +18,7 @@
 #include "tests/support/doubles.h"
 #include "tests/support/export_check.h"
 #include "tests/support/golden.h"
+#include "tests/support/per_addition_sums.h"
 #include "tests/support/program_harness.h"
 #include "tests/support/recording_table_sink.h"
 
@@ -191,6 +192,11 @@ TEST_P(Spread12Golden, PrinterBytesMatchTheReviewedReport) {
   const ProgramResult r = run_report(fs, c.menu, c.balances, c.type);
   EXPECT_EQ(r.status, 0) << test::last_snapshot(r);
   test::expect_golden("spread12", c.name, r.printer);
+}
+
+// The golden charts' sums in cents, checked once a row, against the additions one by one.
+TEST_P(Spread12Golden, SumsInCentsMatchTheAdditionsOneByOne) {
+  test::expect_sums_as_by_addition(test::summed_accounts(GetParam().master().accounts));
 }
 
 INSTANTIATE_TEST_SUITE_P(
