@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -292,7 +293,12 @@ TEST_F(MonthEndTest, AQuietRunPrintsWhatARunThatSaysItsLastWordPrints) {
     const auto [quiet, quiet_bytes] = printing({"--quiet"});
     ASSERT_EQ(quiet.status, kExitNormal) << quiet.err;
     EXPECT_EQ(quiet.err, "");
-    EXPECT_TRUE(quiet_bytes == bytes) << "the quiet run printed other bytes";
+    // A PDF says the second it was made: two runs may fall in two seconds.
+    const auto made_at = [](std::string pdf) {
+      static const std::regex kCreationDate(R"(/CreationDate \(D:[0-9]{14}Z\))");
+      return std::regex_replace(pdf, kCreationDate, "/CreationDate (D:-)");
+    };
+    EXPECT_TRUE(made_at(quiet_bytes) == made_at(bytes)) << "the quiet run printed other bytes";
   }
 }
 
