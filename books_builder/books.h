@@ -236,8 +236,13 @@ ControlFile generated_control();
 // its GCTL86AB and a SOFFSET with the gate off into `dir`. Streams in large chunks, so a
 // million accounts (576 MB) take a few seconds and little memory. With Existing::kRefuse,
 // throws BooksExist before writing anything when one of the three is there. Throws WriteError.
+// With `distinct_keys` every account has a key of its own, as in a sound chart (the accounts
+// stand in no particular order of their keys); else keys repeat, as in a chart that the books
+// check warns of, and the accounts are generated_account()'s.
+enum class GeneratedKeys { kRepeated, kDistinct };
 void write_generated_master(int64_t n, const std::string& dir, uint64_t seed = 1,
-                            Existing existing = Existing::kReplace);
+                            Existing existing = Existing::kReplace,
+                            GeneratedKeys keys = GeneratedKeys::kRepeated);
 
 // The transaction record `index` (0-based) of a generated file, deterministic for (index, seed).
 Transaction generated_transaction(int64_t index, uint64_t seed = 1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,7 +95,26 @@ Account generated_account(int64_t index, uint64_t seed) {
   return a;
 }
 
-void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Existing existing) {
+namespace {
+
+// Account `index` of `n` with a key of its own: the indices are shuffled by a multiplier prime to
+// n, and each shuffled index names one company, center and account number.
+void give_own_key(Account& a, int64_t index, int64_t n) {
+  int64_t multiplier = 1'000'003;
+  while (std::gcd(multiplier, n) != 1) multiplier += 2;
+  const auto own =
+      static_cast<int64_t>((static_cast<unsigned __int128>(index) * multiplier + 12'345) %
+                           static_cast<unsigned __int128>(n));
+  const auto companies = static_cast<int64_t>(kGeneratedCompanies.size());
+  a.company_no = std::string(kGeneratedCompanies[static_cast<size_t>(own % companies)].number);
+  a.center = pad_number(100 + (own / companies) % kGeneratedCenters * 5, 7);
+  a.account_no = pad_number(own / (companies * kGeneratedCenters), 6);
+}
+
+}  // namespace
+
+void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Existing existing,
+                            GeneratedKeys keys) {
   refuse_existing(dir,
                   {std::string(kParameterFileName), control_file_name(kDemoYearText, kDemoSystemId),
                    master_file_name(kDemoYearText, kDemoSystemId)},
@@ -105,7 +125,8 @@ void write_generated_master(int64_t n, const std::string& dir, uint64_t seed, Ex
   std::vector<Value> values;
   values.reserve(ledger::kAccountFieldCount);
   for (int64_t index = 0; index < n; ++index) {
-    const Account account = generated_account(index, seed);
+    Account account = generated_account(index, seed);
+    if (keys == GeneratedKeys::kDistinct) give_own_key(account, index, n);
     account_values(account, values);
     folder.append(record_of(ledger::kAccountFields, values, kMasterRecordLength));
   }

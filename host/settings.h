@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ inline constexpr int kDefaultPasswordAddend = 77;
 // report left waiting at a question is mailed about the same evening. A terminal run waits as
 // long as it takes, its operator seeing why.
 inline constexpr std::chrono::seconds kUnattendedPrinterWait{600};
+
+// The key-table entries (20 bytes each) a run holds in memory at once unless told otherwise.
+inline constexpr int64_t kKeyTableEntriesHeld = int64_t{1} << 20;
 
 // Where a named answer was given.
 enum class AnswerSource {
@@ -73,6 +77,10 @@ struct HostSettings {
   // kind decides (kUnattendedPrinterWait, or as long as it takes at a terminal).
   std::optional<PrinterWait> wait;
   FileSharing share = FileSharing::kUmask;  // --share: who else may write the files made
+  // The most key-table entries the sorted pass holds in memory at once: a chart of more
+  // accounts is sorted a range of keys at a time (ledger/account_sequence.h). No option sets
+  // it; tests make it small.
+  int64_t key_table_entries = kKeyTableEntriesHeld;
   bool show_help = false;
   bool show_version = false;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/run_state.h"
+#include "ledger/key_spill.h"
 #include "ledger/key_table.h"
 #include "ledger/master_file.h"
 #include "ledger/sorted_reader.h"
@@ -33,6 +34,16 @@ struct SequenceScreen {
 // next_sorted_account, with their screen lines and the trap's steps. The key table itself
 // (ledger/key_table.h) knows nothing of the run or the screen. The sequence holds the table the
 // pass's reader walks, so it is neither copied nor moved.
+//
+// A chart of more accounts than the run holds entries of in memory (the settings'
+// key_table_entries) keeps its entries in a scratch file (KeySpill) from the build on, and the
+// pass takes them a range of keys at a time: each range is sorted when the pass reaches it, and
+// its entries stand exactly where the whole table's sort puts them, so the pass, its progress
+// lines and what it reads are the same. Where a range holds two equal keys, whose order only the
+// whole table's heapsort can tell, the whole table is loaded and sorted then, and the pass goes
+// on in it from where it stands. Only the build reads the keys from the Master file: the ranges
+// are taken from the scratch file, so damage is met where it always was, by the build and by the
+// sorted pass's reads.
 class AccountSequence {
  public:
   AccountSequence() = default;
@@ -60,18 +71,30 @@ class AccountSequence {
 
   // n, the entries of the table (record_count as a whole number, 0 when not positive).
   int64_t size() const { return table_.size(); }
-  // m, the entries the build filled: the only ones stored.
-  int64_t filled() const { return table_.filled(); }
+  // m, the entries the build filled.
+  int64_t filled() const { return filled_; }
   int64_t sorted_position() const { return position_; }
-  // The record number of entry i (1-based) as the table stands; 0 for an empty entry.
+  // The record number of entry i (1-based) as the table stands; 0 for an empty entry (and,
+  // while the pass takes the table a range at a time, for an entry outside the range it is in).
   int64_t record_at(int64_t i) const { return table_.record_at(i); }
+  // True while the entries are kept in the scratch file and taken a range at a time.
+  bool in_ranges() const { return spill_ != nullptr; }
 
  private:
   // The account of the next entry holding a record after position_, which moves to it; false,
   // with position_ at n, when there is none.
   bool fetch_next(Run& run, AccountRecord& account);
+  // The next range that holds an entry into table_, or, when it holds equal keys, the whole
+  // table; false when every range has been taken.
+  bool next_range(int64_t n);
 
   KeyTable table_;
+  int64_t filled_ = 0;
+  // The entries kept on disk while the pass takes them a range at a time; the next range, and
+  // the entry after which it starts.
+  std::unique_ptr<KeySpill> spill_;
+  size_t next_range_ = 0;
+  int64_t next_base_ = 0;
   int64_t position_ = 0;
   bool started_ = false;
   AmountsRead amounts_;

@@ -72,6 +72,13 @@ bool key_less(std::string_view a, std::string_view b) {
   return std::memcmp(a.data(), b.data(), a.size()) < 0;
 }
 
+PackedKey pack_key(std::string_view key) {
+  std::array<char, 2 * sizeof(uint64_t)> bytes{};
+  bytes[0] = static_cast<char>(key.size());
+  std::memcpy(bytes.data() + 1, key.data(), std::min(key.size(), kKeyWidth));
+  return {eight_bytes(bytes.data()), eight_bytes(bytes.data() + sizeof(uint64_t))};
+}
+
 // --- the packed table ---------------------------------------------------------------------
 
 std::string_view KeyTable::key_view(int64_t i) const {
@@ -79,12 +86,41 @@ std::string_view KeyTable::key_view(int64_t i) const {
   return {e.key.data(), e.length};
 }
 
-void KeyTable::append(std::string_view key, uint32_t record) {
+KeyTable::Entry KeyTable::entry(std::string_view key, uint32_t record) {
   Entry e{};
   std::memcpy(e.key.data(), key.data(), key.size());
   e.length = static_cast<uint8_t>(key.size());
   e.record = record;
-  entries_.push_back(e);
+  return e;
+}
+
+void KeyTable::append(std::string_view key, uint32_t record) {
+  entries_.push_back(entry(key, record));
+}
+
+void KeyTable::release() {
+  std::vector<Entry>().swap(entries_);
+  std::vector<uint32_t>().swap(sorted_tail_);
+}
+
+void KeyTable::reset_range(int64_t n, int64_t base) {
+  size_ = n;
+  base_ = base;
+  entries_.clear();
+  sorted_tail_.clear();
+}
+
+bool KeyTable::sort_range(void (*check)()) {
+  uint32_t steps = 0;
+  const auto less = [&](const Entry& a, const Entry& b) {
+    if (++steps % kStepsBetweenSignalChecks == 0) check();
+    return key_less({a.key.data(), a.length}, {b.key.data(), b.length});
+  };
+  std::sort(entries_.begin(), entries_.end(), less);
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    if (!less(entries_[i - 1], entries_[i])) return false;
+  }
+  return true;
 }
 
 void KeyTable::store(int64_t i, std::string_view key, uint32_t record) {
@@ -99,15 +135,17 @@ void KeyTable::copy_entry(int64_t to, int64_t from) {
 }
 
 int64_t KeyTable::record_at(int64_t i) const {
-  if (i <= filled()) return entries_[static_cast<size_t>(i - 1)].record;
+  const int64_t local = i - base_;
+  if (local >= 1 && local <= filled()) return entries_[static_cast<size_t>(local - 1)].record;
+  if (base_ > 0 || local < 1) return 0;
   const auto from_end = static_cast<uint64_t>(size_ - i);
   return from_end < sorted_tail_.size() ? sorted_tail_[from_end] : 0;
 }
 
 int64_t KeyTable::next_filled(int64_t i) const {
   const int64_t m = filled();
-  for (int64_t j = i + 1; j <= m; ++j) {
-    if (entries_[static_cast<size_t>(j - 1)].record != 0) return j;
+  for (int64_t j = std::max<int64_t>(i - base_, 0) + 1; j <= m; ++j) {
+    if (entries_[static_cast<size_t>(j - 1)].record != 0) return base_ + j;
   }
   // Past the stored entries only the sorted tail holds records.
   if (sorted_tail_.empty()) return size_ + 1;
@@ -131,6 +169,7 @@ int64_t KeyTable::size_for(const Number& record_count) {
 
 void KeyTable::reset(int64_t n, int64_t room) {
   size_ = n;
+  base_ = 0;
   entries_.clear();
   sorted_tail_.clear();
   if (room > 0) entries_.reserve(static_cast<size_t>(room));
@@ -151,10 +190,8 @@ struct PackedEntry {
 };
 
 PackedEntry pack(std::string_view key, uint32_t record) {
-  std::array<char, 2 * sizeof(uint64_t)> bytes{};
-  bytes[0] = static_cast<char>(key.size());
-  std::memcpy(bytes.data() + 1, key.data(), key.size());
-  return {eight_bytes(bytes.data()), eight_bytes(bytes.data() + sizeof(uint64_t)), record};
+  const PackedKey packed = pack_key(key);
+  return {packed.head, packed.tail, record};
 }
 
 bool same_key(const PackedEntry& a, const PackedEntry& b) {

@@ -21,6 +21,18 @@ inline constexpr size_t kCenterPartWidth = 7;
 inline constexpr size_t kAccountPartWidth = 6;
 inline constexpr size_t kKeyWidth = kCompanyPartWidth + kCenterPartWidth + kAccountPartWidth;
 
+// A key as two words that order as key_less orders keys: the length first (shorter first),
+// then the bytes, the unused ones zero.
+struct PackedKey {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  friend bool operator==(const PackedKey&, const PackedKey&) = default;
+  friend bool operator<(const PackedKey& a, const PackedKey& b) {
+    return a.head != b.head ? a.head < b.head : a.tail < b.tail;
+  }
+};
+PackedKey pack_key(std::string_view key);
+
 // The account_key of a record: company part (2), center part (7), account part (6); fifteen
 // Z for the end record.
 std::string account_key(const AccountRecord& account);
@@ -42,6 +54,15 @@ class KeyTable {
   // Record numbers are kept in 32 bits: a build reads at most this many records.
   static constexpr int64_t kMostRecordsRead = std::numeric_limits<uint32_t>::max() - 1;
 
+  // One stored entry: its key (padded with NUL bytes), the key's length and the record
+  // number, side by side, so that the heapsort's compares and moves touch one place an entry.
+  struct Entry {
+    std::array<char, kKeyWidth> key;
+    uint8_t length;
+    uint32_t record;
+  };
+  static Entry entry(std::string_view key, uint32_t record);
+
   KeyTable() = default;
   KeyTable(const KeyTable&) = delete;
   KeyTable& operator=(const KeyTable&) = delete;
@@ -52,6 +73,21 @@ class KeyTable {
   void reset(int64_t n, int64_t room);
   // Fills the next entry (m + 1) with `key` and `record`.
   void append(std::string_view key, uint32_t record);
+  void append(const Entry& e) { entries_.push_back(e); }
+  // The filled entries as they stand.
+  const std::vector<Entry>& stored() const { return entries_; }
+  // Empties the table and gives its memory back.
+  void release();
+
+  // A range of the sorted table: entries base + 1 onward of the n, filled in by append() in
+  // any order and put in key order by sort_range(). The entries before and after the range
+  // are not held: record_at() gives 0 for them and the pass's next entry after the range's
+  // last is none.
+  void reset_range(int64_t n, int64_t base);
+  // Sorts the range's entries by key; false when two of them hold equal keys (their order is
+  // the whole table's heapsort's to say), the entries then in no particular order. `check` as
+  // for sort().
+  bool sort_range(void (*check)());
   // Sorts the entries exactly as the package's heapsort over the n entries does (equal keys
   // included): a fast sort where it gives the heapsort's order, else the heapsort. `check` is
   // called every few thousand steps of either (a pending signal ends the sort there).
@@ -59,7 +95,7 @@ class KeyTable {
 
   // n, the entries of the table.
   int64_t size() const { return size_; }
-  // m, the entries the build filled: the only ones stored.
+  // m, the entries the build filled: the only ones stored (a range's entries in a range).
   int64_t filled() const { return static_cast<int64_t>(entries_.size()); }
   // The record number of entry i (1-based) as the table stands; 0 for an empty entry. Filled
   // entries hold distinct record numbers, so these name the table's order exactly.
@@ -89,16 +125,10 @@ class KeyTable {
   bool equal_keys_among_first(int64_t count) const;
   void heapsort(void (*check)());
 
-  // One stored entry: its key (padded with NUL bytes), the key's length and the record
-  // number, side by side, so that the heapsort's compares and moves touch one place an entry.
-  struct Entry {
-    std::array<char, kKeyWidth> key;
-    uint8_t length;
-    uint32_t record;
-  };
   static_assert(sizeof(Entry) == 20);
 
   int64_t size_ = 0;            // n
+  int64_t base_ = 0;            // a range's entries are base_ + 1 onward; 0 for the whole table
   std::vector<Entry> entries_;  // the m entries the build filled
   // The entries past m that the sort moved a record into: entry n - k holds sorted_tail_[k].
   // They are never compared again, so only their record numbers are kept.

@@ -393,6 +393,32 @@ TEST_F(WrittenBooks, GeneratedMasterIsWholeAndEndsWithItsEndRecord) {
   EXPECT_EQ(account_record(from_file), account_record(generated_account(16)));
 }
 
+TEST_F(WrittenBooks, GeneratedMasterWithDistinctKeysNeverRepeatsAKey) {
+  // Every company and center once with one account number, and past it.
+  for (const int64_t accounts : {int64_t{2400}, int64_t{2999}}) {
+    const std::string dir = fresh_dir("distinct" + std::to_string(accounts));
+    write_generated_master(accounts, dir, 1, Existing::kReplace, GeneratedKeys::kDistinct);
+    open_drive(dir);
+    files_->open(2, "A:GLMS86AB", kMasterRecordLength);
+    std::set<std::string> keys;
+    std::set<std::string> companies;
+    bool in_file_order_of_keys = true;
+    std::string last;
+    for (int64_t r = 2; r <= accounts + 1; ++r) {
+      Account a;
+      read_account(r, a);
+      const std::string key = a.company_no + "/" + a.center + "/" + a.account_no;
+      EXPECT_TRUE(keys.insert(key).second) << "record " << r << " repeats " << key;
+      companies.insert(a.company_no);
+      if (key < last) in_file_order_of_keys = false;
+      last = key;
+    }
+    EXPECT_EQ(companies.size(), 6u);
+    // A shuffled chart, not one already in key order.
+    EXPECT_FALSE(in_file_order_of_keys);
+  }
+}
+
 TEST_F(WrittenBooks, GeneratedTransactionsAreReadToTheirEndRecord) {
   const std::string dir = fresh_dir("transactions");
   write_generated_transactions(500, dir, "MAR86AB2");

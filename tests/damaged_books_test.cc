@@ -214,13 +214,12 @@ struct Outcome {
 
 Outcome run_case(Program program, const Books& books, std::string_view keys,
                  TestPrinter::Fault fault = TestPrinter::Fault::kNone, size_t fault_after = 0,
-                 bool fail_writes = false) {
+                 bool fail_writes = false, const HostSettings& settings = HostSettings{}) {
   MemoryFileSystem files;
   for (const auto& [name, bytes] : books) files.put(name, bytes);
   files.fail_writes(fail_writes);
   ScriptedKeys terminal{std::string(keys)};
   TestPrinter printer(fault, fault_after);
-  const HostSettings settings;
   Outcome outcome;
   testing::internal::CaptureStderr();
   outcome.status = run_program_on(
@@ -1018,6 +1017,31 @@ TEST_P(DamagedBooks, EndsAsExpectedAndChangesNoFile) {
   if (c.fault != TestPrinter::Fault::kNone) {
     EXPECT_EQ(outcome.printer.size(), kPrinterFaultAfter);
   }
+}
+
+// A chart sorted a range of keys at a time, one key a range, ends every case exactly as the
+// whole table in memory does: the ranges hold the keys the build read, so damage is met by the
+// same reads at the same steps.
+TEST_P(DamagedBooks, KeysTakenARangeAtATimeEndTheSame) {
+  const DamageCase& c = GetParam();
+  Books books = sound_books();
+  c.damage(books);
+  const std::string_view keys = c.keys.empty() ? report_keys(c.program) : c.keys;
+  HostSettings one_key_a_range;
+  one_key_a_range.key_table_entries = 1;
+  if (c.fault == TestPrinter::Fault::kRaiseSignal) install_interrupt_handlers();
+  const Outcome whole =
+      run_case(c.program, books, keys, c.fault, kPrinterFaultAfter, c.fail_writes);
+  clear_interrupted();
+  if (c.fault == TestPrinter::Fault::kRaiseSignal) install_interrupt_handlers();
+  const Outcome ranges =
+      run_case(c.program, books, keys, c.fault, kPrinterFaultAfter, c.fail_writes, one_key_a_range);
+  clear_interrupted();
+  EXPECT_EQ(ranges.status, whole.status);
+  EXPECT_EQ(ranges.printer, whole.printer);
+  EXPECT_EQ(ranges.screens, whole.screens);
+  EXPECT_EQ(ranges.errors, whole.errors);
+  EXPECT_EQ(ranges.books_after, whole.books_after);
 }
 
 // The books as sound_books() holds them, with the password gate on or off.

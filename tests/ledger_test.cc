@@ -199,6 +199,78 @@ TEST(AccountSequence, EqualKeysKeepTheWholeTablesOrderWhenTheCountClaimsMore) {
   EXPECT_EQ(rig.pass(s), (std::vector<int64_t>{2, 3, 4}));
 }
 
+// What a sorted pass hands over: each account's entry and record number, in order.
+std::vector<std::pair<int64_t, int64_t>> entries_passed(LedgerRig& rig, AccountSequence& s) {
+  std::vector<std::pair<int64_t, int64_t>> passed;
+  AccountRecord account;
+  while (s.next(rig.run, rig.spread12_screen, true, account) && passed.size() < 1000) {
+    passed.emplace_back(s.sorted_position(), s.record_at(s.sorted_position()));
+  }
+  return passed;
+}
+
+TEST(AccountSequence, RangesOfKeysGiveTheWholeTablesPass) {
+  struct Chart {
+    const char* name;
+    int accounts;
+    int centers;      // keys drawn from few centers and accounts repeat
+    bool end_inside;  // the end record among the accounts, records after it never read
+    int extra_count;  // the header claims this many more records than the file holds
+    bool repeats;     // whether equal keys are certain
+  };
+  const Chart charts[] = {
+      {"distinct", 40, 1000, false, 0, false},
+      {"distinct, count claims more", 40, 1000, false, 9, false},
+      {"distinct, end record inside", 40, 1000, true, 0, false},
+      {"equal keys", 40, 2, false, 0, true},
+      {"equal keys, count claims more", 30, 2, true, 5, true},
+  };
+  std::mt19937 random(7);
+  for (const Chart& c : charts) {
+    books::MasterFile master;
+    std::set<std::string> keys;
+    while (static_cast<int>(master.accounts.size()) < c.accounts) {
+      const auto pick = [&](int below) { return std::to_string(random() % below); };
+      // Now and then a company of small letters, whose key sorts after the end record.
+      const std::string company = random() % 10 == 0 ? "x" + pick(9) : pick(4);
+      books::Account a = account(company, pick(c.centers), pick(c.repeats ? 3 : 100000));
+      if (!c.repeats && !keys.insert(company + "/" + a.center + "/" + a.account_no).second) {
+        continue;
+      }
+      master.accounts.push_back(a);
+    }
+    const size_t end_at = c.end_inside ? master.accounts.size() / 2 : master.accounts.size();
+    master.accounts.insert(master.accounts.begin() + static_cast<std::ptrdiff_t>(end_at),
+                           books::end_account());
+    master.record_count =
+        Number::from_int(static_cast<int64_t>(master.accounts.size()) + c.extra_count);
+
+    LedgerRig whole_rig(master);
+    AccountSequence whole;
+    whole_rig.prepare(whole);
+    ASSERT_FALSE(whole.in_ranges()) << c.name;
+    const auto expected = entries_passed(whole_rig, whole);
+    ASSERT_GT(expected.size(), 5U) << c.name;
+
+    for (const int64_t held : {1, 2, 3, 7}) {
+      LedgerRig rig(master);
+      rig.host.settings.key_table_entries = held;
+      AccountSequence s;
+      rig.prepare(s);
+      EXPECT_EQ(s.size(), whole.size()) << c.name << ", " << held;
+      EXPECT_EQ(s.filled(), whole.filled()) << c.name << ", " << held;
+      EXPECT_TRUE(s.in_ranges()) << c.name << ", " << held;
+      EXPECT_EQ(entries_passed(rig, s), expected) << c.name << ", " << held;
+      // Equal keys are sorted in the whole table; distinct ones never leave their ranges.
+      EXPECT_EQ(s.in_ranges(), !c.repeats) << c.name << ", " << held;
+      // The build's screen is the same whichever way the keys are held.
+      for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(rig.host.row(row), whole_rig.host.row(row)) << c.name << ", " << held;
+      }
+    }
+  }
+}
+
 TEST(AccountSequence, OneEntryStaysAsItIs) {
   books::MasterFile master;
   master.accounts = {books::end_account()};

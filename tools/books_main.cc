@@ -33,7 +33,7 @@ constexpr std::string_view kUsage =
     "usage: tvbooks check [DIR] [--system ID] [--year YY] [--json] [--strict]\n"
     "       tvbooks dump FILE LENGTH [FIRST [LAST]]\n"
     "       tvbooks demo DIR [--force]\n"
-    "       tvbooks master N DIR [--force]\n"
+    "       tvbooks master N DIR [--distinct] [--force]\n"
     "       tvbooks transactions N DIR NAME [--force]\n"
     "       tvbooks pdf IN.PRN OUT.pdf [--paper=PAPER] [--greenbar]\n"
     "       tvbooks --help | --version\n";
@@ -65,9 +65,10 @@ constexpr std::string_view kHelp =
     "      Writes a small set of books for system AB, year 86 into DIR: SOFFSET (password\n"
     "      gate off, highest drive C), TLYPASS, GCTL86AB, GLMS86AB and the\n"
     "      transaction files JAN86AB1 to DEC86AB1.\n"
-    "  master N DIR [--force]\n"
+    "  master N DIR [--distinct] [--force]\n"
     "      Writes GLMS86AB with N generated accounts and an end record, its GCTL86AB and\n"
-    "      SOFFSET into DIR.\n"
+    "      SOFFSET into DIR. Their keys repeat (the check warns of it), unless --distinct\n"
+    "      gives every account a key of its own, as in a sound chart.\n"
     "  transactions N DIR NAME [--force]\n"
     "      Writes the transaction file NAME (up to 8 letters and digits, e.g. JAN86AB1)\n"
     "      with N generated transactions and an end record into DIR.\n"
@@ -90,6 +91,7 @@ constexpr int kExitUsage = 2;
 // tvbooks check: errors found in the books.
 constexpr int kExitBooksErrors = 1;
 constexpr std::string_view kForce = "--force";
+constexpr std::string_view kDistinct = "--distinct";
 // The generated books are the same every time.
 constexpr uint64_t kGeneratedSeed = 1;
 
@@ -363,9 +365,16 @@ int run_command(const std::vector<std::string>& all_args) {
     return kExitDone;
   }
   if (command == "master") {
-    if (args.size() != 3) throw UsageError{"master takes N DIR"};
-    const int64_t n = parse_count(args[1], "N", 0, kMaxCount);
-    tv::books::write_generated_master(n, args[2], kGeneratedSeed, existing);
+    std::vector<std::string> master_args = args;
+    auto keys = tv::books::GeneratedKeys::kRepeated;
+    if (const auto at = std::find(master_args.begin(), master_args.end(), kDistinct);
+        at != master_args.end()) {
+      master_args.erase(at);
+      keys = tv::books::GeneratedKeys::kDistinct;
+    }
+    if (master_args.size() != 3) throw UsageError{"master takes N DIR [--distinct]"};
+    const int64_t n = parse_count(master_args[1], "N", 0, kMaxCount);
+    tv::books::write_generated_master(n, master_args[2], kGeneratedSeed, existing, keys);
     return kExitDone;
   }
   if (command == "transactions") {
