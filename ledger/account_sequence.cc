@@ -123,6 +123,7 @@ bool AccountSequence::next(Run& run, const SequenceScreen& screen, bool show_pro
     // The first range starts where the whole table's filled entries start.
     if (spill_) next_range(n);
     position_ = std::min(table_.next_filled(0), n + 1) - 1;
+    MasterFile(run.files).forget_read_ahead();
     // The reader walks the entries exactly as fetch_next() does, from where the pass starts.
     reader_ = SortedReader::start(MasterFile(run.files), table_, position_, amounts_);
   }

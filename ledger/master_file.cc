@@ -57,6 +57,10 @@ int64_t MasterFile::record_capacity() const {
   return files_.record_capacity(kMasterFileNumber);
 }
 
+void MasterFile::forget_read_ahead() {
+  files_.forget_read_ahead(kMasterFileNumber);
+}
+
 Number read_master_header(Run& run) {
   const StepMarker step(run, kStepReadHeader);
   return MasterFile(run.files).read_header();

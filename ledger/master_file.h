@@ -40,6 +40,9 @@ class MasterFile {
   void read_account_keys(int64_t record_number, AccountRecord& account);
   // How many records of its length the file holds: a bound on what a build can read.
   int64_t record_capacity() const;
+  // Forgets the bytes read ahead: the sorted pass reads the records as they stand when it
+  // starts, whatever the build read.
+  void forget_read_ahead();
 
  private:
   RecordFiles& files_;

@@ -48,7 +48,8 @@ struct RecordFiles::OpenFile {
         name(std::move(file_name)),
         record_length(length),
         bytes(*file),
-        window(bytes) {}
+        window(bytes),
+        aside(bytes) {}
 
   // The byte offset of record `r`, or -1 when it lies beyond any file.
   int64_t offset_of(int64_t r) const {
@@ -60,8 +61,12 @@ struct RecordFiles::OpenFile {
   const std::string name;
   const int record_length;  // 0 when opened for sequential reading
   FileBytes bytes;
+  // The read-ahead of a run of records, and a record read out of the run: a pass in key order
+  // over a file mostly in that order reads a far record aside and goes on in its run's window.
   ReadWindow window;
+  ReadWindow aside;
   int64_t last_record_offset = -1;  // where the last record read began, to spot a run
+  int64_t run_offset = -1;          // where the last record read from the run's window began
   ReadEnd last_end;                 // where that read ended
   int64_t next_line_offset = 0;     // sequential reading
 };
@@ -128,14 +133,23 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
   f.last_end = ReadEnd{};
   if (offset >= 0) {
     const int64_t length = f.record_length;
-    if (!f.window.holds(offset, length)) {
-      // The next record after the last one read starts a run: read ahead. Otherwise read
-      // only about the record.
-      const bool in_run = f.last_record_offset >= 0 && offset == f.last_record_offset + length;
-      f.window.load(offset, in_run ? kWindowBytes : static_cast<size_t>(length) + kRandomSlack);
+    ReadWindow* window = &f.window;
+    if (f.window.holds(offset, length)) {
+      f.run_offset = offset;
+    } else if (f.aside.holds(offset, length)) {
+      window = &f.aside;
+    } else if ((f.last_record_offset >= 0 && offset == f.last_record_offset + length) ||
+               (f.run_offset >= 0 && offset == f.run_offset + length)) {
+      // The next record after the last one read, or after the run's last: read ahead.
+      f.window.load(offset, kWindowBytes);
+      f.run_offset = offset;
+    } else {
+      // Out of any run: only about the record, aside, the run's window kept.
+      f.aside.load(offset, static_cast<size_t>(length) + kRandomSlack);
+      window = &f.aside;
     }
     f.last_record_offset = offset;
-    FieldScanner scanner(f.window, offset, true, static_cast<size_t>(length));
+    FieldScanner scanner(*window, offset, true, static_cast<size_t>(length));
     outcome = scanner.read_fields(fields, count);
     // A read ends past its stop, or at the line feed or end that cut it.
     const bool read = outcome == ScanOutcome::kRead;
@@ -183,14 +197,22 @@ void RecordFiles::write(int n, int64_t r, std::initializer_list<Value> values) {
     throw HostError("cannot write record " + std::to_string(r) + " of " + f.name + ": " + why);
   }
   f.window.clear();
+  f.aside.clear();
 }
 
 std::unique_ptr<FileLock> RecordFiles::lock(int n) {
   OpenFile& f = file_for_io(n);
   std::unique_ptr<FileLock> held = f.file->lock_exclusive();
-  f.window.clear();
-  f.last_record_offset = -1;
+  forget_read_ahead(n);
   return held;
+}
+
+void RecordFiles::forget_read_ahead(int n) {
+  OpenFile& f = file_for_io(n);
+  f.window.clear();
+  f.aside.clear();
+  f.last_record_offset = -1;
+  f.run_offset = -1;
 }
 
 void RecordFiles::close(int n) {

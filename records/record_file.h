@@ -75,6 +75,10 @@ class RecordFiles {
   // stands now. Throws HostError when the host cannot lock it.
   [[nodiscard]] std::unique_ptr<FileLock> lock(int n);
 
+  // Forgets the bytes of open file `n` read ahead so far: the reads after it see the file as it
+  // stands then.
+  void forget_read_ahead(int n);
+
   void close(int n);
   void close_all();  // closes 1 to 20, skipping those not open; never fails
   bool is_open(int n) const;

@@ -138,6 +138,67 @@ TEST(RecordFileRead, LongRunsOfRecordsReadInOrderAndOutOfOrder) {
   }
 }
 
+// Bytes in memory as a file that counts the bytes the host is asked for.
+class CountedFile : public RandomAccessFile {
+ public:
+  CountedFile(const std::string& bytes, int64_t& asked) : bytes_(bytes), asked_(asked) {}
+  size_t read_at(int64_t offset, char* out, size_t n) override {
+    asked_ += static_cast<int64_t>(n);
+    if (offset >= static_cast<int64_t>(bytes_.size())) return 0;
+    const std::string part = bytes_.substr(static_cast<size_t>(offset), n);
+    std::memcpy(out, part.data(), part.size());
+    return part.size();
+  }
+  bool write_at(int64_t /*offset*/, std::string_view /*bytes*/, std::string* error) override {
+    *error = "read only";
+    return false;
+  }
+  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+  std::unique_ptr<FileLock> lock_exclusive() override { return std::make_unique<FileLock>(); }
+
+ private:
+  const std::string& bytes_;
+  int64_t& asked_;
+};
+
+class CountedFiles : public FileSystem {
+ public:
+  CountedFiles(const std::string& bytes, int64_t& asked) : bytes_(bytes), asked_(asked) {}
+  std::unique_ptr<RandomAccessFile> open(std::string_view /*dos_name*/) override {
+    return std::make_unique<CountedFile>(bytes_, asked_);
+  }
+
+ private:
+  const std::string& bytes_;
+  int64_t& asked_;
+};
+
+TEST(RecordFileRead, FarRecordsAmongARunLeaveTheRunsReadAheadInPlace) {
+  // A pass in key order over a file mostly in that order: records 1 to 2,000 in turn, with one
+  // of the far records 2,500 to 2,599 read after every twentieth. The run's bytes are read about
+  // once, each far record a little more than its own length.
+  constexpr int kLength = 100;
+  std::string bytes;
+  for (int r = 1; r <= 2600; ++r) bytes += record("\"K" + std::to_string(r) + "\"", kLength);
+  int64_t asked = 0;
+  CountedFiles fs(bytes, asked);
+  RecordFiles files(fs);
+  files.open(1, "GLMS86AB", kLength);
+  std::vector<int> order;
+  for (int r = 1; r <= 2000; ++r) {
+    order.push_back(r);
+    if (r % 20 == 0) order.push_back(2500 + r / 20 - 1);
+  }
+  for (const int r : order) {
+    std::string key;
+    files.read(1, r, {Field::str(key)});
+    ASSERT_EQ(key, "K" + std::to_string(r));
+  }
+  const int64_t run = 2000 * kLength;
+  const int64_t far = 100 * (kLength + 64);
+  EXPECT_LE(asked, run + 2 * static_cast<int64_t>(kWindowBytes) + far);
+}
+
 TEST(RecordFileRead, FieldsLongerThanTheRecordKeepTheRecordsLength) {
   const std::string long_text(100000, 'x');
   struct Case {
