@@ -45,12 +45,12 @@ void MasterFile::read_account(int64_t record_number, AccountRecord& account,
     account.encumbrance.fill(Number{});
     account.actual.fill(Number{});
   }
-  files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
+  files_.read_whole(kMasterFileNumber, record_number, fields.data(), fields.size());
 }
 
 void MasterFile::read_account_keys(int64_t record_number, AccountRecord& account) {
   const std::array<Field, kAccountFieldCount> fields = key_fields(account);
-  files_.read(kMasterFileNumber, record_number, fields.data(), fields.size());
+  files_.read_whole(kMasterFileNumber, record_number, fields.data(), fields.size());
 }
 
 int64_t MasterFile::record_capacity() const {

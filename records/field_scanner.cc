@@ -120,16 +120,15 @@ ShapeBits shape_bits(const char* p, size_t count) {
   return bits;
 }
 
-// Converts a numeric field's text (at most kNumberTextLimit characters) into its field.
-void convert(const Field& field, std::string_view text) {
+}  // namespace
+
+void convert_number_text(const Field& field, std::string_view text) {
   if (std::string* kept = field.string_target(); kept != nullptr) kept->assign(text);
   if (Number* target = field.number_target(); target != nullptr) {
     *target =
         field.kind() == Field::Kind::kInteger ? Number::parse_integer(text) : Number::parse(text);
   }
 }
-
-}  // namespace
 
 size_t ByteStringSource::read_at(int64_t offset, char* into, size_t count) {
   if (offset < 0 || static_cast<uint64_t>(offset) >= bytes_.size()) return 0;
@@ -316,8 +315,8 @@ ScanOutcome FieldScanner::read_number(const Field& field) {
   if (p < end_ && (*p == kComma || *p == kCarriageReturn)) {
     last_stop_ = *p;
     cur_ = p + 1;
-    convert(field,
-            std::string_view(start, std::min(static_cast<size_t>(p - start), kNumberTextLimit)));
+    convert_number_text(
+        field, std::string_view(start, std::min(static_cast<size_t>(p - start), kNumberTextLimit)));
     return ScanOutcome::kRead;
   }
   return read_number_across(field);
@@ -359,7 +358,7 @@ ScanOutcome FieldScanner::read_number_across(const Field& field) {
     ++cur_;
     break;
   }
-  convert(field, text);
+  convert_number_text(field, text);
   return ScanOutcome::kRead;
 }
 

@@ -44,6 +44,11 @@ class Field {
   Number* n_;
 };
 
+// Converts a numeric field's text (its leading spaces skipped, at most kNumberTextLimit
+// characters) into `field` by the general conversion: Number::parse, Number::parse_integer for
+// an integer field, the text itself for num_text.
+void convert_number_text(const Field& field, std::string_view text);
+
 // Where the scanner's bytes come from: a record file read by offset, or a byte string.
 class ByteSource {
  public:

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "host/interrupt.h"
+#include "records/plain_record.h"
 
 namespace tv {
 namespace {
@@ -116,6 +117,10 @@ void RecordFiles::read(int n, int64_t r, const Field* fields, size_t count) {
   if (!read_record(n, r, fields, count)) raise_error("EF");
 }
 
+void RecordFiles::read_whole(int n, int64_t r, const Field* fields, size_t count) {
+  if (!read_record(n, r, fields, count, true)) raise_error("EF");
+}
+
 bool RecordFiles::read_or_end(int n, int64_t r, std::initializer_list<Field> fields) {
   return read_record(n, r, fields.begin(), fields.size());
 }
@@ -124,7 +129,7 @@ bool RecordFiles::read_or_end(int n, int64_t r, const Field* fields, size_t coun
   return read_record(n, r, fields, count);
 }
 
-bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t count) {
+bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t count, bool whole) {
   OpenFile& f = file_for_io(n);
   if (f.record_length == 0) raise_error("FU");
   if (r < 1) raise_error("RI");
@@ -149,6 +154,15 @@ bool RecordFiles::read_record(int n, int64_t r, const Field* fields, size_t coun
       window = &f.aside;
     }
     f.last_record_offset = offset;
+    if (whole && window->holds(offset, length)) {
+      const char* const bytes = window->data() + (offset - window->start());
+      const auto ends = read_plain_record(bytes, static_cast<size_t>(length), fields, count,
+                                          static_cast<size_t>(length));
+      if (ends) {
+        f.last_end = {static_cast<int64_t>(ends->at), ends->stop};
+        return true;
+      }
+    }
     FieldScanner scanner(*window, offset, true, static_cast<size_t>(length));
     outcome = scanner.read_fields(fields, count);
     // A read ends past its stop, or at the line feed or end that cut it.

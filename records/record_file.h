@@ -56,6 +56,11 @@ class RecordFiles {
   // The same, false at the end of file; the fields read before it keep their new values.
   bool read_or_end(int n, int64_t r, std::initializer_list<Field> fields);
   bool read_or_end(int n, int64_t r, const Field* fields, size_t count);
+  // read() for a record read by the hundred thousand (the Master file's accounts): a record
+  // of the plain shape that the read window holds whole is read in one pass
+  // (records/plain_record.h), any other by the field scanner; the fields, the read's end and
+  // its errors are the same as read()'s.
+  void read_whole(int n, int64_t r, const Field* fields, size_t count);
   // Sequential reading: the listed fields of the next line (a line feed among them is
   // skipped, so a short line goes on into the next one). Whatever the line holds beyond the
   // last listed field is passed over: the next call starts on the following line. The end of
@@ -112,8 +117,9 @@ class RecordFiles {
  private:
   struct OpenFile;
   OpenFile& file_for_io(int n);
-  // Reads record `r`'s fields; false at the end of file (both reads' common part).
-  bool read_record(int n, int64_t r, const Field* fields, size_t count);
+  // Reads record `r`'s fields; false at the end of file (the reads' common part). `whole`:
+  // a record of the plain shape is read in one pass.
+  bool read_record(int n, int64_t r, const Field* fields, size_t count, bool whole = false);
 
   FileSystem& fs_;
   std::array<std::unique_ptr<OpenFile>, kMaxFiles + 1> files_;
