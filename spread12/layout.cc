@@ -1,10 +1,11 @@
 #include "spread12/layout.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
-#include "framework/edit_mask.h"
+#include "framework/masked_row.h"
 #include "framework/report_texts.h"
 #include "ledger/report_stops.h"
 
@@ -37,15 +38,15 @@ constexpr std::string_view kSeparatorHalf =
     "---------------------------------------------------------------";
 constexpr std::string_view kSeparatorLast = "-";
 
-constexpr size_t kMostRowItems = 15;  // two strings, twelve periods and the total
-
 // An account row under its mask: the string items, then the twelve period amounts and, when
 // `total` is given, the row total.
-void print_account_row(Output& out, const EditMask& mask,
+void print_account_row(Output& out, const MaskedRow& row,
                        std::initializer_list<std::string_view> texts,
                        const std::array<Tally, 12>& periods, const Tally* total) {
-  const RowItems<kMostRowItems> row = row_items<kMostRowItems>(texts, periods, total);
-  out.masked(mask, row.items.data(), row.count);
+  std::array<const Tally*, 13> amounts{};
+  for (size_t i = 0; i < periods.size(); ++i) amounts[i] = &periods[i];
+  amounts.back() = total;
+  row.print(out, texts, std::span(amounts.data(), periods.size() + (total != nullptr ? 1 : 0)));
 }
 
 void print_separator(Output& out) {
@@ -55,19 +56,19 @@ void print_separator(Output& out) {
 }
 
 // A row's two lines and the separator; `label` is placed first when not empty.
-void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
+void print_totals_row(Output& out, const MaskedRow& first, const MaskedRow& second,
                       std::string_view label, const std::array<Tally, 12>& periods,
                       const Tally* total) {
   const auto& p = periods;
-  const MaskItem row_total = total != nullptr ? total->mask_item() : MaskItem(Number());
-  std::array<MaskItem, 8> items{MaskItem(label),   p[0].mask_item(), p[2].mask_item(),
-                                p[4].mask_item(),  p[6].mask_item(), p[8].mask_item(),
-                                p[10].mask_item(), row_total};
-  const size_t skip = label.empty() ? 1 : 0;
-  const size_t count = (total != nullptr ? 8 : 7) - skip;
-  out.masked(first, items.data() + skip, count);
-  out.masked(second, {p[1].mask_item(), p[3].mask_item(), p[5].mask_item(), p[7].mask_item(),
-                      p[9].mask_item(), p[11].mask_item()});
+  const std::array<const Tally*, 7> odd{&p[0], &p[2], &p[4], &p[6], &p[8], &p[10], total};
+  const std::span<const Tally* const> first_amounts(odd.data(), total != nullptr ? 7 : 6);
+  if (label.empty()) {
+    first.print(out, {}, first_amounts);
+  } else {
+    first.print(out, {label}, first_amounts);
+  }
+  const std::array<const Tally*, 6> even{&p[1], &p[3], &p[5], &p[7], &p[9], &p[11]};
+  second.print(out, {}, even);
   print_separator(out);
 }
 

@@ -67,21 +67,23 @@ constexpr std::string_view kTotalsSeparator =
     "-------------------------------------"
     "-------------------------------------";
 
-// A window row under its mask, after the leading string items the mask places first.
-void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
+// A window row under its mask, after the leading string items the mask places first: the three
+// months and their sum.
+void print_row(Output& out, const MaskedRow& mask, std::initializer_list<std::string_view> strings,
                const WindowRow& row) {
-  constexpr size_t kMostItems = 6;  // two strings, three months and their sum
-  const RowItems<kMostItems> items = row_items<kMostItems>(strings, row);
-  out.masked(mask, items.items.data(), items.count);
+  const std::array<const Tally*, 4> amounts{&row[0], &row[1], &row[2], &row[kSumColumn]};
+  mask.print(out, strings, amounts);
 }
 
 }  // namespace
 
 const WindowMasks& window_masks() {
+  constexpr size_t kAmounts = kWindowMonths + 1;
   static const WindowMasks kMasks{
-      EditMask(kPlanMask),         EditMask(kEncumbranceMask),    EditMask(kActualMask),
-      EditMask(kVarianceMask),     EditMask(kTotalsPlanMask),     EditMask(kTotalsEncumbranceMask),
-      EditMask(kTotalsActualMask), EditMask(kTotalsVarianceMask),
+      MaskedRow(kPlanMask, 2, kAmounts),         MaskedRow(kEncumbranceMask, 1, kAmounts),
+      MaskedRow(kActualMask, 1, kAmounts),       MaskedRow(kVarianceMask, 0, kAmounts),
+      MaskedRow(kTotalsPlanMask, 1, kAmounts),   MaskedRow(kTotalsEncumbranceMask, 0, kAmounts),
+      MaskedRow(kTotalsActualMask, 0, kAmounts), MaskedRow(kTotalsVarianceMask, 0, kAmounts),
   };
   return kMasks;
 }
@@ -150,11 +152,9 @@ void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts&
   Output& out = out_;
   ThreeMonthReport& report = report_;
   const WindowMasks& masks = window_masks();
-  const WindowRow& plan = totals.plan;
   out.end_line();
-  out.masked(masks.totals_plan,
-             {ledger::kTotalsBlockLabels[static_cast<int>(level)], plan[0].mask_item(),
-              plan[1].mask_item(), plan[2].mask_item(), plan[kSumColumn].mask_item()});
+  print_row(out, masks.totals_plan, {ledger::kTotalsBlockLabels[static_cast<int>(level)]},
+            totals.plan);
   out.line(kTotalsSeparator);
   if (!report.all_balances()) {
     report.line_count += 3;
@@ -163,8 +163,7 @@ void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts&
   for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &totals.encumbrance},
                                   std::pair{&masks.totals_actual, &totals.actual},
                                   std::pair{&masks.totals_variance, &totals.variance}}) {
-    out.masked(*mask, {(*row)[0].mask_item(), (*row)[1].mask_item(), (*row)[2].mask_item(),
-                       (*row)[kSumColumn].mask_item()});
+    print_row(out, *mask, {}, *row);
     out.line(kTotalsSeparator);
   }
   report.line_count += 9;
