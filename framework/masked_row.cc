@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -15,40 +14,27 @@ namespace {
 
 using mask::FieldKind;
 
-// "0000" to "9999": an amount's digits are written four at a time, and its leading group only
-// as far as it has digits.
+// An amount's whole units are written four digits at a time from the right: "0000" to "9999"
+// for the groups below its leading one, and its leading group, where the field's padding
+// allows, four bytes wide with spaces before its digits ("   7", "  42", "9999").
 constexpr size_t kGroupDigits = 4;
 constexpr uint64_t kGroupRange = 10'000;
-constexpr std::array<char, kGroupRange* kGroupDigits> kDigitGroups = [] {
-  std::array<char, kGroupRange * kGroupDigits> table{};
+using GroupTable = std::array<char, kGroupRange * kGroupDigits>;
+
+constexpr GroupTable group_table(bool leading) {
+  GroupTable table{};
   for (size_t n = 0; n < kGroupRange; ++n) {
     size_t value = n;
     for (size_t d = kGroupDigits; d-- > 0;) {
-      table[n * kGroupDigits + d] = static_cast<char>('0' + value % 10);
+      const bool padding = leading && value == 0 && d + 1 < kGroupDigits;
+      table[n * kGroupDigits + d] = padding ? ' ' : static_cast<char>('0' + value % 10);
       value /= 10;
     }
   }
   return table;
-}();
-
-constexpr uint32_t kFourSpaces = 0x20202020;
-
-// The leading group of an amount's whole units (below 10000, `digits` long) ending at `end`,
-// written four bytes wide: the places before its digits get spaces, as the padding they are.
-void put_leading_group(char* end, uint64_t group, size_t digits) {
-  uint32_t bytes = 0;
-  std::memcpy(&bytes, &kDigitGroups[group * kGroupDigits], kGroupDigits);
-  if constexpr (std::endian::native == std::endian::little) {
-    // The first bytes in memory are the low ones: its leading zeros.
-    const uint32_t zeros = (uint32_t{1} << (8 * (kGroupDigits - digits))) - 1;
-    bytes = (bytes & ~zeros) | (kFourSpaces & zeros);
-  } else {
-    const uint32_t digit_bytes =
-        digits == kGroupDigits ? ~uint32_t{0} : (uint32_t{1} << (8 * digits)) - 1;
-    bytes = (bytes & digit_bytes) | (kFourSpaces & ~digit_bytes);
-  }
-  std::memcpy(end - kGroupDigits, &bytes, kGroupDigits);
 }
+constexpr GroupTable kDigitGroups = group_table(false);
+constexpr GroupTable kLeadingGroups = group_table(true);
 
 size_t digits_in_group(uint64_t group) {
   if (group >= 1000) return 4;
@@ -135,17 +121,22 @@ void MaskedRow::compile(size_t strings, size_t amounts) {
   compiled_ = true;
 }
 
-char* MaskedRow::lay(const std::string_view* strings, const Tally* const* amounts, char* at) const {
+char* MaskedRow::lay_at(const std::string_view* strings, const Tally* const* amounts,
+                        char* at) const {
   std::memcpy(at, blank_.data(), blank_.size());
-  for (size_t k = 0; k < string_fields_.size(); ++k) {
-    const StringField& field = string_fields_[k];
+  const StringField* const string_fields = string_fields_.data();
+  for (size_t k = 0, count = string_fields_.size(); k < count; ++k) {
+    const StringField field = string_fields[k];
     const std::string_view s = strings[k];
     std::copy_n(s.data(), std::min<size_t>(s.size(), field.width), at + field.offset);
   }
-  for (size_t k = 0; k < amount_fields_.size(); ++k) {
+  // Each field and amount is taken into locals before its bytes are written: a store through
+  // a char pointer could be to anything, and would make every member be read again.
+  const AmountField* const amount_fields = amount_fields_.data();
+  for (size_t k = 0, count = amount_fields_.size(); k < count; ++k) {
     const Tally& amount = *amounts[k];
     if (!amount.held_in_cents()) return nullptr;
-    const AmountField& field = amount_fields_[k];
+    const AmountField field = amount_fields[k];
     const int64_t cents = amount.cents();
     const bool below_zero = cents < 0;
     uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
@@ -159,44 +150,55 @@ char* MaskedRow::lay(const std::string_view* strings, const Tally* const* amount
     const bool negative = below_zero && units != 0;
     if (units >= (negative ? field.negative_room : field.positive_room)) return nullptr;
     // The field stands blank in the line with its point: the digits are written from the
-    // right, the whole units four at a time.
-    char* p = at + field.int_end;
+    // right.
+    char* const int_end = at + field.int_end;
     if (field.decimals == 2) {
-      std::memcpy(p + 1, &kDigitGroups[(units % 100) * kGroupDigits + 2], 2);
+      std::memcpy(int_end + 1, &kDigitGroups[(units % 100) * kGroupDigits + 2], 2);
       units /= 100;
     } else if (field.decimals == 1) {
-      p[1] = static_cast<char>('0' + units % 10);
+      int_end[1] = static_cast<char>('0' + units % 10);
       units /= 10;
     }
+    char* p = int_end;
     while (units >= kGroupRange) {
       p -= kGroupDigits;
       std::memcpy(p, &kDigitGroups[(units % kGroupRange) * kGroupDigits], kGroupDigits);
       units /= kGroupRange;
     }
-    const size_t leading = digits_in_group(units);
-    if (static_cast<size_t>(at + field.int_end - p) + kGroupDigits <= field.blank_reach) {
-      put_leading_group(p, units, leading);
+    if (static_cast<size_t>(int_end - p) + kGroupDigits <= field.blank_reach) {
+      std::memcpy(p - kGroupDigits, &kLeadingGroups[units * kGroupDigits], kGroupDigits);
+      if (negative) p[-1 - static_cast<ptrdiff_t>(digits_in_group(units))] = kMinus;
     } else {
-      std::memcpy(p - leading, &kDigitGroups[units * kGroupDigits + kGroupDigits - leading],
-                  leading);
+      const size_t leading = digits_in_group(units);
+      p -= leading;
+      std::memcpy(p, &kDigitGroups[units * kGroupDigits + kGroupDigits - leading], leading);
+      if (negative) p[-1] = kMinus;
     }
-    if (negative) p[-1 - static_cast<ptrdiff_t>(leading)] = kMinus;
   }
   return at + blank_.size();
 }
 
+bool MaskedRow::lay(LineCursor& line, std::initializer_list<std::string_view> strings,
+                    std::span<const Tally* const> amounts) const {
+  if (!compiled_ || strings.size() != string_fields_.size() ||
+      amounts.size() != amount_fields_.size()) {
+    return false;
+  }
+  char* const end = lay_at(strings.begin(), amounts.data(), line.end());
+  if (end == nullptr) return false;
+  line = LineCursor(end, 1);
+  return true;
+}
+
 void MaskedRow::print(Output& out, std::initializer_list<std::string_view> strings,
                       std::span<const Tally* const> amounts) const {
-  if (compiled_ && strings.size() == string_fields_.size() &&
-      amounts.size() == amount_fields_.size()) {
+  if (compiled_) {
     if (char* const at = out.room(blank_.size())) {
-      char* const end = lay(strings.begin(), amounts.data(), at);
-      if (end != nullptr) {
-        out.commit(LineCursor(end, 1));
-        return;
-      }
-      // The room goes back unused; the general layout sends the row.
-      out.commit(LineCursor(at, out.column()));
+      LineCursor line(at, out.column());
+      const bool laid = lay(line, strings, amounts);
+      // A row the compiled form does not take hands its room back unused.
+      out.commit(line);
+      if (laid) return;
     }
   }
   print_general(out, strings, amounts);

@@ -35,6 +35,13 @@ class MaskedRow {
   void print(Output& out, std::initializer_list<std::string_view> strings,
              std::span<const Tally* const> amounts) const;
 
+  // The same row laid at `line` with its line end when the compiled form takes it (a caller
+  // laying a whole block in the printer's room): true then; false, with nothing laid, when the
+  // row needs the general layout. room() bounds what it lays.
+  bool lay(LineCursor& line, std::initializer_list<std::string_view> strings,
+           std::span<const Tally* const> amounts) const;
+  size_t room() const { return blank_.size(); }
+
   const EditMask& mask() const { return mask_; }
   // Whether the mask's fields for the row's shape are all ones the compiled form lays.
   bool compiled() const { return compiled_; }
@@ -62,7 +69,7 @@ class MaskedRow {
   void compile(size_t strings, size_t amounts);
   // Lays the row at `at` (room for blank_ there) and returns its end, or nullptr when an
   // amount needs the general layout.
-  char* lay(const std::string_view* strings, const Tally* const* amounts, char* at) const;
+  char* lay_at(const std::string_view* strings, const Tally* const* amounts, char* at) const;
   void print_general(Output& out, std::initializer_list<std::string_view> strings,
                      std::span<const Tally* const> amounts) const;
 

@@ -38,15 +38,48 @@ constexpr std::string_view kSeparatorHalf =
     "---------------------------------------------------------------";
 constexpr std::string_view kSeparatorLast = "-";
 
-// An account row under its mask: the string items, then the twelve period amounts and, when
-// `total` is given, the row total.
-void print_account_row(Output& out, const MaskedRow& row,
-                       std::initializer_list<std::string_view> texts,
-                       const std::array<Tally, 12>& periods, const Tally* total) {
-  std::array<const Tally*, 13> amounts{};
-  for (size_t i = 0; i < periods.size(); ++i) amounts[i] = &periods[i];
-  amounts.back() = total;
-  row.print(out, texts, std::span(amounts.data(), periods.size() + (total != nullptr ? 1 : 0)));
+// An account row's amounts: the twelve periods and, when given, the row total.
+struct RowAmounts {
+  std::array<const Tally*, 13> tallies{};
+  size_t count = 0;
+  std::span<const Tally* const> span() const { return {tallies.data(), count}; }
+};
+
+RowAmounts row_amounts(const std::array<Tally, 12>& periods, const Tally* total) {
+  RowAmounts row;
+  for (size_t i = 0; i < periods.size(); ++i) row.tallies[i] = &periods[i];
+  row.tallies.back() = total;
+  row.count = periods.size() + (total != nullptr ? 1 : 0);
+  return row;
+}
+
+// An account's description line, on an Output or a LineCursor: both take the same items by the
+// same rules.
+template <typename Line>
+void lay_description_line(Line& line, const ledger::AccountRecord& a, bool all_balances) {
+  line.text(a.description);
+  if (all_balances) {
+    line.tab(kRemarkCol);
+    line.text(a.remark);
+  } else {
+    line.tab(kPlanOnlyAccountCol);
+    line.text(a.account_no);
+    line.tab(kPlanOnlyCenterCol);
+    line.text(kCenterLabel);
+    line.text(a.center);
+    line.text(kTwoSpaces);
+    line.text(a.remark);
+  }
+  line.end_line();
+}
+
+// The most the description line takes: each tab at its most, every text whole.
+size_t description_room(const ledger::AccountRecord& a, bool all_balances) {
+  const size_t room = a.description.size() + a.remark.size() + LineCursor::kLineEndRoom;
+  if (all_balances) return room + LineCursor::tab_room(kRemarkCol);
+  return room + LineCursor::tab_room(kPlanOnlyAccountCol) + a.account_no.size() +
+         LineCursor::tab_room(kPlanOnlyCenterCol) + kCenterLabel.size() + a.center.size() +
+         kTwoSpaces.size();
 }
 
 void print_separator(Output& out) {
@@ -118,34 +151,46 @@ void TwelveMonthPages::print_account_block(const ledger::AccountRecord& account,
   const ledger::AccountRecord& a = account;
   const PrintMasks& masks = *report.masks;
 
-  out.text(a.description);
-  if (report.all_balances()) {
-    out.tab(kRemarkCol);
-    out.text(a.remark);
-  } else {
-    out.tab(kPlanOnlyAccountCol);
-    out.text(a.account_no);
-    out.tab(kPlanOnlyCenterCol);
-    out.text(kCenterLabel);
-    out.text(a.center);
-    out.text(kTwoSpaces);
-    out.text(a.remark);
-  }
-  out.end_line();
+  const bool all_balances = report.all_balances();
 
   // The account's own rows hold its amounts exactly, in cents where they are whole cents.
-  print_account_row(out, masks.plan, {a.company_no, a.drcr_flag}, rows.plan.period,
-                    &rows.plan.total);
-  if (!report.all_balances()) {
-    report.line_count += 2;
-    return;
+  const RowAmounts plan = row_amounts(rows.plan.period, &rows.plan.total);
+  const RowAmounts encumbrance = row_amounts(rows.encumbrance.period, &rows.encumbrance.total);
+  const RowAmounts actual = row_amounts(rows.actual.period, &rows.actual.total);
+  const RowAmounts variance = row_amounts(rows.variance.period, &rows.variance.total);
+  const RowAmounts ytd_variance = row_amounts(rows.ytd_variance, nullptr);
+  const int lines = all_balances ? 6 : 2;
+
+  // The whole block straight into the printer's room when the compiled rows take every row.
+  const size_t room = description_room(a, all_balances) + masks.plan.room() +
+                      (all_balances ? masks.encumbrance.room() + masks.actual.room() +
+                                          masks.variance.room() + masks.ytd_variance.room()
+                                    : 0);
+  if (char* const at = out.room(room)) {
+    LineCursor block(at, out.column());
+    lay_description_line(block, a, all_balances);
+    const bool laid =
+        masks.plan.lay(block, {a.company_no, a.drcr_flag}, plan.span()) &&
+        (!all_balances || (masks.encumbrance.lay(block, {a.center}, encumbrance.span()) &&
+                           masks.actual.lay(block, {a.account_no}, actual.span()) &&
+                           masks.variance.lay(block, {}, variance.span()) &&
+                           masks.ytd_variance.lay(block, {}, ytd_variance.span())));
+    if (laid) {
+      out.commit(block);
+      report.line_count += lines;
+      return;
+    }
+    out.commit(LineCursor(at, out.column()));  // the room goes back unused
   }
-  print_account_row(out, masks.encumbrance, {a.center}, rows.encumbrance.period,
-                    &rows.encumbrance.total);
-  print_account_row(out, masks.actual, {a.account_no}, rows.actual.period, &rows.actual.total);
-  print_account_row(out, masks.variance, {}, rows.variance.period, &rows.variance.total);
-  print_account_row(out, masks.ytd_variance, {}, rows.ytd_variance, nullptr);
-  report.line_count += 6;
+  lay_description_line(out, a, all_balances);
+  masks.plan.print(out, {a.company_no, a.drcr_flag}, plan.span());
+  if (all_balances) {
+    masks.encumbrance.print(out, {a.center}, encumbrance.span());
+    masks.actual.print(out, {a.account_no}, actual.span());
+    masks.variance.print(out, {}, variance.span());
+    masks.ytd_variance.print(out, {}, ytd_variance.span());
+  }
+  report.line_count += lines;
 }
 
 void TwelveMonthPages::print_totals_block(ledger::TotalsLevel level, const Level& totals) {

@@ -25,6 +25,7 @@ constexpr int kLastPrinterLine = 63;
 
 // Account block.
 constexpr std::string_view kCenterWord = "Center ";
+constexpr std::string_view kTwoSpaces = "  ";
 constexpr std::string_view kBlockSeparator =
     "====================================="
     "=====================================";
@@ -67,12 +68,34 @@ constexpr std::string_view kTotalsSeparator =
     "-------------------------------------"
     "-------------------------------------";
 
-// A window row under its mask, after the leading string items the mask places first: the three
-// months and their sum.
-void print_row(Output& out, const MaskedRow& mask, std::initializer_list<std::string_view> strings,
-               const WindowRow& row) {
-  const std::array<const Tally*, 4> amounts{&row[0], &row[1], &row[2], &row[kSumColumn]};
-  mask.print(out, strings, amounts);
+// A window row's amounts: the three months and their sum.
+std::array<const Tally*, 4> row_amounts(const WindowRow& row) {
+  return {&row[0], &row[1], &row[2], &row[kSumColumn]};
+}
+
+// An account's description line, on an Output or a LineCursor: both take the same items by the
+// same rules.
+template <typename Line>
+void lay_description_line(Line& line, const ledger::AccountRecord& a, bool all_balances) {
+  line.text(a.description);
+  line.tab(kBlockAccountCol);
+  if (!all_balances) {
+    line.text(a.account_no);
+    line.tab(kBlockCenterCol);
+    line.text(kCenterWord);
+    line.text(a.center);
+    line.text(kTwoSpaces);
+  }
+  line.end_line();
+}
+
+// The most the description line takes: each tab at its most, every text whole.
+size_t description_room(const ledger::AccountRecord& a, bool all_balances) {
+  const size_t room =
+      a.description.size() + LineCursor::tab_room(kBlockAccountCol) + LineCursor::kLineEndRoom;
+  if (all_balances) return room;
+  return room + a.account_no.size() + LineCursor::tab_room(kBlockCenterCol) + kCenterWord.size() +
+         a.center.size() + kTwoSpaces.size();
 }
 
 }  // namespace
@@ -127,25 +150,43 @@ void ThreeMonthPages::print_account_block(const ledger::AccountRecord& account,
   const ledger::AccountRecord& a = account;
   const WindowMasks& masks = window_masks();
 
-  out.text(a.description);
-  out.tab(kBlockAccountCol);
-  if (report.all_balances()) {
-    out.end_line();
-  } else {
-    out.text(a.account_no);
-    out.tab(kBlockCenterCol);
-    out.text(kCenterWord);
-    out.text(a.center);
-    out.line("  ");
+  const bool all_balances = report.all_balances();
+  const int lines = all_balances ? 6 : 3;
+  const std::array<const Tally*, 4> plan = row_amounts(amounts.plan);
+  const std::array<const Tally*, 4> encumbrance = row_amounts(amounts.encumbrance);
+  const std::array<const Tally*, 4> actual = row_amounts(amounts.actual);
+  const std::array<const Tally*, 4> variance = row_amounts(amounts.variance);
+
+  // The whole block straight into the printer's room when the compiled rows take every row.
+  const size_t room =
+      description_room(a, all_balances) + masks.plan.room() +
+      (all_balances ? masks.encumbrance.room() + masks.actual.room() + masks.variance.room() : 0) +
+      kBlockSeparator.size() + LineCursor::kLineEndRoom;
+  if (char* const at = out.room(room)) {
+    LineCursor block(at, out.column());
+    lay_description_line(block, a, all_balances);
+    const bool laid = masks.plan.lay(block, {a.company_no, a.drcr_flag}, plan) &&
+                      (!all_balances || (masks.encumbrance.lay(block, {a.center}, encumbrance) &&
+                                         masks.actual.lay(block, {a.account_no}, actual) &&
+                                         masks.variance.lay(block, {}, variance)));
+    if (laid) {
+      block.text(kBlockSeparator);
+      block.end_line();
+      out.commit(block);
+      report_.line_count += lines;
+      return;
+    }
+    out.commit(LineCursor(at, out.column()));  // the room goes back unused
   }
-  print_row(out, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
-  if (report.all_balances()) {
-    print_row(out, masks.encumbrance, {a.center}, amounts.encumbrance);
-    print_row(out, masks.actual, {a.account_no}, amounts.actual);
-    print_row(out, masks.variance, {}, amounts.variance);
+  lay_description_line(out, a, all_balances);
+  masks.plan.print(out, {a.company_no, a.drcr_flag}, plan);
+  if (all_balances) {
+    masks.encumbrance.print(out, {a.center}, encumbrance);
+    masks.actual.print(out, {a.account_no}, actual);
+    masks.variance.print(out, {}, variance);
   }
   out.line(kBlockSeparator);
-  report_.line_count += report.all_balances() ? 6 : 3;
+  report_.line_count += lines;
 }
 
 void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts& totals) {
@@ -153,8 +194,8 @@ void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts&
   ThreeMonthReport& report = report_;
   const WindowMasks& masks = window_masks();
   out.end_line();
-  print_row(out, masks.totals_plan, {ledger::kTotalsBlockLabels[static_cast<int>(level)]},
-            totals.plan);
+  masks.totals_plan.print(out, {ledger::kTotalsBlockLabels[static_cast<int>(level)]},
+                          row_amounts(totals.plan));
   out.line(kTotalsSeparator);
   if (!report.all_balances()) {
     report.line_count += 3;
@@ -163,7 +204,7 @@ void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts&
   for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &totals.encumbrance},
                                   std::pair{&masks.totals_actual, &totals.actual},
                                   std::pair{&masks.totals_variance, &totals.variance}}) {
-    print_row(out, *mask, {}, *row);
+    mask->print(out, {}, row_amounts(*row));
     out.line(kTotalsSeparator);
   }
   report.line_count += 9;
