@@ -193,7 +193,7 @@ bool MaskedRow::lay(LineCursor& line, std::initializer_list<std::string_view> st
 void MaskedRow::print(Output& out, std::initializer_list<std::string_view> strings,
                       std::span<const Tally* const> amounts) const {
   if (compiled_) {
-    if (char* const at = out.room(blank_.size())) {
+    if (char* const at = out.room(room())) {
       LineCursor line(at, out.column());
       const bool laid = lay(line, strings, amounts);
       // A row the compiled form does not take hands its room back unused.

@@ -1,5 +1,6 @@
 #include "spread12/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -107,38 +108,112 @@ void print_totals_row(Output& out, const MaskedRow& first, const MaskedRow& seco
 
 }  // namespace
 
+namespace {
+
+// A set of four printer control codes as the bytes sent.
+std::array<char, 4> code_bytes(const std::array<int, 4>& codes) {
+  std::array<char, 4> bytes{};
+  for (size_t i = 0; i < codes.size(); ++i) {
+    bytes[i] = static_cast<char>(static_cast<unsigned char>(codes[i]));
+  }
+  return bytes;
+}
+constexpr size_t kCodesRoom = 4 + LineCursor::kLineEndRoom;
+
+template <typename Line>
+void lay_printer_codes(Line& line, const std::array<int, 4>& codes) {
+  const std::array<char, 4> bytes = code_bytes(codes);
+  line.text(std::string_view(bytes.data(), bytes.size()));
+  line.end_line();
+}
+
+void lay_run_date(Output& out, const ledger::RunDateColumns& columns, std::string_view run_date,
+                  HeaderCompany company, int page_number) {
+  ledger::print_run_date_line(out, columns, run_date, company, page_number);
+}
+void lay_run_date(LineCursor& line, const ledger::RunDateColumns& columns,
+                  std::string_view run_date, HeaderCompany company, int page_number) {
+  ledger::lay_run_date_line(line, columns, run_date, company, page_number);
+}
+
+// The page header after the page number is raised, on an Output or a LineCursor: both take the
+// same items by the same rules.
+template <typename Line>
+void lay_page_header(Line& line, const TwelveMonthReport& report, HeaderCompany company) {
+  const ledger::PageHeading& heading = report.heading;
+  line.tab(kTitleCol);
+  line.text(ledger::spreadsheet_title(report.account_scope));
+  line.end_line();
+  line.text(heading.report_title);
+  line.end_line();
+  if (!report.full_size) lay_printer_codes(line, report.condensed_codes);
+  lay_run_date(line, kRunDateColumns, heading.run_date, company, report.page_number);
+  line.text(kDescriptionColumnHead);
+  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
+    line.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
+    line.text(heading.month_heading[c]);
+  }
+  line.tab(kTotalsHeadingCol);
+  line.text(kTotalsHeading);
+  line.end_line();
+}
+
+// The most the page header takes: each tab at its most, every text whole.
+size_t page_header_room(const TwelveMonthReport& report, HeaderCompany company) {
+  const ledger::PageHeading& heading = report.heading;
+  size_t room = LineCursor::tab_room(kTitleCol) +
+                ledger::spreadsheet_title(report.account_scope).size() +
+                heading.report_title.size() + 2 * LineCursor::kLineEndRoom +
+                (report.full_size ? 0 : kCodesRoom) +
+                ledger::run_date_line_room(kRunDateColumns, heading.run_date, company) +
+                kDescriptionColumnHead.size() + LineCursor::tab_room(kTotalsHeadingCol) +
+                kTotalsHeading.size() + LineCursor::kLineEndRoom;
+  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
+    room += LineCursor::tab_room(kFirstMonthCol + kMonthColStep * static_cast<int>(c)) +
+            heading.month_heading[c].size();
+  }
+  return room;
+}
+
+// The last line number of a page.
+int last_page_line(const TwelveMonthReport& report) {
+  return (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
+}
+
+}  // namespace
+
 void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
-  std::string bytes;
-  for (int code : codes) bytes += static_cast<char>(static_cast<unsigned char>(code));
-  out.raw(bytes);
-  out.end_line();
+  lay_printer_codes(out, codes);
 }
 
 void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const ledger::PageHeading& heading = report.heading;
   ++report.page_number;
   report.line_count = 0;
-  out.tab(kTitleCol);
-  out.line(ledger::spreadsheet_title(report.account_scope));
-  out.line(heading.report_title);
-  if (!report.full_size) send_printer_codes(out, report.condensed_codes);
-  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(kDescriptionColumnHead);
-  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
-    out.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
-    out.text(heading.month_heading[c]);
-  }
-  out.tab(kTotalsHeadingCol);
-  out.line(kTotalsHeading);
+  lay_page_header(out, report, company);
   report.line_count = 4;
 }
 
 void eject_page(Output& out, const TwelveMonthReport& report) {
-  const int last = (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
+  const int last = last_page_line(report);
   for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 
 void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  // The page's end, the codes and the next page's header straight into the printer's room
+  // when it gives room: they leave in one piece.
+  const int blank_lines = std::max(0, last_page_line(report) - report.line_count + 1);
+  const size_t room = static_cast<size_t>(blank_lines) * LineCursor::kLineEndRoom +
+                      (report.full_size ? 0 : kCodesRoom) + page_header_room(report, company);
+  if (char* const at = out.room(room)) {
+    LineCursor page(at, out.column());
+    for (int i = 0; i < blank_lines; ++i) page.end_line();
+    if (!report.full_size) lay_printer_codes(page, report.normal_codes);
+    ++report.page_number;
+    lay_page_header(page, report, company);
+    out.commit(page);
+    report.line_count = 4;
+    return;
+  }
   eject_page(out, report);
   if (!report.full_size) send_printer_codes(out, report.normal_codes);
   print_page_header(out, report, company);

@@ -1,5 +1,6 @@
 #include "spread3/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -111,35 +112,91 @@ const WindowMasks& window_masks() {
   return kMasks;
 }
 
-void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
+namespace {
+
+void lay_run_date(Output& out, const ledger::RunDateColumns& columns, std::string_view run_date,
+                  ledger::Company company, int page_number) {
+  ledger::print_run_date_line(out, columns, run_date, company, page_number);
+}
+void lay_run_date(LineCursor& line, const ledger::RunDateColumns& columns,
+                  std::string_view run_date, ledger::Company company, int page_number) {
+  ledger::lay_run_date_line(line, columns, run_date, company, page_number);
+}
+
+// The page header after the page number is raised, on an Output or a LineCursor: both take the
+// same items by the same rules.
+template <typename Line>
+void lay_page_header(Line& line, const ThreeMonthReport& report, ledger::Company company) {
   const ledger::PageHeading& heading = report.heading;
-  ++report.page_number;
   if (report.hard_copy) {
-    out.raw(kHeaderOpenBytes);
-    out.end_line();
+    line.text(kHeaderOpenBytes);
+    line.end_line();
   }
-  report.line_count = 0;
-  out.tab(kTitleCol);
-  out.line(ledger::spreadsheet_title(report.account_scope));
-  out.line(heading.report_title);
+  line.tab(kTitleCol);
+  line.text(ledger::spreadsheet_title(report.account_scope));
+  line.end_line();
+  line.text(heading.report_title);
+  line.end_line();
   if (report.hard_copy) {
-    out.raw(kHeaderTitleEndByte);
-    out.end_line();
+    line.text(kHeaderTitleEndByte);
+    line.end_line();
   }
-  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(kDescriptionColumnHead);
+  lay_run_date(line, kRunDateColumns, heading.run_date, company, report.page_number);
+  line.text(kDescriptionColumnHead);
   for (int k = 0; k < kWindowMonths; ++k) {
-    out.tab(kMonthColumns[k]);
-    out.text(kMonthHeadDashes);
-    out.text(heading.month_heading[report.window_start - 1 + k]);
-    out.text(kMonthHeadDashes);
+    line.tab(kMonthColumns[k]);
+    line.text(kMonthHeadDashes);
+    line.text(heading.month_heading[report.window_start - 1 + k]);
+    line.text(kMonthHeadDashes);
   }
-  out.tab(kTotalsHeadCol);
-  out.line(kTotalsHead);
+  line.tab(kTotalsHeadCol);
+  line.text(kTotalsHead);
+  line.end_line();
+}
+
+// The most the page header takes: each tab at its most, every text whole.
+size_t page_header_room(const ThreeMonthReport& report, ledger::Company company) {
+  const ledger::PageHeading& heading = report.heading;
+  size_t room =
+      (report.hard_copy
+           ? kHeaderOpenBytes.size() + kHeaderTitleEndByte.size() + 2 * LineCursor::kLineEndRoom
+           : 0) +
+      LineCursor::tab_room(kTitleCol) + ledger::spreadsheet_title(report.account_scope).size() +
+      heading.report_title.size() + 2 * LineCursor::kLineEndRoom +
+      ledger::run_date_line_room(kRunDateColumns, heading.run_date, company) +
+      kDescriptionColumnHead.size() + LineCursor::tab_room(kTotalsHeadCol) + kTotalsHead.size() +
+      LineCursor::kLineEndRoom;
+  for (int k = 0; k < kWindowMonths; ++k) {
+    room += LineCursor::tab_room(kMonthColumns[k]) + 2 * kMonthHeadDashes.size() +
+            heading.month_heading[report.window_start - 1 + k].size();
+  }
+  return room;
+}
+
+}  // namespace
+
+void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
+  ++report.page_number;
+  report.line_count = 0;
+  // Straight into the printer's room when it gives room: the header leaves in one piece.
+  if (char* const at = out.room(page_header_room(report, company))) {
+    LineCursor page(at, out.column());
+    lay_page_header(page, report, company);
+    out.commit(page);
+  } else {
+    lay_page_header(out, report, company);
+  }
   report.line_count = 4;
 }
 
 void eject_window_page(Output& out, const ThreeMonthReport& report) {
+  const int blank_lines = std::max(0, kLastPrinterLine - report.line_count + 1);
+  if (char* const at = out.room(static_cast<size_t>(blank_lines) * LineCursor::kLineEndRoom)) {
+    LineCursor page(at, out.column());
+    for (int i = 0; i < blank_lines; ++i) page.end_line();
+    out.commit(page);
+    return;
+  }
   for (int i = report.line_count; i <= kLastPrinterLine; ++i) out.end_line();
 }
 

@@ -28,16 +28,30 @@ class WrittenSink : public ByteSink {
   std::string bytes_;
 };
 
-// A device that lends room, like the printer, and counts the rows laid straight into it.
-class LendingSink : public BufferSink {
+// A device that lends room, like the printer, counts the rows laid straight into it, and
+// checks that nothing was written past the room it lent.
+class LendingSink : public ByteSink {
  public:
-  void commit(size_t used) override {
-    if (used > 0) ++laid_;
-    BufferSink::commit(used);
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  char* room(size_t size) override {
+    lent_ = size;
+    room_.assign(size + kGuardBytes, kGuardByte);
+    return room_.data();
   }
+  void commit(size_t used) override {
+    EXPECT_EQ(room_.substr(lent_), std::string(kGuardBytes, kGuardByte)) << "written past the room";
+    if (used > 0) ++laid_;
+    bytes_.append(room_, 0, used);
+  }
+  const std::string& bytes() const { return bytes_; }
   int laid() const { return laid_; }
 
  private:
+  static constexpr char kGuardByte = '\x7f';
+  static constexpr size_t kGuardBytes = 64;
+  std::string bytes_;
+  std::string room_;
+  size_t lent_ = 0;
   int laid_ = 0;
 };
 
