@@ -294,6 +294,7 @@ TEST(MaskedRowTest, EveryShapeOfMaskPrintsAsTheMaskDoes) {
       {"/ ## unclosed", 0, 1, true},
       {"x#####y", 0, 2, true},  // no space before the field to spare
       {"a  ###### b ###.# c", 0, 2, true},
+      {"## ", 0, 17, true},  // more items than a report row has
   };
   ThreeWays ways;
   Amounts amounts(7);
