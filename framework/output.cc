@@ -8,7 +8,7 @@ namespace tv {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = LineCursor::kLineEnd;
 constexpr std::string_view kBadTabCode = "TL";
 
 // The "," separator moves to the next print zone: columns 20, 40, 60, ...
@@ -22,7 +22,6 @@ constexpr std::string_view kSpaces =
     "                                                                                "
     "                                                                                ";
 static_assert(kSpaces.size() >= kHighestTab);
-static_assert(LineCursor::kLineEndRoom == kLineEnd.size());
 
 std::string_view spaces(int count) {
   return kSpaces.substr(0, static_cast<size_t>(count));

@@ -25,7 +25,9 @@ class LineCursor {
   // The most a number item writes with its space, a line end, and a tab to column n (a line
   // end and n - 1 spaces when the column is past it).
   static constexpr size_t kNumberRoom = Number::kPlainTextRoom + 1;
-  static constexpr size_t kLineEndRoom = 2;
+  // A line end: CR LF.
+  static constexpr std::string_view kLineEnd = "\r\n";
+  static constexpr size_t kLineEndRoom = kLineEnd.size();
   static constexpr size_t tab_room(int n) { return kLineEndRoom + static_cast<size_t>(n - 1); }
 
   LineCursor(char* at, int column) : at_(at), column_(column) {}

@@ -117,25 +117,25 @@ namespace {
 std::vector<const EditMask*> report_masks() {
   static const spread12::PrintMasks kTwelveMonth;
   const spread3::WindowMasks& three_month = spread3::window_masks();
-  return {&kTwelveMonth.plan,
-          &kTwelveMonth.encumbrance,
-          &kTwelveMonth.actual,
-          &kTwelveMonth.variance,
-          &kTwelveMonth.ytd_variance,
-          &kTwelveMonth.totals_plan,
-          &kTwelveMonth.totals_encumbrance,
-          &kTwelveMonth.totals_actual,
-          &kTwelveMonth.totals_variance,
-          &kTwelveMonth.totals_ytd_variance,
-          &kTwelveMonth.totals_second,
-          &three_month.plan,
-          &three_month.encumbrance,
-          &three_month.actual,
-          &three_month.variance,
-          &three_month.totals_plan,
-          &three_month.totals_encumbrance,
-          &three_month.totals_actual,
-          &three_month.totals_variance};
+  return {&kTwelveMonth.plan.mask(),
+          &kTwelveMonth.encumbrance.mask(),
+          &kTwelveMonth.actual.mask(),
+          &kTwelveMonth.variance.mask(),
+          &kTwelveMonth.ytd_variance.mask(),
+          &kTwelveMonth.totals_plan.mask(),
+          &kTwelveMonth.totals_encumbrance.mask(),
+          &kTwelveMonth.totals_actual.mask(),
+          &kTwelveMonth.totals_variance.mask(),
+          &kTwelveMonth.totals_ytd_variance.mask(),
+          &kTwelveMonth.totals_second.mask(),
+          &three_month.plan.mask(),
+          &three_month.encumbrance.mask(),
+          &three_month.actual.mask(),
+          &three_month.variance.mask(),
+          &three_month.totals_plan.mask(),
+          &three_month.totals_encumbrance.mask(),
+          &three_month.totals_actual.mask(),
+          &three_month.totals_variance.mask()};
 }
 
 }  // namespace

@@ -23,22 +23,50 @@ PageHeading page_heading(const StartupValues& values) {
                      .month_heading = fiscal_month_names(values.control.first_month)};
 }
 
+namespace {
+
+// The run-date line on an Output or a LineCursor: both take the same items by the same rules.
+template <typename Line>
+void lay_run_date(Line& line, const RunDateColumns& columns, std::string_view run_date,
+                  Company company, int page_number) {
+  line.text(kRunDateLabel);
+  line.tab(columns.run_date);
+  line.text(run_date);
+  line.tab(columns.company_label);
+  line.text(kCompanyNoLabel);
+  line.tab(columns.company_number);
+  line.text(company.number);
+  line.tab(columns.company_name);
+  line.text(company.name);
+  line.tab(columns.page_label);
+  line.text(columns.page_text);
+  if (columns.page_number != 0) line.tab(columns.page_number);
+  line.number_last(Number::from_int(page_number));
+  line.end_line();
+}
+
+}  // namespace
+
 void print_run_date_line(Output& out, const RunDateColumns& columns, std::string_view run_date,
                          Company company, int page_number) {
-  out.text(kRunDateLabel);
-  out.tab(columns.run_date);
-  out.text(run_date);
-  out.tab(columns.company_label);
-  out.text(kCompanyNoLabel);
-  out.tab(columns.company_number);
-  out.text(company.number);
-  out.tab(columns.company_name);
-  out.text(company.name);
-  out.tab(columns.page_label);
-  out.text(columns.page_text);
-  if (columns.page_number != 0) out.tab(columns.page_number);
-  out.number_last(Number::from_int(page_number));
-  out.end_line();
+  lay_run_date(out, columns, run_date, company, page_number);
+}
+
+void lay_run_date_line(LineCursor& line, const RunDateColumns& columns, std::string_view run_date,
+                       Company company, int page_number) {
+  lay_run_date(line, columns, run_date, company, page_number);
+}
+
+size_t run_date_line_room(const RunDateColumns& columns, std::string_view run_date,
+                          Company company) {
+  // Each tab at its most, every text whole.
+  return kRunDateLabel.size() + LineCursor::tab_room(columns.run_date) + run_date.size() +
+         LineCursor::tab_room(columns.company_label) + kCompanyNoLabel.size() +
+         LineCursor::tab_room(columns.company_number) + company.number.size() +
+         LineCursor::tab_room(columns.company_name) + company.name.size() +
+         LineCursor::tab_room(columns.page_label) + columns.page_text.size() +
+         (columns.page_number != 0 ? LineCursor::tab_room(columns.page_number) : 0) +
+         Number::kPlainTextRoom + LineCursor::kLineEndRoom;
 }
 
 }  // namespace tv::ledger

@@ -2,6 +2,7 @@
 #define TALLYVANE_LEDGER_SPREADSHEET_PAGE_H_
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ struct RunDateColumns {
 // label and number, and the line end.
 void print_run_date_line(Output& out, const RunDateColumns& columns, std::string_view run_date,
                          Company company, int page_number);
+// The same line laid at `line` (the printer's room), and the most it takes there.
+void lay_run_date_line(LineCursor& line, const RunDateColumns& columns, std::string_view run_date,
+                       Company company, int page_number);
+size_t run_date_line_room(const RunDateColumns& columns, std::string_view run_date,
+                          Company company);
 
 }  // namespace tv::ledger
 

@@ -1,10 +1,12 @@
 #include "spread12/layout.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 
-#include "framework/edit_mask.h"
+#include "framework/masked_row.h"
 #include "framework/report_texts.h"
 #include "ledger/report_stops.h"
 
@@ -37,15 +39,48 @@ constexpr std::string_view kSeparatorHalf =
     "---------------------------------------------------------------";
 constexpr std::string_view kSeparatorLast = "-";
 
-constexpr size_t kMostRowItems = 15;  // two strings, twelve periods and the total
+// An account row's amounts: the twelve periods and, when given, the row total.
+struct RowAmounts {
+  std::array<const Tally*, 13> tallies{};
+  size_t count = 0;
+  std::span<const Tally* const> span() const { return {tallies.data(), count}; }
+};
 
-// An account row under its mask: the string items, then the twelve period amounts and, when
-// `total` is given, the row total.
-void print_account_row(Output& out, const EditMask& mask,
-                       std::initializer_list<std::string_view> texts,
-                       const std::array<Tally, 12>& periods, const Tally* total) {
-  const RowItems<kMostRowItems> row = row_items<kMostRowItems>(texts, periods, total);
-  out.masked(mask, row.items.data(), row.count);
+RowAmounts row_amounts(const std::array<Tally, 12>& periods, const Tally* total) {
+  RowAmounts row;
+  for (size_t i = 0; i < periods.size(); ++i) row.tallies[i] = &periods[i];
+  row.tallies.back() = total;
+  row.count = periods.size() + (total != nullptr ? 1 : 0);
+  return row;
+}
+
+// An account's description line, on an Output or a LineCursor: both take the same items by the
+// same rules.
+template <typename Line>
+void lay_description_line(Line& line, const ledger::AccountRecord& a, bool all_balances) {
+  line.text(a.description);
+  if (all_balances) {
+    line.tab(kRemarkCol);
+    line.text(a.remark);
+  } else {
+    line.tab(kPlanOnlyAccountCol);
+    line.text(a.account_no);
+    line.tab(kPlanOnlyCenterCol);
+    line.text(kCenterLabel);
+    line.text(a.center);
+    line.text(kTwoSpaces);
+    line.text(a.remark);
+  }
+  line.end_line();
+}
+
+// The most the description line takes: each tab at its most, every text whole.
+size_t description_room(const ledger::AccountRecord& a, bool all_balances) {
+  const size_t room = a.description.size() + a.remark.size() + LineCursor::kLineEndRoom;
+  if (all_balances) return room + LineCursor::tab_room(kRemarkCol);
+  return room + LineCursor::tab_room(kPlanOnlyAccountCol) + a.account_no.size() +
+         LineCursor::tab_room(kPlanOnlyCenterCol) + kCenterLabel.size() + a.center.size() +
+         kTwoSpaces.size();
 }
 
 void print_separator(Output& out) {
@@ -55,56 +90,130 @@ void print_separator(Output& out) {
 }
 
 // A row's two lines and the separator; `label` is placed first when not empty.
-void print_totals_row(Output& out, const EditMask& first, const EditMask& second,
+void print_totals_row(Output& out, const MaskedRow& first, const MaskedRow& second,
                       std::string_view label, const std::array<Tally, 12>& periods,
                       const Tally* total) {
   const auto& p = periods;
-  const MaskItem row_total = total != nullptr ? total->mask_item() : MaskItem(Number());
-  std::array<MaskItem, 8> items{MaskItem(label),   p[0].mask_item(), p[2].mask_item(),
-                                p[4].mask_item(),  p[6].mask_item(), p[8].mask_item(),
-                                p[10].mask_item(), row_total};
-  const size_t skip = label.empty() ? 1 : 0;
-  const size_t count = (total != nullptr ? 8 : 7) - skip;
-  out.masked(first, items.data() + skip, count);
-  out.masked(second, {p[1].mask_item(), p[3].mask_item(), p[5].mask_item(), p[7].mask_item(),
-                      p[9].mask_item(), p[11].mask_item()});
+  const std::array<const Tally*, 7> odd{&p[0], &p[2], &p[4], &p[6], &p[8], &p[10], total};
+  const std::span<const Tally* const> first_amounts(odd.data(), total != nullptr ? 7 : 6);
+  if (label.empty()) {
+    first.print(out, {}, first_amounts);
+  } else {
+    first.print(out, {label}, first_amounts);
+  }
+  const std::array<const Tally*, 6> even{&p[1], &p[3], &p[5], &p[7], &p[9], &p[11]};
+  second.print(out, {}, even);
   print_separator(out);
 }
 
 }  // namespace
 
+namespace {
+
+// A set of four printer control codes as the bytes sent.
+std::array<char, 4> code_bytes(const std::array<int, 4>& codes) {
+  std::array<char, 4> bytes{};
+  for (size_t i = 0; i < codes.size(); ++i) {
+    bytes[i] = static_cast<char>(static_cast<unsigned char>(codes[i]));
+  }
+  return bytes;
+}
+constexpr size_t kCodesRoom = 4 + LineCursor::kLineEndRoom;
+
+template <typename Line>
+void lay_printer_codes(Line& line, const std::array<int, 4>& codes) {
+  const std::array<char, 4> bytes = code_bytes(codes);
+  line.text(std::string_view(bytes.data(), bytes.size()));
+  line.end_line();
+}
+
+void lay_run_date(Output& out, const ledger::RunDateColumns& columns, std::string_view run_date,
+                  HeaderCompany company, int page_number) {
+  ledger::print_run_date_line(out, columns, run_date, company, page_number);
+}
+void lay_run_date(LineCursor& line, const ledger::RunDateColumns& columns,
+                  std::string_view run_date, HeaderCompany company, int page_number) {
+  ledger::lay_run_date_line(line, columns, run_date, company, page_number);
+}
+
+// The page header after the page number is raised, on an Output or a LineCursor: both take the
+// same items by the same rules.
+template <typename Line>
+void lay_page_header(Line& line, const TwelveMonthReport& report, HeaderCompany company) {
+  const ledger::PageHeading& heading = report.heading;
+  line.tab(kTitleCol);
+  line.text(ledger::spreadsheet_title(report.account_scope));
+  line.end_line();
+  line.text(heading.report_title);
+  line.end_line();
+  if (!report.full_size) lay_printer_codes(line, report.condensed_codes);
+  lay_run_date(line, kRunDateColumns, heading.run_date, company, report.page_number);
+  line.text(kDescriptionColumnHead);
+  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
+    line.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
+    line.text(heading.month_heading[c]);
+  }
+  line.tab(kTotalsHeadingCol);
+  line.text(kTotalsHeading);
+  line.end_line();
+}
+
+// The most the page header takes: each tab at its most, every text whole.
+size_t page_header_room(const TwelveMonthReport& report, HeaderCompany company) {
+  const ledger::PageHeading& heading = report.heading;
+  size_t room = LineCursor::tab_room(kTitleCol) +
+                ledger::spreadsheet_title(report.account_scope).size() +
+                heading.report_title.size() + 2 * LineCursor::kLineEndRoom +
+                (report.full_size ? 0 : kCodesRoom) +
+                ledger::run_date_line_room(kRunDateColumns, heading.run_date, company) +
+                kDescriptionColumnHead.size() + LineCursor::tab_room(kTotalsHeadingCol) +
+                kTotalsHeading.size() + LineCursor::kLineEndRoom;
+  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
+    room += LineCursor::tab_room(kFirstMonthCol + kMonthColStep * static_cast<int>(c)) +
+            heading.month_heading[c].size();
+  }
+  return room;
+}
+
+// The last line number of a page.
+int last_page_line(const TwelveMonthReport& report) {
+  return (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
+}
+
+}  // namespace
+
 void send_printer_codes(Output& out, const std::array<int, 4>& codes) {
-  std::string bytes;
-  for (int code : codes) bytes += static_cast<char>(static_cast<unsigned char>(code));
-  out.raw(bytes);
-  out.end_line();
+  lay_printer_codes(out, codes);
 }
 
 void print_page_header(Output& out, TwelveMonthReport& report, HeaderCompany company) {
-  const ledger::PageHeading& heading = report.heading;
   ++report.page_number;
   report.line_count = 0;
-  out.tab(kTitleCol);
-  out.line(ledger::spreadsheet_title(report.account_scope));
-  out.line(heading.report_title);
-  if (!report.full_size) send_printer_codes(out, report.condensed_codes);
-  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(kDescriptionColumnHead);
-  for (size_t c = 0; c < heading.month_heading.size(); ++c) {
-    out.tab(kFirstMonthCol + kMonthColStep * static_cast<int>(c));
-    out.text(heading.month_heading[c]);
-  }
-  out.tab(kTotalsHeadingCol);
-  out.line(kTotalsHeading);
+  lay_page_header(out, report, company);
   report.line_count = 4;
 }
 
 void eject_page(Output& out, const TwelveMonthReport& report) {
-  const int last = (report.full_size ? stops::kFullSizePageLines : stops::kCondensedPageLines) - 1;
+  const int last = last_page_line(report);
   for (int counter = report.line_count; counter <= last; ++counter) out.end_line();
 }
 
 void start_new_page(Output& out, TwelveMonthReport& report, HeaderCompany company) {
+  // The page's end, the codes and the next page's header straight into the printer's room
+  // when it gives room: they leave in one piece.
+  const int blank_lines = std::max(0, last_page_line(report) - report.line_count + 1);
+  const size_t room = static_cast<size_t>(blank_lines) * LineCursor::kLineEndRoom +
+                      (report.full_size ? 0 : kCodesRoom) + page_header_room(report, company);
+  if (char* const at = out.room(room)) {
+    LineCursor page(at, out.column());
+    for (int i = 0; i < blank_lines; ++i) page.end_line();
+    if (!report.full_size) lay_printer_codes(page, report.normal_codes);
+    ++report.page_number;
+    lay_page_header(page, report, company);
+    out.commit(page);
+    report.line_count = 4;
+    return;
+  }
   eject_page(out, report);
   if (!report.full_size) send_printer_codes(out, report.normal_codes);
   print_page_header(out, report, company);
@@ -117,34 +226,46 @@ void TwelveMonthPages::print_account_block(const ledger::AccountRecord& account,
   const ledger::AccountRecord& a = account;
   const PrintMasks& masks = *report.masks;
 
-  out.text(a.description);
-  if (report.all_balances()) {
-    out.tab(kRemarkCol);
-    out.text(a.remark);
-  } else {
-    out.tab(kPlanOnlyAccountCol);
-    out.text(a.account_no);
-    out.tab(kPlanOnlyCenterCol);
-    out.text(kCenterLabel);
-    out.text(a.center);
-    out.text(kTwoSpaces);
-    out.text(a.remark);
-  }
-  out.end_line();
+  const bool all_balances = report.all_balances();
 
   // The account's own rows hold its amounts exactly, in cents where they are whole cents.
-  print_account_row(out, masks.plan, {a.company_no, a.drcr_flag}, rows.plan.period,
-                    &rows.plan.total);
-  if (!report.all_balances()) {
-    report.line_count += 2;
-    return;
+  const RowAmounts plan = row_amounts(rows.plan.period, &rows.plan.total);
+  const RowAmounts encumbrance = row_amounts(rows.encumbrance.period, &rows.encumbrance.total);
+  const RowAmounts actual = row_amounts(rows.actual.period, &rows.actual.total);
+  const RowAmounts variance = row_amounts(rows.variance.period, &rows.variance.total);
+  const RowAmounts ytd_variance = row_amounts(rows.ytd_variance, nullptr);
+  const int lines = all_balances ? 6 : 2;
+
+  // The whole block straight into the printer's room when the compiled rows take every row.
+  const size_t room = description_room(a, all_balances) + masks.plan.room() +
+                      (all_balances ? masks.encumbrance.room() + masks.actual.room() +
+                                          masks.variance.room() + masks.ytd_variance.room()
+                                    : 0);
+  if (char* const at = out.room(room)) {
+    LineCursor block(at, out.column());
+    lay_description_line(block, a, all_balances);
+    const bool laid =
+        masks.plan.lay(block, {a.company_no, a.drcr_flag}, plan.span()) &&
+        (!all_balances || (masks.encumbrance.lay(block, {a.center}, encumbrance.span()) &&
+                           masks.actual.lay(block, {a.account_no}, actual.span()) &&
+                           masks.variance.lay(block, {}, variance.span()) &&
+                           masks.ytd_variance.lay(block, {}, ytd_variance.span())));
+    if (laid) {
+      out.commit(block);
+      report.line_count += lines;
+      return;
+    }
+    out.commit(LineCursor(at, out.column()));  // the room goes back unused
   }
-  print_account_row(out, masks.encumbrance, {a.center}, rows.encumbrance.period,
-                    &rows.encumbrance.total);
-  print_account_row(out, masks.actual, {a.account_no}, rows.actual.period, &rows.actual.total);
-  print_account_row(out, masks.variance, {}, rows.variance.period, &rows.variance.total);
-  print_account_row(out, masks.ytd_variance, {}, rows.ytd_variance, nullptr);
-  report.line_count += 6;
+  lay_description_line(out, a, all_balances);
+  masks.plan.print(out, {a.company_no, a.drcr_flag}, plan.span());
+  if (all_balances) {
+    masks.encumbrance.print(out, {a.center}, encumbrance.span());
+    masks.actual.print(out, {a.account_no}, actual.span());
+    masks.variance.print(out, {}, variance.span());
+    masks.ytd_variance.print(out, {}, ytd_variance.span());
+  }
+  report.line_count += lines;
 }
 
 void TwelveMonthPages::print_totals_block(ledger::TotalsLevel level, const Level& totals) {

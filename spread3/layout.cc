@@ -1,5 +1,6 @@
 #include "spread3/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -25,6 +26,7 @@ constexpr int kLastPrinterLine = 63;
 
 // Account block.
 constexpr std::string_view kCenterWord = "Center ";
+constexpr std::string_view kTwoSpaces = "  ";
 constexpr std::string_view kBlockSeparator =
     "====================================="
     "=====================================";
@@ -67,54 +69,134 @@ constexpr std::string_view kTotalsSeparator =
     "-------------------------------------"
     "-------------------------------------";
 
-// A window row under its mask, after the leading string items the mask places first.
-void print_row(Output& out, const EditMask& mask, std::initializer_list<std::string_view> strings,
-               const WindowRow& row) {
-  constexpr size_t kMostItems = 6;  // two strings, three months and their sum
-  const RowItems<kMostItems> items = row_items<kMostItems>(strings, row);
-  out.masked(mask, items.items.data(), items.count);
+// A window row's amounts: the three months and their sum.
+std::array<const Tally*, 4> row_amounts(const WindowRow& row) {
+  return {&row[0], &row[1], &row[2], &row[kSumColumn]};
+}
+
+// An account's description line, on an Output or a LineCursor: both take the same items by the
+// same rules.
+template <typename Line>
+void lay_description_line(Line& line, const ledger::AccountRecord& a, bool all_balances) {
+  line.text(a.description);
+  line.tab(kBlockAccountCol);
+  if (!all_balances) {
+    line.text(a.account_no);
+    line.tab(kBlockCenterCol);
+    line.text(kCenterWord);
+    line.text(a.center);
+    line.text(kTwoSpaces);
+  }
+  line.end_line();
+}
+
+// The most the description line takes: each tab at its most, every text whole.
+size_t description_room(const ledger::AccountRecord& a, bool all_balances) {
+  const size_t room =
+      a.description.size() + LineCursor::tab_room(kBlockAccountCol) + LineCursor::kLineEndRoom;
+  if (all_balances) return room;
+  return room + a.account_no.size() + LineCursor::tab_room(kBlockCenterCol) + kCenterWord.size() +
+         a.center.size() + kTwoSpaces.size();
 }
 
 }  // namespace
 
 const WindowMasks& window_masks() {
+  constexpr size_t kAmounts = kWindowMonths + 1;
   static const WindowMasks kMasks{
-      EditMask(kPlanMask),         EditMask(kEncumbranceMask),    EditMask(kActualMask),
-      EditMask(kVarianceMask),     EditMask(kTotalsPlanMask),     EditMask(kTotalsEncumbranceMask),
-      EditMask(kTotalsActualMask), EditMask(kTotalsVarianceMask),
+      MaskedRow(kPlanMask, 2, kAmounts),         MaskedRow(kEncumbranceMask, 1, kAmounts),
+      MaskedRow(kActualMask, 1, kAmounts),       MaskedRow(kVarianceMask, 0, kAmounts),
+      MaskedRow(kTotalsPlanMask, 1, kAmounts),   MaskedRow(kTotalsEncumbranceMask, 0, kAmounts),
+      MaskedRow(kTotalsActualMask, 0, kAmounts), MaskedRow(kTotalsVarianceMask, 0, kAmounts),
   };
   return kMasks;
 }
 
-void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
+namespace {
+
+void lay_run_date(Output& out, const ledger::RunDateColumns& columns, std::string_view run_date,
+                  ledger::Company company, int page_number) {
+  ledger::print_run_date_line(out, columns, run_date, company, page_number);
+}
+void lay_run_date(LineCursor& line, const ledger::RunDateColumns& columns,
+                  std::string_view run_date, ledger::Company company, int page_number) {
+  ledger::lay_run_date_line(line, columns, run_date, company, page_number);
+}
+
+// The page header after the page number is raised, on an Output or a LineCursor: both take the
+// same items by the same rules.
+template <typename Line>
+void lay_page_header(Line& line, const ThreeMonthReport& report, ledger::Company company) {
   const ledger::PageHeading& heading = report.heading;
-  ++report.page_number;
   if (report.hard_copy) {
-    out.raw(kHeaderOpenBytes);
-    out.end_line();
+    line.text(kHeaderOpenBytes);
+    line.end_line();
   }
-  report.line_count = 0;
-  out.tab(kTitleCol);
-  out.line(ledger::spreadsheet_title(report.account_scope));
-  out.line(heading.report_title);
+  line.tab(kTitleCol);
+  line.text(ledger::spreadsheet_title(report.account_scope));
+  line.end_line();
+  line.text(heading.report_title);
+  line.end_line();
   if (report.hard_copy) {
-    out.raw(kHeaderTitleEndByte);
-    out.end_line();
+    line.text(kHeaderTitleEndByte);
+    line.end_line();
   }
-  ledger::print_run_date_line(out, kRunDateColumns, heading.run_date, company, report.page_number);
-  out.text(kDescriptionColumnHead);
+  lay_run_date(line, kRunDateColumns, heading.run_date, company, report.page_number);
+  line.text(kDescriptionColumnHead);
   for (int k = 0; k < kWindowMonths; ++k) {
-    out.tab(kMonthColumns[k]);
-    out.text(kMonthHeadDashes);
-    out.text(heading.month_heading[report.window_start - 1 + k]);
-    out.text(kMonthHeadDashes);
+    line.tab(kMonthColumns[k]);
+    line.text(kMonthHeadDashes);
+    line.text(heading.month_heading[report.window_start - 1 + k]);
+    line.text(kMonthHeadDashes);
   }
-  out.tab(kTotalsHeadCol);
-  out.line(kTotalsHead);
+  line.tab(kTotalsHeadCol);
+  line.text(kTotalsHead);
+  line.end_line();
+}
+
+// The most the page header takes: each tab at its most, every text whole.
+size_t page_header_room(const ThreeMonthReport& report, ledger::Company company) {
+  const ledger::PageHeading& heading = report.heading;
+  size_t room =
+      (report.hard_copy
+           ? kHeaderOpenBytes.size() + kHeaderTitleEndByte.size() + 2 * LineCursor::kLineEndRoom
+           : 0) +
+      LineCursor::tab_room(kTitleCol) + ledger::spreadsheet_title(report.account_scope).size() +
+      heading.report_title.size() + 2 * LineCursor::kLineEndRoom +
+      ledger::run_date_line_room(kRunDateColumns, heading.run_date, company) +
+      kDescriptionColumnHead.size() + LineCursor::tab_room(kTotalsHeadCol) + kTotalsHead.size() +
+      LineCursor::kLineEndRoom;
+  for (int k = 0; k < kWindowMonths; ++k) {
+    room += LineCursor::tab_room(kMonthColumns[k]) + 2 * kMonthHeadDashes.size() +
+            heading.month_heading[report.window_start - 1 + k].size();
+  }
+  return room;
+}
+
+}  // namespace
+
+void start_window_page(Output& out, ThreeMonthReport& report, ledger::Company company) {
+  ++report.page_number;
+  report.line_count = 0;
+  // Straight into the printer's room when it gives room: the header leaves in one piece.
+  if (char* const at = out.room(page_header_room(report, company))) {
+    LineCursor page(at, out.column());
+    lay_page_header(page, report, company);
+    out.commit(page);
+  } else {
+    lay_page_header(out, report, company);
+  }
   report.line_count = 4;
 }
 
 void eject_window_page(Output& out, const ThreeMonthReport& report) {
+  const int blank_lines = std::max(0, kLastPrinterLine - report.line_count + 1);
+  if (char* const at = out.room(static_cast<size_t>(blank_lines) * LineCursor::kLineEndRoom)) {
+    LineCursor page(at, out.column());
+    for (int i = 0; i < blank_lines; ++i) page.end_line();
+    out.commit(page);
+    return;
+  }
   for (int i = report.line_count; i <= kLastPrinterLine; ++i) out.end_line();
 }
 
@@ -125,36 +207,52 @@ void ThreeMonthPages::print_account_block(const ledger::AccountRecord& account,
   const ledger::AccountRecord& a = account;
   const WindowMasks& masks = window_masks();
 
-  out.text(a.description);
-  out.tab(kBlockAccountCol);
-  if (report.all_balances()) {
-    out.end_line();
-  } else {
-    out.text(a.account_no);
-    out.tab(kBlockCenterCol);
-    out.text(kCenterWord);
-    out.text(a.center);
-    out.line("  ");
+  const bool all_balances = report.all_balances();
+  const int lines = all_balances ? 6 : 3;
+  const std::array<const Tally*, 4> plan = row_amounts(amounts.plan);
+  const std::array<const Tally*, 4> encumbrance = row_amounts(amounts.encumbrance);
+  const std::array<const Tally*, 4> actual = row_amounts(amounts.actual);
+  const std::array<const Tally*, 4> variance = row_amounts(amounts.variance);
+
+  // The whole block straight into the printer's room when the compiled rows take every row.
+  const size_t room =
+      description_room(a, all_balances) + masks.plan.room() +
+      (all_balances ? masks.encumbrance.room() + masks.actual.room() + masks.variance.room() : 0) +
+      kBlockSeparator.size() + LineCursor::kLineEndRoom;
+  if (char* const at = out.room(room)) {
+    LineCursor block(at, out.column());
+    lay_description_line(block, a, all_balances);
+    const bool laid = masks.plan.lay(block, {a.company_no, a.drcr_flag}, plan) &&
+                      (!all_balances || (masks.encumbrance.lay(block, {a.center}, encumbrance) &&
+                                         masks.actual.lay(block, {a.account_no}, actual) &&
+                                         masks.variance.lay(block, {}, variance)));
+    if (laid) {
+      block.text(kBlockSeparator);
+      block.end_line();
+      out.commit(block);
+      report_.line_count += lines;
+      return;
+    }
+    out.commit(LineCursor(at, out.column()));  // the room goes back unused
   }
-  print_row(out, masks.plan, {a.company_no, a.drcr_flag}, amounts.plan);
-  if (report.all_balances()) {
-    print_row(out, masks.encumbrance, {a.center}, amounts.encumbrance);
-    print_row(out, masks.actual, {a.account_no}, amounts.actual);
-    print_row(out, masks.variance, {}, amounts.variance);
+  lay_description_line(out, a, all_balances);
+  masks.plan.print(out, {a.company_no, a.drcr_flag}, plan);
+  if (all_balances) {
+    masks.encumbrance.print(out, {a.center}, encumbrance);
+    masks.actual.print(out, {a.account_no}, actual);
+    masks.variance.print(out, {}, variance);
   }
   out.line(kBlockSeparator);
-  report_.line_count += report.all_balances() ? 6 : 3;
+  report_.line_count += lines;
 }
 
 void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts& totals) {
   Output& out = out_;
   ThreeMonthReport& report = report_;
   const WindowMasks& masks = window_masks();
-  const WindowRow& plan = totals.plan;
   out.end_line();
-  out.masked(masks.totals_plan,
-             {ledger::kTotalsBlockLabels[static_cast<int>(level)], plan[0].mask_item(),
-              plan[1].mask_item(), plan[2].mask_item(), plan[kSumColumn].mask_item()});
+  masks.totals_plan.print(out, {ledger::kTotalsBlockLabels[static_cast<int>(level)]},
+                          row_amounts(totals.plan));
   out.line(kTotalsSeparator);
   if (!report.all_balances()) {
     report.line_count += 3;
@@ -163,8 +261,7 @@ void ThreeMonthPages::print_totals_block(TotalsLevel level, const WindowAmounts&
   for (const auto& [mask, row] : {std::pair{&masks.totals_encumbrance, &totals.encumbrance},
                                   std::pair{&masks.totals_actual, &totals.actual},
                                   std::pair{&masks.totals_variance, &totals.variance}}) {
-    out.masked(*mask, {(*row)[0].mask_item(), (*row)[1].mask_item(), (*row)[2].mask_item(),
-                       (*row)[kSumColumn].mask_item()});
+    mask->print(out, {}, row_amounts(*row));
     out.line(kTotalsSeparator);
   }
   report.line_count += 9;

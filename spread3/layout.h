@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "framework/edit_mask.h"
+#include "framework/masked_row.h"
 #include "framework/output.h"
 #include "ledger/chart_pass.h"
 #include "ledger/spreadsheet_writer.h"
@@ -11,16 +11,17 @@
 
 namespace tv::spread3 {
 
-// The 73-column masks of the account block and of the totals blocks, compiled once.
+// The 73-column rows of the account block and of the totals blocks under their masks, compiled
+// when the report starts: each takes its leading strings, the three months and their sum.
 struct WindowMasks {
-  EditMask plan;
-  EditMask encumbrance;
-  EditMask actual;
-  EditMask variance;
-  EditMask totals_plan;
-  EditMask totals_encumbrance;
-  EditMask totals_actual;
-  EditMask totals_variance;
+  MaskedRow plan;         // company number, DrCr flag
+  MaskedRow encumbrance;  // center
+  MaskedRow actual;       // account number
+  MaskedRow variance;
+  MaskedRow totals_plan;  // the totals block's label
+  MaskedRow totals_encumbrance;
+  MaskedRow totals_actual;
+  MaskedRow totals_variance;
 };
 const WindowMasks& window_masks();
 
