@@ -271,6 +271,33 @@ TEST(AccountSequence, RangesOfKeysGiveTheWholeTablesPass) {
   }
 }
 
+TEST(AccountSequence, WithoutAScratchFileTheWholeTableStaysInMemory) {
+  books::MasterFile master;
+  for (int i = 0; i < 20; ++i) master.accounts.push_back(account("01", "100", std::to_string(i)));
+  master.accounts.push_back(books::end_account());
+  LedgerRig whole_rig(master);
+  AccountSequence whole;
+  whole_rig.prepare(whole);
+  const auto expected = entries_passed(whole_rig, whole);
+
+  // A temporary folder that is not there: no scratch file can be made.
+  const char* const tmpdir = std::getenv("TMPDIR");
+  const std::string kept = tmpdir != nullptr ? tmpdir : "";
+  ASSERT_EQ(setenv("TMPDIR", "/nonexistent/tallyvane-scratch", 1), 0);
+  LedgerRig rig(master);
+  rig.host.settings.key_table_entries = 3;
+  AccountSequence s;
+  rig.prepare(s);
+  if (tmpdir != nullptr) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  EXPECT_FALSE(s.in_ranges());
+  EXPECT_EQ(s.filled(), 21);
+  EXPECT_EQ(entries_passed(rig, s), expected);
+}
+
 TEST(AccountSequence, OneEntryStaysAsItIs) {
   books::MasterFile master;
   master.accounts = {books::end_account()};
