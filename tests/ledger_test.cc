@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -296,6 +299,33 @@ TEST(AccountSequence, WithoutAScratchFileTheWholeTableStaysInMemory) {
   EXPECT_FALSE(s.in_ranges());
   EXPECT_EQ(s.filled(), 21);
   EXPECT_EQ(entries_passed(rig, s), expected);
+}
+
+TEST(AccountSequence, AScratchFileTheHostCannotWriteEndsTheRunWithItsReason) {
+  books::MasterFile master;
+  for (int i = 0; i < 20; ++i) master.accounts.push_back(account("01", "100", std::to_string(i)));
+  master.accounts.push_back(books::end_account());
+  LedgerRig rig(master);
+  rig.host.settings.key_table_entries = 3;
+  AccountSequence s;
+  // Files of this process may not grow past a few bytes: the scratch file's first write fails
+  // (EFBIG) instead of raising SIGXFSZ.
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = kept;
+  tight.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  std::string message;
+  try {
+    rig.prepare(s);
+  } catch (const HostError& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(message.find("cannot write the key table's scratch file: "), std::string::npos)
+      << message;
 }
 
 TEST(AccountSequence, OneEntryStaysAsItIs) {
