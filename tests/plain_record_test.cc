@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <string>
@@ -32,6 +33,14 @@ std::string digits(std::mt19937& rng, size_t n) {
   return s;
 }
 
+// The pieces one after another, each appended (g++ 12 at -O3 warns falsely of overlapping
+// copies when a temporary string is put in front of another).
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string s;
+  for (const std::string& piece : pieces) s += piece;
+  return s;
+}
+
 // An amount's text: the books' plain amounts of every length, and every other text a damaged
 // or hand-made record may hold in a number field.
 std::string amount(std::mt19937& rng) {
@@ -46,30 +55,30 @@ std::string amount(std::mt19937& rng) {
     case 1:
       return digits(rng, 1 + rng() % 6);
     case 2:
-      return "-" + digits(rng, 1 + rng() % 8) + "." + digits(rng, 1 + rng() % 3);
+      return joined({"-", digits(rng, 1 + rng() % 8), ".", digits(rng, 1 + rng() % 3)});
     case 3:  // 14 digits in all, the most a plain amount holds
     {
       const size_t whole = rng() % 15;
-      return (rng() % 2 ? "-" : "") + digits(rng, whole) + (whole < 14 ? "." : "") +
-             digits(rng, 14 - whole);
+      return joined({rng() % 2 ? "-" : "", digits(rng, whole), whole < 14 ? "." : "",
+                     digits(rng, 14 - whole)});
     }
     case 4:  // one digit too many for a plain amount
     {
       const size_t whole = rng() % 16;
-      return digits(rng, whole) + (whole < 15 ? "." : "") + digits(rng, 15 - whole);
+      return joined({digits(rng, whole), whole < 15 ? "." : "", digits(rng, 15 - whole)});
     }
     case 5:
-      return std::string(1 + rng() % 3, ' ') + digits(rng, 1 + rng() % 9);
+      return joined({std::string(1 + rng() % 3, ' '), digits(rng, 1 + rng() % 9)});
     case 6:
-      return digits(rng, 1 + rng() % 5) + std::string(1 + rng() % 2, ' ');
+      return joined({digits(rng, 1 + rng() % 5), std::string(1 + rng() % 2, ' ')});
     case 7:
       return digits(rng, 15 + rng() % 50);  // a huge run of digits
     case 8:
       return odd[rng() % odd.size()];
     case 9:
-      return digits(rng, 1 + rng() % 9) + "." + digits(rng, rng() % 9) + "0";
+      return joined({digits(rng, 1 + rng() % 9), ".", digits(rng, rng() % 9), "0"});
     default:  // as the books hold most amounts
-      return rng() % 3 == 0 ? "0" : digits(rng, 1 + rng() % 4) + "." + digits(rng, 2);
+      return rng() % 3 == 0 ? "0" : joined({digits(rng, 1 + rng() % 4), ".", digits(rng, 2)});
   }
 }
 
@@ -82,13 +91,13 @@ std::string text(std::mt19937& rng) {
     case 1:
       return "\"A,B\rC\"";  // a comma and a return inside the quotes are text
     case 2:
-      return "UNQUOTED" + digits(rng, rng() % 3);
+      return joined({"UNQUOTED", digits(rng, rng() % 3)});
     case 3:
       return "\"AB\"x\"y";  // what follows the closing quote is passed over
     case 4:
       return " \"LEAD\"";  // a space before the quote: an unquoted string
     default:
-      return "\"" + std::string("Equipment Maintenance").substr(0, rng() % 22) + "\"";
+      return joined({"\"", std::string("Equipment Maintenance").substr(0, rng() % 22), "\""});
   }
 }
 
@@ -124,7 +133,7 @@ std::string account_record(std::mt19937& rng, bool damage, bool* clean, bool* cu
         r.insert(at, 1, '\x1A');
         break;
       case 5:
-        r.insert(at, "\"" + std::string(kLength, 'q') + "\"");
+        r.insert(at, joined({"\"", std::string(kLength, 'q'), "\""}));
         break;
       default:
         r[at] = '\r';
@@ -203,7 +212,7 @@ TEST(PlainRecord, ReadsEveryRecordItTakesAsTheFieldScannerDoes) {
     const std::optional<PlainEnd> end =
         read_plain_record(bytes.data(), std::min(kLength, bytes.size()), whole.fields.data(),
                           whole.fields.size(), kLength);
-    const std::string shown = "round " + std::to_string(round) + ": " + bytes;
+    const std::string shown = joined({"round ", std::to_string(round), ": ", bytes});
     if (!end) {
       ++refused;
       EXPECT_FALSE(clean) << shown;

@@ -192,7 +192,7 @@ TEST(RecordFileRead, FarRecordsAmongARunLeaveTheRunsReadAheadInPlace) {
   for (const int r : order) {
     std::string key;
     files.read(1, r, {Field::str(key)});
-    ASSERT_EQ(key, "K" + std::to_string(r));
+    ASSERT_EQ(key, std::string("K").append(std::to_string(r)));
   }
   const int64_t run = 2000 * kLength;
   const int64_t far = 100 * (kLength + 64);
