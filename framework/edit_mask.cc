@@ -168,16 +168,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 // lays out the same value. Returns nullptr when the value takes the overflow form, which
 // place_number writes.
 char* place_cents(const Field& field, int64_t cents, char* at) {
-  const bool below_zero = cents < 0;
-  uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  // Halves away from zero, on the magnitude; constant divisors, which cost no division.
-  if (field.decimals == 0) {
-    units = (units + 50) / 100;
-  } else if (field.decimals == 1) {
-    units = (units + 5) / 10;
-  }
-  // A value that rounds to zero prints without its sign.
-  const bool negative = below_zero && units != 0;
+  auto [units, negative] = mask::round_cents(cents, field.decimals);
   if (units >= static_cast<uint64_t>(negative ? field.negative_room : field.positive_room)) {
     return nullptr;
   }

@@ -50,6 +50,25 @@ struct Field {
   int64_t negative_room = 0;
 };
 
+// A count of cents rounded to a field's 0, 1 or 2 decimals, halves away from zero on the
+// magnitude: the magnitude in units of the last decimal, and whether it prints with a minus
+// sign (a value that rounds to zero prints without its sign). Constant divisors, which cost no
+// division.
+struct RoundedCents {
+  uint64_t units = 0;
+  bool negative = false;
+};
+inline RoundedCents round_cents(int64_t cents, int decimals) {
+  const bool below_zero = cents < 0;
+  uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  if (decimals == 0) {
+    units = (units + 50) / 100;
+  } else if (decimals == 1) {
+    units = (units + 5) / 10;
+  }
+  return {units, below_zero && units != 0};
+}
+
 // From one scanning position, for one kind of item: the literal text copied on the way to the
 // next field of that kind, the field, and the state where scanning resumes after it.
 struct Piece {

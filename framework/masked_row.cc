@@ -138,16 +138,7 @@ char* MaskedRow::lay_at(const std::string_view* strings, const Tally* const* amo
     if (!amount.held_in_cents()) return nullptr;
     const AmountField field = amount_fields[k];
     const int64_t cents = amount.cents();
-    const bool below_zero = cents < 0;
-    uint64_t units = below_zero ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-    // Rounded to the field's decimals, halves away from zero on the magnitude.
-    if (field.decimals == 0) {
-      units = (units + 50) / 100;
-    } else if (field.decimals == 1) {
-      units = (units + 5) / 10;
-    }
-    // A value that rounds to zero prints without its sign.
-    const bool negative = below_zero && units != 0;
+    auto [units, negative] = mask::round_cents(cents, field.decimals);
     if (units >= (negative ? field.negative_room : field.positive_room)) return nullptr;
     // The field stands blank in the line with its point: the digits are written from the
     // right.
