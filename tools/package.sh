@@ -66,7 +66,8 @@ done
 for doc in copyright changelog.gz; do
   [ -f "$work/unpacked/usr/share/doc/$package/$doc" ] || fail "the package lacks usr/share/doc/$package/$doc"
 done
-summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+# sed, not head: head would leave dpkg-deb writing into a closed pipe (status 141 under pipefail).
+summary=$(dpkg-deb -f "$deb" Description | sed -n 1p)
 [ "${#summary}" -lt 80 ] || fail "the package's synopsis is ${#summary} characters long"
 
 echo "== apt-get install ./$(basename "$deb")"
